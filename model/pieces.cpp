@@ -13,7 +13,11 @@ uint8_t PaletteGrid[PaletteRows * PaletteCols + 1];
 void RestoreFlags() {}
 void ResetPermissions() {}
 void RecountAllowed() {}
-int PieceIndexOf(char) { return -1; }
+int PieceIndexOf(char letter) {
+    for (int i = 0; i < PieceCount; ++i)
+        if (PieceTable[i].letter == letter) return i;
+    return -1;
+}
 void InitPalette() {}
 void DrawPalette() {}
 uint8_t EdgeMask(const uint8_t*, int, int) { return 0; }

@@ -1,0 +1,675 @@
+// The fast covering search. It reports the coverings of the literal search in the
+// literal order and skips only work that reports nothing:
+// - every placement that fits the bare shape is precomputed as a bit mask over the
+//   shape's squares, and the next free square is found by counting trailing zeros;
+// - when every square must be covered, a free region next to the piece just placed
+//   whose size is not a multiple of 5 ends the branch;
+// - with the duplicate filter on, a branch whose reference squares are both covered
+//   and which the filter will reject ends at once;
+// - the literal order is cut into subtrees (the first placements in scan order).
+//   Wide shapes search each subtree column by column, which is as fast as a tall
+//   shape, and sort its coverings back into the literal order before reporting them;
+// - subtrees are searched on several threads, their coverings buffered and reported
+//   in subtree order by the main thread, which alone touches the board and screen.
+#include "solver/fastsearch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "model/board.h"
+#include "model/pieces.h"
+#include "screen/platform.h"
+#include "solver/search.h"
+#include "solver/store.h"
+#include "solver/symmetry.h"
+#include "solver/view.h"
+
+int SearchThreads = 0;
+FastSearchStats LastFastSearch;
+
+namespace {
+
+constexpr int WordBits = 64;
+constexpr int MaxWords = 3;  // a placement reaches at most 139 squares past the first
+constexpr int CellsPerPiece = 5;
+constexpr int RunLength = 5;  // four offsets and the end marker
+constexpr int NoBit = -1;
+constexpr int NoPiece = -1;
+constexpr uint64_t PollInterval = 1 << 14;  // placements between polls
+constexpr int RegionLimit = 16;             // squares a region test floods at most
+constexpr size_t StreamBound = 1 << 15;     // coverings a streamed subtree buffers ahead
+constexpr size_t StreamBatch = 64;          // coverings a worker hands over at once
+constexpr int TasksPerThread = 24;
+constexpr int MaxTaskDepth = 3;
+constexpr auto MainWait = std::chrono::milliseconds(2);
+
+// A set of squares, one bit per square in the order of the search that uses it.
+template <int K>
+struct Mask {
+    uint64_t w[K];
+};
+
+// True when the two sets share a square.
+template <int K>
+inline bool Intersects(const Mask<K>& a, const Mask<K>& b) {
+    uint64_t x = 0;
+    for (int i = 0; i < K; ++i) x |= a.w[i] & b.w[i];
+    return x != 0;
+}
+
+// The union of two sets.
+template <int K>
+inline Mask<K> Union(const Mask<K>& a, const Mask<K>& b) {
+    Mask<K> r;
+    for (int i = 0; i < K; ++i) r.w[i] = a.w[i] | b.w[i];
+    return r;
+}
+
+// The first square not in the set.
+template <int K>
+inline int FirstZero(const Mask<K>& a) {
+    for (int i = 0; i < K; ++i)
+        if (~a.w[i] != 0) return i * WordBits + std::countr_zero(~a.w[i]);
+    return K * WordBits;
+}
+
+// True when the square (NoBit for none) is in the set.
+template <int K>
+inline bool HasBit(const Mask<K>& a, int bit) {
+    return bit >= 0 && ((a.w[bit / WordBits] >> (bit % WordBits)) & 1) != 0;
+}
+
+// Adds a square to the set.
+template <int K>
+inline void SetBit(Mask<K>& a, int bit) {
+    a.w[bit / WordBits] |= uint64_t{1} << (bit % WordBits);
+}
+
+// One way of putting an allowed piece on the bare shape.
+struct Placement {
+    uint8_t piece;
+    uint16_t run;     // start of its orientation run
+    uint16_t anchor;  // board position of its first cell in scan order
+    uint16_t cells[CellsPerPiece];
+};
+
+// The problem as the search sees it, built once per search by the main thread and
+// only read while the search runs.
+struct ProblemRecordFast {
+    int n;            // pieces per covering
+    bool complete;    // every square must be covered
+    bool sorted;      // subtrees searched column by column and sorted back
+    int words;        // mask words of the scan-order tables
+    uint8_t bare[BoardCells + 2];
+    int16_t rowIndex[BoardCells + 2];  // square number in scan order, -1 for none
+    int16_t colIndex[BoardCells + 2];  // square number column by column
+    std::vector<Placement> placements;  // in literal order: anchor, piece, orientation
+    int filterA, filterB;               // reference squares of an active filter, or -1
+};
+ProblemRecordFast Prob;
+
+// The placements of one square order: for each square the placements whose first
+// square it is, and every placement's mask in that order.
+template <int K>
+struct Order {
+    std::vector<uint32_t> start;  // K * 64 + 2 entries into ids
+    std::vector<uint16_t> ids;
+    std::vector<Mask<K>> mask;       // by placement number
+    std::vector<uint64_t> adjacent;  // squares next to a placement (complete only)
+    uint64_t neighbours[WordBits];   // squares next to a square (complete only)
+    Mask<K> outside;                 // bits that stand for no square
+    int aBit, bBit;                  // the filter's reference squares, or NoBit
+};
+
+// Builds the tables of one square order from a numbering of the squares.
+template <int K>
+void BuildOrder(Order<K>& o, const int16_t* index) {
+    const int bits = K * WordBits;
+    const size_t count = Prob.placements.size();
+    o.mask.assign(count, Mask<K>{});
+    std::vector<int> first(count);
+    std::vector<uint32_t> perSquare(bits + 1, 0);
+    for (size_t id = 0; id < count; ++id) {
+        const Placement& p = Prob.placements[id];
+        int lowest = bits;
+        for (uint16_t cell : p.cells) {
+            SetBit(o.mask[id], index[cell]);
+            lowest = std::min<int>(lowest, index[cell]);
+        }
+        first[id] = lowest;
+        ++perSquare[lowest];
+    }
+    o.start.assign(bits + 2, 0);
+    uint32_t sum = 0;
+    for (int s = 0; s < bits; ++s) {
+        o.start[s] = sum;
+        sum += perSquare[s];
+    }
+    o.start[bits] = o.start[bits + 1] = sum;
+    o.ids.assign(count, 0);
+    std::vector<uint32_t> fill(o.start.begin(), o.start.end());
+    for (size_t id = 0; id < count; ++id) o.ids[fill[first[id]]++] = static_cast<uint16_t>(id);
+
+    for (int i = 0; i < K; ++i) o.outside.w[i] = ~uint64_t{0};
+    for (int pos = 0; pos < BoardCells; ++pos)
+        if (index[pos] >= 0 && index[pos] < bits) o.outside.w[index[pos] / WordBits] &= ~(uint64_t{1} << (index[pos] % WordBits));
+
+    o.aBit = o.bBit = NoBit;
+    if (Prob.filterA >= 0) {
+        if (index[Prob.filterA] < bits) o.aBit = index[Prob.filterA];
+        if (index[Prob.filterB] < bits) o.bBit = index[Prob.filterB];
+    }
+
+    o.adjacent.assign(count, 0);
+    std::fill(std::begin(o.neighbours), std::end(o.neighbours), 0);
+    if constexpr (K == 1) {
+        if (!Prob.complete) return;
+        constexpr int Steps[4] = {1, -1, BoardCols, -BoardCols};
+        for (int pos = 0; pos < BoardCells; ++pos) {
+            if (index[pos] < 0) continue;
+            for (int step : Steps) {
+                const int next = pos + step;
+                if (next >= 0 && next < BoardCells && index[next] >= 0) o.neighbours[index[pos]] |= uint64_t{1} << index[next];
+            }
+        }
+        for (size_t id = 0; id < count; ++id) {
+            uint64_t around = 0;
+            for (uint16_t cell : Prob.placements[id].cells) around |= o.neighbours[index[cell]];
+            o.adjacent[id] = around & ~o.mask[id].w[0];
+        }
+    }
+}
+
+// False when a free region touching the given squares has a size that is not a
+// multiple of 5 (only regions of fewer than RegionLimit squares are measured).
+inline bool RegionsFit(uint64_t covered, uint64_t seeds, const uint64_t* neighbours) {
+    const uint64_t open = ~covered;
+    seeds &= open;
+    while (seeds != 0) {
+        uint64_t region = seeds & (~seeds + 1);
+        uint64_t frontier = region;
+        while (frontier != 0) {
+            uint64_t grow = 0;
+            do {
+                grow |= neighbours[std::countr_zero(frontier)];
+                frontier &= frontier - 1;
+            } while (frontier != 0);
+            frontier = grow & open & ~region;
+            region |= frontier;
+            if (std::popcount(region) >= RegionLimit) break;
+        }
+        if (frontier == 0 && std::popcount(region) % CellsPerPiece != 0) return false;
+        seeds &= ~region;
+    }
+    return true;
+}
+
+// The state of one depth-first walk, and where its coverings and polls go.
+struct Walker;
+using EmitProc = bool (*)(Walker& w);            // stack[0..target) is complete
+using PollProc = bool (*)(Walker& w, int depth);  // stack[0..depth) is on the board
+
+struct Walker {
+    uint16_t stack[PieceCount];
+    int target;  // the depth at which emit is called
+    int aPiece, bPiece;
+    uint64_t nodes;
+    uint64_t nextPoll;
+    EmitProc emit;
+    PollProc poll;
+    void* sink;
+};
+
+// Covers the first free square of the order with every placement that fits, in the
+// order's list order, and walks on; false when the walk must stop.
+template <int K>
+bool Walk(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, int depth) {
+    const int anchor = FirstZero(covered);
+    const Placement* pl = Prob.placements.data();
+    for (uint32_t i = o.start[anchor], e = o.start[anchor + 1]; i < e; ++i) {
+        const uint16_t id = o.ids[i];
+        const int piece = pl[id].piece;
+        if (((used >> piece) & 1) != 0) continue;
+        const Mask<K>& m = o.mask[id];
+        if (Intersects(m, covered)) continue;
+        const int savedA = w.aPiece, savedB = w.bPiece;
+        if (HasBit(m, o.aBit)) w.aPiece = piece;
+        if (HasBit(m, o.bBit)) w.bPiece = piece;
+        if (w.bPiece >= 0 && w.aPiece > w.bPiece) {
+            w.aPiece = savedA;
+            w.bPiece = savedB;
+            continue;
+        }
+        w.stack[depth] = id;
+        ++w.nodes;
+        if (depth + 1 == w.target) {
+            if (!w.emit(w)) return false;
+        } else {
+            const Mask<K> next = Union(covered, m);
+            bool fits = true;
+            if constexpr (K == 1) {
+                if (Prob.complete) fits = RegionsFit(next.w[0], o.adjacent[id], o.neighbours);
+            }
+            if (fits) {
+                if (w.nodes >= w.nextPoll) {
+                    w.nextPoll = w.nodes + PollInterval;
+                    if (!w.poll(w, depth + 1)) return false;
+                }
+                if (!Walk(o, w, next, used | (1u << piece), depth + 1)) return false;
+            }
+        }
+        w.aPiece = savedA;
+        w.bPiece = savedB;
+    }
+    return true;
+}
+
+// Sets up a walker on the given placements: the squares they cover, the pieces they
+// use and the pieces on the filter's squares; false when the filter rejects them.
+template <int K>
+bool Seed(const Order<K>& o, Walker& w, const uint16_t* ids, int count, Mask<K>& covered, uint32_t& used) {
+    covered = o.outside;
+    used = 0;
+    w.aPiece = w.bPiece = NoPiece;
+    for (int i = 0; i < count; ++i) {
+        const Mask<K>& m = o.mask[ids[i]];
+        const int piece = Prob.placements[ids[i]].piece;
+        covered = Union(covered, m);
+        used |= 1u << piece;
+        if (HasBit(m, o.aBit)) w.aPiece = piece;
+        if (HasBit(m, o.bBit)) w.bPiece = piece;
+        w.stack[i] = ids[i];
+    }
+    return !(w.bPiece >= 0 && w.aPiece > w.bPiece);
+}
+
+// ---- The board, the placement array and the reports (main thread only) ----
+
+uint16_t Shown[PieceCount];  // the placements now painted on the board
+int ShownCount;
+
+// Paints the given placements onto the bare shape.
+void Paint(const uint16_t* ids, int count) {
+    std::memcpy(Board, Prob.bare, sizeof Board);
+    for (int i = 0; i < count; ++i) {
+        const Placement& p = Prob.placements[ids[i]];
+        for (uint16_t cell : p.cells) Board[cell] = static_cast<uint8_t>(PieceTable[p.piece].letter);
+        Shown[i] = ids[i];
+    }
+    ShownCount = count;
+}
+
+// Paints a covering, puts its entries into the placement array and reports it.
+bool Report(const uint16_t* ids) {
+    const int n = Prob.n;
+    Paint(ids, n);
+    for (int i = 0; i < n; ++i) {
+        const Placement& p = Prob.placements[ids[i]];
+        uint16_t* e = PlacementArray + 4 * i;
+        e[0] = p.piece;
+        e[1] = static_cast<uint16_t>(PieceTable[p.piece].letter);
+        e[2] = p.run;
+        e[3] = p.anchor;
+    }
+    StackSize = static_cast<uint16_t>(4 * n);
+    return ReportCovering();
+}
+
+// The progress check with the given placements on the board when it is due.
+bool Check(const uint16_t* ids, int count) {
+    if (PlatformTickCount() > NextCheckTime) Paint(ids, count);
+    return ProgressCheck();
+}
+
+// Reports a covering found by a walk on the main thread.
+bool MainEmit(Walker& w) { return Report(w.stack); }
+
+// The progress check of a walk on the main thread.
+bool MainPoll(Walker& w, int depth) { return Check(w.stack, depth); }
+
+// ---- Subtrees ----
+
+struct Task {
+    uint16_t prefix[PieceCount];
+    int length;
+    std::vector<uint16_t> found;  // coverings of n placements each, in literal order
+    bool done;
+};
+std::vector<Task> Tasks;
+
+// Adds the prefix a walk has reached as a subtree.
+bool PrefixEmit(Walker& w) {
+    Task& t = Tasks.emplace_back();
+    std::copy(w.stack, w.stack + w.target, t.prefix);
+    t.length = w.target;
+    t.done = false;
+    return true;
+}
+
+// Collects a covering into the vector behind the walker.
+bool CollectEmit(Walker& w) {
+    auto& out = *static_cast<std::vector<uint16_t>*>(w.sink);
+    out.insert(out.end(), w.stack, w.stack + w.target);
+    return true;
+}
+
+// Puts every covering's placements into placement order and the coverings into the
+// literal order. Placement numbers follow the literal order, so both are sorts by
+// number.
+void SortCoverings(std::vector<uint16_t>& found) {
+    const int n = Prob.n;
+    const size_t count = found.size() / n;
+    for (size_t c = 0; c < count; ++c) std::sort(found.begin() + c * n, found.begin() + (c + 1) * n);
+    std::vector<uint32_t> order(count);
+    for (size_t c = 0; c < count; ++c) order[c] = static_cast<uint32_t>(c);
+    const uint16_t* base = found.data();
+    std::sort(order.begin(), order.end(), [base, n](uint32_t a, uint32_t b) {
+        return std::lexicographical_compare(base + a * n, base + (a + 1) * n, base + b * n, base + (b + 1) * n);
+    });
+    std::vector<uint16_t> sortedFound(found.size());
+    for (size_t c = 0; c < count; ++c) std::copy(base + order[c] * n, base + (order[c] + 1) * n, sortedFound.begin() + c * n);
+    found.swap(sortedFound);
+}
+
+// Walks the subtree below a prefix in the given order; false when it was stopped.
+template <int K>
+bool WalkTask(const Order<K>& o, const Task& t, Walker& w) {
+    Mask<K> covered;
+    uint32_t used;
+    if (!Seed(o, w, t.prefix, t.length, covered, used)) return true;
+    w.target = Prob.n;
+    if (t.length == Prob.n) return w.emit(w);
+    return Walk(o, w, covered, used, t.length);
+}
+
+// ---- Threads ----
+
+std::mutex Lock;
+std::condition_variable Arrived;  // coverings or a finished subtree for the main thread
+std::condition_variable Space;    // room in a streamed subtree's buffer, or a stop
+std::atomic<bool> Cancel;
+std::atomic<size_t> NextTask;
+std::atomic<uint64_t> WorkerNodes;
+
+// What a worker's walk writes to.
+struct WorkerSink {
+    Task* task;
+    std::vector<uint16_t> batch;
+};
+
+// Hands a worker's batch of streamed coverings to the main thread; waits while the
+// subtree's buffer is full.
+bool Flush(WorkerSink& s) {
+    std::unique_lock<std::mutex> hold(Lock);
+    s.task->found.insert(s.task->found.end(), s.batch.begin(), s.batch.end());
+    s.batch.clear();
+    Arrived.notify_one();
+    Space.wait(hold, [&s] { return Cancel.load() || s.task->found.size() < StreamBound * Prob.n; });
+    return !Cancel.load();
+}
+
+// Buffers a covering streamed by a worker.
+bool StreamEmit(Walker& w) {
+    auto& s = *static_cast<WorkerSink*>(w.sink);
+    s.batch.insert(s.batch.end(), w.stack, w.stack + w.target);
+    if (s.batch.size() >= StreamBatch * Prob.n) return Flush(s);
+    return true;
+}
+
+// A worker's poll: hands over what it has and stops when the search is cancelled.
+bool StreamPoll(Walker& w, int) {
+    auto& s = *static_cast<WorkerSink*>(w.sink);
+    if (!s.batch.empty()) return Flush(s);
+    return !Cancel.load(std::memory_order_relaxed);
+}
+
+// A worker's poll in a sorted subtree.
+bool WorkerPoll(Walker&, int) { return !Cancel.load(std::memory_order_relaxed); }
+
+// A worker: takes subtrees in order and searches them until none is left.
+template <int K>
+void Worker(const Order<K>* rows, const Order<1>* cols) {
+    uint64_t nodes = 0;
+    for (;;) {
+        const size_t next = NextTask.fetch_add(1);
+        if (next >= Tasks.size() || Cancel.load()) break;
+        Task& t = Tasks[next];
+        Walker w{};
+        w.nextPoll = PollInterval;
+        if (Prob.sorted) {
+            std::vector<uint16_t> found;
+            w.emit = CollectEmit;
+            w.poll = WorkerPoll;
+            w.sink = &found;
+            const bool whole = WalkTask(*cols, t, w);
+            if (whole) SortCoverings(found);
+            std::lock_guard<std::mutex> hold(Lock);
+            t.found.swap(found);
+            t.done = true;
+        } else {
+            WorkerSink s{&t, {}};
+            w.emit = StreamEmit;
+            w.poll = StreamPoll;
+            w.sink = &s;
+            if (WalkTask(*rows, t, w) && !s.batch.empty()) Flush(s);
+            std::lock_guard<std::mutex> hold(Lock);
+            t.done = true;
+        }
+        nodes += w.nodes;
+        Arrived.notify_one();
+    }
+    WorkerNodes += nodes;
+}
+
+// Reports the subtrees' coverings in subtree order as the workers deliver them;
+// false when the search was stopped.
+bool ConsumeTasks() {
+    for (Task& t : Tasks) {
+        for (;;) {
+            std::vector<uint16_t> batch;
+            bool done;
+            {
+                std::unique_lock<std::mutex> hold(Lock);
+                if (t.found.empty() && !t.done) Arrived.wait_for(hold, MainWait);
+                batch.swap(t.found);
+                done = t.done;
+            }
+            Space.notify_all();
+            if (batch.empty() && !done) {
+                if (!Check(t.prefix, t.length)) return false;
+                continue;
+            }
+            for (size_t c = 0; c < batch.size(); c += Prob.n) {
+                if (!Report(batch.data() + c)) return false;
+                if (!ProgressCheck()) return false;
+            }
+            if (done) {
+                std::lock_guard<std::mutex> hold(Lock);
+                if (t.found.empty()) break;
+            }
+        }
+    }
+    return true;
+}
+
+// Cuts the literal order into subtrees: the prefixes of the shortest depth that gives
+// enough of them for the threads; false when the search was stopped meanwhile.
+template <int K>
+bool MakeTasks(const Order<K>& rows, int threads) {
+    const int wanted = threads == 1 ? 1 : TasksPerThread * threads;
+    for (int depth = 1;; ++depth) {
+        Tasks.clear();
+        Walker w{};
+        w.target = depth;
+        w.nextPoll = PollInterval;
+        w.emit = PrefixEmit;
+        w.poll = MainPoll;
+        Mask<K> covered;
+        uint32_t used;
+        Seed(rows, w, nullptr, 0, covered, used);
+        if (!Walk(rows, w, covered, used, 0)) return false;
+        LastFastSearch.nodes += w.nodes;
+        if (static_cast<int>(Tasks.size()) >= wanted || depth >= Prob.n || depth >= MaxTaskDepth) return true;
+    }
+}
+
+// Runs the search with masks of K words; false when it was stopped.
+template <int K>
+bool RunSearch(int threads) {
+    static Order<K> rows;
+    static Order<1> cols;
+    BuildOrder(rows, Prob.rowIndex);
+    if (Prob.sorted) BuildOrder(cols, Prob.colIndex);
+
+    if (threads == 1 && !Prob.sorted) {
+        Walker w{};
+        w.target = Prob.n;
+        w.nextPoll = 0;
+        w.emit = MainEmit;
+        w.poll = MainPoll;
+        Mask<K> covered;
+        uint32_t used;
+        Seed(rows, w, nullptr, 0, covered, used);
+        const bool whole = Walk(rows, w, covered, used, 0);
+        LastFastSearch.nodes += w.nodes;
+        return whole;
+    }
+
+    if (!MakeTasks(rows, threads)) return false;
+    LastFastSearch.tasks = static_cast<int>(Tasks.size());
+
+    if (threads == 1) {
+        for (Task& t : Tasks) {
+            Walker w{};
+            w.nextPoll = 0;
+            w.emit = CollectEmit;
+            w.poll = MainPoll;
+            w.sink = &t.found;
+            const bool whole = WalkTask(cols, t, w);
+            LastFastSearch.nodes += w.nodes;
+            if (!whole) return false;
+            SortCoverings(t.found);
+            for (size_t c = 0; c < t.found.size(); c += Prob.n) {
+                if (!Report(t.found.data() + c)) return false;
+                if (!ProgressCheck()) return false;
+            }
+            std::vector<uint16_t>().swap(t.found);
+        }
+        return true;
+    }
+
+    Cancel = false;
+    NextTask = 0;
+    WorkerNodes = 0;
+    std::vector<std::thread> pool;
+    for (int i = 0; i < threads; ++i) pool.emplace_back(Worker<K>, &rows, &cols);
+    const bool whole = ConsumeTasks();
+    Cancel = true;
+    {
+        std::lock_guard<std::mutex> hold(Lock);
+    }
+    Space.notify_all();
+    for (std::thread& t : pool) t.join();
+    LastFastSearch.nodes += WorkerNodes.load();
+    return whole;
+}
+
+// Builds the problem from the board, the piece table, the target count and the
+// filter.
+void BuildProblem() {
+    Prob.n = TargetCount;
+    std::memcpy(Prob.bare, Board, sizeof Board);
+    int squares = 0;
+    int minCol = BoardCols, maxCol = -1, minRow = BoardRows, maxRow = -1;
+    for (int pos = 0; pos < BoardCells + 2; ++pos) {
+        Prob.rowIndex[pos] = Prob.colIndex[pos] = -1;
+        if (pos < BoardCells && Board[pos] == Free) {
+            Prob.rowIndex[pos] = static_cast<int16_t>(squares++);
+            minCol = std::min(minCol, pos % BoardCols);
+            maxCol = std::max(maxCol, pos % BoardCols);
+            minRow = std::min(minRow, pos / BoardCols);
+            maxRow = std::max(maxRow, pos / BoardCols);
+        }
+    }
+    int16_t column = 0;
+    for (int col = 0; col < BoardCols; ++col)
+        for (int row = 0; row < BoardRows; ++row)
+            if (Prob.rowIndex[row * BoardCols + col] >= 0) Prob.colIndex[row * BoardCols + col] = column++;
+    Prob.complete = CellsPerPiece * Prob.n == squares;
+    Prob.sorted = Prob.complete && maxCol - minCol > maxRow - minRow;
+
+    // Only anchors that the literal search can reach: the k-th piece's anchor has at
+    // most 5 (k - 1) squares before it.
+    const int lastAnchor = CellsPerPiece * (Prob.n - 1);
+    Prob.placements.clear();
+    int highest = 0;
+    for (int anchor = 0; anchor < BoardCells; ++anchor) {
+        if (Prob.rowIndex[anchor] < 0 || Prob.rowIndex[anchor] > lastAnchor) continue;
+        for (int piece = 0; piece < PieceCount; ++piece) {
+            if (PieceTable[piece].blocked != 0) continue;
+            for (int run = PieceTable[piece].orientationStart; OrientationTable[run] != 0; run += RunLength) {
+                Placement p{static_cast<uint8_t>(piece), static_cast<uint16_t>(run), static_cast<uint16_t>(anchor), {}};
+                int pos = anchor;
+                bool fits = true;
+                p.cells[0] = static_cast<uint16_t>(pos);
+                for (int k = 1; k < CellsPerPiece && fits; ++k) {
+                    pos += OrientationTable[run + k - 1];
+                    fits = pos >= 0 && pos < BoardCells && Board[pos] == Free;
+                    p.cells[k] = static_cast<uint16_t>(fits ? pos : 0);
+                }
+                if (!fits) continue;
+                for (uint16_t cell : p.cells) highest = std::max<int>(highest, Prob.rowIndex[cell]);
+                Prob.placements.push_back(p);
+            }
+        }
+    }
+    Prob.words = highest / WordBits + 1;
+
+    Prob.filterA = Prob.filterB = -1;
+    if (IgnoreSymmetric && SymmetryCount == 2 && SymmetryPair[0] < BoardCells && SymmetryPair[1] < BoardCells &&
+        Prob.rowIndex[SymmetryPair[0]] >= 0 && Prob.rowIndex[SymmetryPair[1]] >= 0) {
+        Prob.filterA = SymmetryPair[0];
+        Prob.filterB = SymmetryPair[1];
+    }
+}
+
+}  // namespace
+
+void FastSearch() {
+    StartReports();
+    LastFastSearch = {};
+    if (TargetCount == 0) return;
+    BuildProblem();
+    const int threads = SearchThreads > 0 ? SearchThreads : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    LastFastSearch.sorted = Prob.sorted;
+    LastFastSearch.words = Prob.words;
+    LastFastSearch.threads = threads;
+    ShownCount = 0;
+    bool whole = false;
+    switch (Prob.words) {
+    case 1:
+        whole = RunSearch<1>(threads);
+        break;
+    case 2:
+        whole = RunSearch<2>(threads);
+        break;
+    default:
+        whole = RunSearch<MaxWords>(threads);
+        break;
+    }
+    Tasks.clear();
+    if (whole) {
+        std::memcpy(Board, Prob.bare, sizeof Board);
+        DrawPlainBoard();
+        return;
+    }
+    // Stopped: the pieces on the board stay blocked, as the literal search leaves them.
+    for (int i = 0; i < ShownCount; ++i) PieceTable[Prob.placements[Shown[i]].piece].blocked = 1;
+}

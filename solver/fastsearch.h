@@ -1,0 +1,24 @@
+// The fast covering search: it reports exactly the coverings of the literal search,
+// in the same order, but with placements as bit masks, dead regions cut off, wide
+// shapes searched column by column with each subtree sorted back into scan order,
+// and subtrees searched on several threads.
+#pragma once
+
+#include <cstdint>
+
+// The number of threads the fast search uses; 0 means one per core.
+extern int SearchThreads;
+
+// Runs the fast search on the current board with the same preconditions and the same
+// reports as the literal search.
+void FastSearch();
+
+// How the last fast search went, for the benchmark and the tests.
+struct FastSearchStats {
+    bool sorted;         // subtrees searched column by column and sorted back
+    int words;           // 64-bit words of a placement mask
+    int threads;         // threads that searched
+    int tasks;           // subtrees handed out
+    uint64_t nodes;      // placements tried that fitted
+};
+extern FastSearchStats LastFastSearch;

@@ -1,0 +1,280 @@
+// The fast search against the literal one: the same placement words in the same
+// order on many generated problems, and the same prefixes when Ctrl-C or Esc stop it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "model/board.h"
+#include "model/pieces.h"
+#include "screen/platform/headless.h"
+#include "solver/fastsearch.h"
+#include "solver/search.h"
+#include "solver/store.h"
+#include "solver/symmetry.h"
+
+namespace {
+
+using Words = std::vector<std::vector<uint16_t>>;
+
+// One generated problem: the bare board, the prohibited pieces, the target count and
+// the filter.
+struct Problem {
+    uint8_t board[BoardCells + 2];
+    uint16_t prohibited;  // bit i: piece i
+    int n;
+    bool filter;
+    uint16_t pairA, pairB;
+};
+
+// Puts a problem on the board and into the search's settings.
+void Load(const Problem& p) {
+    std::memcpy(Board, p.board, sizeof Board);
+    int squares = 0;
+    int first = -1;
+    for (int pos = 0; pos < BoardCells; ++pos) {
+        if (Board[pos] != Free) continue;
+        if (first < 0) first = pos;
+        ++squares;
+    }
+    ShapeBox.firstFree = static_cast<uint16_t>(first < 0 ? 0 : first);
+    ShapeBox.squareCount = static_cast<uint16_t>(squares);
+    for (int i = 0; i < PieceCount; ++i) PieceTable[i].blocked = (p.prohibited >> i) & 1;
+    TargetCount = static_cast<uint8_t>(p.n);
+    PiecesPerSolution = static_cast<uint8_t>(p.n);
+    IgnoreSymmetric = p.filter;
+    SymmetryCount = 2;
+    SymmetryPair[0] = p.pairA;
+    SymmetryPair[1] = p.pairB;
+}
+
+// The stored solutions' words, in list order.
+Words Stored() {
+    Words out;
+    for (SolutionNode* node = SolutionList.head; node != nullptr; node = node->next)
+        out.emplace_back(node->words, node->words + PiecesPerSolution);
+    return out;
+}
+
+// Runs one search on the problem and returns what it stored.
+Words RunSearch(const Problem& p, bool literal, int threads) {
+    Load(p);
+    FreeSolutions();
+    SearchThreads = threads;
+    if (literal) LiteralSearch();
+    else FastSearch();
+    Words out = Stored();
+    FreeSolutions();
+    return out;
+}
+
+// A problem whose shape is the given picture ('#' a square), placed at row 1,
+// column 1.
+Problem FromPicture(const std::vector<std::string>& rows, int n, uint16_t prohibited, bool filter) {
+    Problem p{};
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size(); ++c)
+            if (rows[r][c] == '#') p.board[(r + 1) * BoardCols + c + 1] = Free;
+    p.n = n;
+    p.prohibited = prohibited;
+    p.filter = filter;
+    // The rectangle's reference pair: the first square of the top row and the last.
+    int a = -1, b = -1;
+    for (int pos = 0; pos < BoardCells; ++pos)
+        if (p.board[pos] == Free) {
+            if (a < 0) a = pos;
+            if (pos / BoardCols == a / BoardCols) b = pos;
+        }
+    p.pairA = static_cast<uint16_t>(a);
+    p.pairB = static_cast<uint16_t>(b);
+    return p;
+}
+
+// A rectangle of the given width and height.
+std::vector<std::string> Rectangle(int width, int height) {
+    return std::vector<std::string>(height, std::string(width, '#'));
+}
+
+// A random shape grown from random pieces laid next to one another, so that it has
+// at least one covering, with a few squares added or cut out for partial problems.
+Problem Grown(std::mt19937& rng, int width, int height, int pieces, int extra, int holes) {
+    Problem p{};
+    const int top = 1 + static_cast<int>(rng() % 3), left = 1 + static_cast<int>(rng() % 3);
+    auto inside = [&](int pos) {
+        const int r = pos / BoardCols, c = pos % BoardCols;
+        return r >= top && r < top + height && c >= left && c < left + width;
+    };
+    std::vector<int> order(PieceCount);
+    for (int i = 0; i < PieceCount; ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), rng);
+    int placed = 0;
+    for (int attempt = 0; attempt < 4000 && placed < pieces; ++attempt) {
+        const int piece = order[placed];
+        const int count = PieceOrientationCount[piece];
+        const int run = PieceOrientationStart[piece] + 5 * static_cast<int>(rng() % count);
+        int pos = (top + static_cast<int>(rng() % height)) * BoardCols + left + static_cast<int>(rng() % width);
+        int cells[5] = {pos};
+        bool ok = inside(pos) && p.board[pos] == 0;
+        for (int k = 1; k < 5 && ok; ++k) {
+            pos += OrientationTable[run + k - 1];
+            cells[k] = pos;
+            ok = inside(pos) && p.board[pos] == 0;
+        }
+        if (!ok) continue;
+        bool touches = placed == 0;
+        for (int k = 0; k < 5 && !touches; ++k)
+            for (int step : {1, -1, BoardCols, -BoardCols})
+                if (p.board[cells[k] + step] == Free) touches = true;
+        if (!touches) continue;
+        for (int cell : cells) p.board[cell] = Free;
+        ++placed;
+    }
+    for (int i = 0; i < extra; ++i) {
+        const int pos = (top + static_cast<int>(rng() % height)) * BoardCols + left + static_cast<int>(rng() % width);
+        p.board[pos] = Free;
+    }
+    for (int i = 0; i < holes; ++i) {
+        const int pos = (top + static_cast<int>(rng() % height)) * BoardCols + left + static_cast<int>(rng() % width);
+        p.board[pos] = 0;
+    }
+    int squares = 0;
+    std::vector<int> all;
+    for (int pos = 0; pos < BoardCells; ++pos)
+        if (p.board[pos] == Free) {
+            ++squares;
+            all.push_back(pos);
+        }
+    p.n = std::min(squares / 5, placed);
+    p.filter = rng() % 2 == 0;
+    p.pairA = static_cast<uint16_t>(all.empty() ? 0 : all[rng() % all.size()]);
+    p.pairB = static_cast<uint16_t>(all.empty() ? 0 : all[rng() % all.size()]);
+    return p;
+}
+
+// Compares the fast search on one and on several threads with the literal one.
+void ExpectSameAsLiteral(const Problem& p, const std::string& what) {
+    const Words literal = RunSearch(p, true, 1);
+    EXPECT_EQ(RunSearch(p, false, 1), literal) << what << ", one thread";
+    EXPECT_EQ(RunSearch(p, false, 4), literal) << what << ", four threads";
+}
+
+TEST(FastSearch, RectanglesTallAndWideMatchTheLiteralOrder) {
+    struct Case {
+        int width, height, n;
+        uint16_t prohibited;
+    };
+    // Small rectangles that a subset of the pieces covers; the wide ones are searched
+    // column by column and sorted back.
+    const Case cases[] = {
+        {5, 3, 3, 0}, {3, 5, 3, 0}, {5, 4, 4, 0},      {4, 5, 4, 0},      {5, 5, 5, 0},      {10, 3, 6, 0},
+        {3, 10, 6, 0}, {6, 5, 6, 0}, {5, 6, 6, 0},      {8, 3, 5, 0x0100}, {5, 7, 7, 0x0100}, {5, 8, 8, 0x0011},
+    };
+    for (const Case& c : cases)
+        for (bool filter : {false, true}) {
+            const Problem p = FromPicture(Rectangle(c.width, c.height), c.n, c.prohibited, filter);
+            ExpectSameAsLiteral(p, std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                       (filter ? " filter on" : " filter off"));
+        }
+}
+
+TEST(FastSearch, PartialCoversAndNumLimitsMatch) {
+    // A row of 10: with two pieces nothing (one I only), with one the I at the left end.
+    const Problem row2 = FromPicture({"##########"}, 2, 0, false);
+    EXPECT_TRUE(RunSearch(row2, false, 1).empty());
+    const Problem row1 = FromPicture({"##########"}, 1, 0, false);
+    const Words one = RunSearch(row1, false, 1);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0], RunSearch(row1, true, 1)[0]);
+    // Wide and tall rectangles with fewer pieces than they hold, and a square count
+    // that is not a multiple of 5.
+    const Problem cases[] = {
+        FromPicture(Rectangle(8, 4), 3, 0, false),     FromPicture(Rectangle(8, 4), 3, 0, true),
+        FromPicture(Rectangle(4, 8), 4, 0x0021, true), FromPicture(Rectangle(16, 6), 2, 0, false),
+        FromPicture(Rectangle(16, 6), 3, 0x0f0f, true), FromPicture(Rectangle(7, 3), 4, 0, false),
+        FromPicture(Rectangle(17, 9), 2, 0x0fff & ~0x0110, false), FromPicture(Rectangle(16, 23), 1, 0, false),
+        FromPicture(Rectangle(16, 23), 2, 0, true),    FromPicture(Rectangle(13, 13), 3, 0x0555, false),
+        FromPicture({"###########", "#.#########", "###.####.##", "######", "#########"}, 4, 0, false),
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) ExpectSameAsLiteral(cases[i], "partial case " + std::to_string(i));
+}
+
+TEST(FastSearch, GeneratedShapesWithHolesProhibitionsAndLimitsMatch) {
+    std::mt19937 rng(20261223);
+    for (int i = 0; i < 300; ++i) {
+        const int width = 3 + static_cast<int>(rng() % 10), height = 3 + static_cast<int>(rng() % 8);
+        const int pieces = 2 + static_cast<int>(rng() % 7);
+        const bool partial = rng() % 3 == 0;
+        Problem p = Grown(rng, width, height, pieces, partial ? static_cast<int>(rng() % 6) : 0,
+                          partial ? static_cast<int>(rng() % 3) : 0);
+        // Some pieces prohibited, some Num limits below what the shape holds.
+        if (rng() % 3 == 0) p.prohibited = static_cast<uint16_t>(1u << (rng() % PieceCount));
+        if (partial && p.n > 1 && rng() % 2 == 0) p.n = 1 + static_cast<int>(rng() % p.n);
+        int allowed = 0;
+        for (int k = 0; k < PieceCount; ++k) allowed += ((p.prohibited >> k) & 1) == 0;
+        p.n = std::min(p.n, allowed);
+        if (p.n == 0) continue;
+        ExpectSameAsLiteral(p, "generated shape " + std::to_string(i));
+    }
+}
+
+// What the poll handler does: after a number of stored solutions it queues ticks and
+// a key, and remembers the solution count at that moment.
+struct StopScript {
+    uint16_t after;
+    BiosKey key;
+    bool sent;
+    int countWhenSent;
+};
+StopScript Script;
+
+// Queues the stop key once enough solutions are stored.
+void PushStopKey() {
+    if (Script.sent || SolutionCount < Script.after) return;
+    Script.sent = true;
+    Script.countWhenSent = SolutionCount;
+    HeadlessPushTicks(10);
+    HeadlessPushKey(Script.key);
+}
+
+// Runs a search with a key that arrives after the given number of solutions.
+Words RunWithKey(const Problem& p, bool literal, int threads, uint16_t after, BiosKey key) {
+    Script = {after, key, false, 0};
+    HeadlessSetPollHandler(PushStopKey);
+    Words out = RunSearch(p, literal, threads);
+    HeadlessSetPollHandler(nullptr);
+    RestoreFlags();
+    PlatformKeyWaiting();
+    while (!HeadlessQueueEmpty()) {
+        PlatformReadKey();
+        PlatformKeyWaiting();
+    }
+    return out;
+}
+
+TEST(FastSearch, CtrlCKeepsAPrefixAndEscStopsAfterTheNextCovering) {
+    constexpr BiosKey CtrlC = {3, 46};
+    constexpr BiosKey Esc = {27, 1};
+    const Problem tall = FromPicture(Rectangle(5, 6), 6, 0, false);
+    const Problem wide = FromPicture(Rectangle(6, 5), 6, 0, true);
+    for (const Problem* p : {&tall, &wide}) {
+        const Words literal = RunSearch(*p, true, 1);
+        ASSERT_GT(literal.size(), 20u);
+        for (int threads : {1, 4})
+            for (uint16_t after : {0, 1, 7, 19}) {
+                const Words stopped = RunWithKey(*p, false, threads, after, CtrlC);
+                ASSERT_LE(stopped.size(), literal.size());
+                EXPECT_GE(stopped.size(), after);
+                EXPECT_TRUE(std::equal(stopped.begin(), stopped.end(), literal.begin()))
+                    << "Ctrl-C after " << after << " on " << threads << " threads";
+
+                const Words escaped = RunWithKey(*p, false, threads, after, Esc);
+                ASSERT_TRUE(Script.sent);
+                ASSERT_EQ(escaped.size(), static_cast<size_t>(Script.countWhenSent) + 1)
+                    << "Esc after " << after << " on " << threads << " threads";
+                EXPECT_TRUE(std::equal(escaped.begin(), escaped.end(), literal.begin()));
+            }
+    }
+}
+
+}  // namespace
