@@ -175,7 +175,7 @@ void PackEntry(const ExampleEntry& entry, std::vector<uint8_t>& block) {
             if (row[col] != ' ') record[at + col / 8] |= static_cast<uint8_t>(0x80u >> (col % 8));
         at += rowBytes;
     }
-    block.insert(block.end(), record.begin(), record.end());
+    for (uint8_t b : record) block.push_back(b);
 }
 
 }  // namespace
