@@ -43,12 +43,14 @@ constexpr int RunLength = 5;  // four offsets and the end marker
 constexpr int NoBit = -1;
 constexpr int NoPiece = -1;
 constexpr uint64_t PollInterval = 1 << 14;  // placements between polls
-constexpr int RegionLimit = 16;             // squares a region test floods at most
+constexpr int RegionLimit = 30;             // squares a region test floods at most
 constexpr size_t StreamBound = 1 << 15;     // coverings a streamed subtree buffers ahead
 constexpr size_t StreamBatch = 64;          // coverings a worker hands over at once
 constexpr int TasksPerThread = 24;
 constexpr int MaxTaskDepth = 3;
 constexpr auto MainWait = std::chrono::milliseconds(2);
+constexpr int Window = 8;  // squares after the first free one that select a list
+constexpr unsigned Patterns = 1u << Window;
 
 // A set of squares, one bit per square in the order of the search that uses it.
 template <int K>
@@ -78,6 +80,17 @@ inline int FirstZero(const Mask<K>& a) {
     for (int i = 0; i < K; ++i)
         if (~a.w[i] != 0) return i * WordBits + std::countr_zero(~a.w[i]);
     return K * WordBits;
+}
+
+// The Window squares from the given one on, as the low bits of a number.
+template <int K>
+inline unsigned WindowAt(const Mask<K>& a, int bit) {
+    const int word = bit / WordBits, offset = bit % WordBits;
+    uint64_t v = a.w[word] >> offset;
+    if constexpr (K > 1) {
+        if (offset > WordBits - Window && word + 1 < K) v |= a.w[word + 1] << (WordBits - offset);
+    }
+    return static_cast<unsigned>(v) & (Patterns - 1);
 }
 
 // True when the square (NoBit for none) is in the set.
@@ -121,6 +134,11 @@ template <int K>
 struct Order {
     std::vector<uint32_t> start;  // K * 64 + 2 entries into ids
     std::vector<uint16_t> ids;
+    // The same lists cut down by the pattern of the Window squares after the first
+    // free one: entry square * Patterns + pattern starts the placements that leave
+    // the covered squares of the pattern alone, in list order.
+    std::vector<uint32_t> patternStart;
+    std::vector<uint16_t> patternIds;
     std::vector<Mask<K>> mask;       // by placement number
     std::vector<uint64_t> adjacent;  // squares next to a placement (complete only)
     uint64_t neighbours[WordBits];   // squares next to a square (complete only)
@@ -156,6 +174,17 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
     o.ids.assign(count, 0);
     std::vector<uint32_t> fill(o.start.begin(), o.start.end());
     for (size_t id = 0; id < count; ++id) o.ids[fill[first[id]]++] = static_cast<uint16_t>(id);
+
+    o.patternStart.assign(static_cast<size_t>(bits) * Patterns + 1, 0);
+    o.patternIds.clear();
+    for (int square = 0; square < bits; ++square)
+        for (unsigned pattern = 0; pattern < Patterns; ++pattern) {
+            o.patternStart[square * Patterns + pattern] = static_cast<uint32_t>(o.patternIds.size());
+            if (square + 1 >= bits) continue;
+            for (uint32_t i = o.start[square]; i < o.start[square + 1]; ++i)
+                if ((WindowAt(o.mask[o.ids[i]], square + 1) & pattern) == 0) o.patternIds.push_back(o.ids[i]);
+        }
+    o.patternStart[static_cast<size_t>(bits) * Patterns] = static_cast<uint32_t>(o.patternIds.size());
 
     for (int i = 0; i < K; ++i) o.outside.w[i] = ~uint64_t{0};
     for (int pos = 0; pos < BoardCells; ++pos)
@@ -195,17 +224,18 @@ inline bool RegionsFit(uint64_t covered, uint64_t seeds, const uint64_t* neighbo
     while (seeds != 0) {
         uint64_t region = seeds & (~seeds + 1);
         uint64_t frontier = region;
-        while (frontier != 0) {
+        int size = 0;  // every square of the region passes through the frontier once
+        while (frontier != 0 && size < RegionLimit) {
             uint64_t grow = 0;
             do {
                 grow |= neighbours[std::countr_zero(frontier)];
                 frontier &= frontier - 1;
+                ++size;
             } while (frontier != 0);
             frontier = grow & open & ~region;
             region |= frontier;
-            if (std::popcount(region) >= RegionLimit) break;
         }
-        if (frontier == 0 && std::popcount(region) % CellsPerPiece != 0) return false;
+        if (frontier == 0 && size % CellsPerPiece != 0) return false;
         seeds &= ~region;
     }
     return true;
@@ -232,9 +262,11 @@ struct Walker {
 template <int K>
 bool Walk(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, int depth) {
     const int anchor = FirstZero(covered);
+    if (anchor + 1 >= K * WordBits) return true;  // no placement starts that late
     const Placement* pl = Prob.placements.data();
-    for (uint32_t i = o.start[anchor], e = o.start[anchor + 1]; i < e; ++i) {
-        const uint16_t id = o.ids[i];
+    const uint32_t* range = o.patternStart.data() + anchor * Patterns + WindowAt(covered, anchor + 1);
+    for (uint32_t i = range[0], e = range[1]; i < e; ++i) {
+        const uint16_t id = o.patternIds[i];
         const int piece = pl[id].piece;
         if (((used >> piece) & 1) != 0) continue;
         const Mask<K>& m = o.mask[id];

@@ -1,0 +1,333 @@
+// The search benchmark: median times of the fast search on one thread and on all
+// cores and of the literal search, measured in the same run, and their ratios, for
+// rectangles drawn tall and wide, the 8 x 8 square with a central hole, partial
+// covers and the whole example library. Literal runs longer than the time budget are
+// stopped with Ctrl-C and shown as lower bounds.
+//
+// quadr_search_bench [--budget SECONDS] [--repeat N] [--no-library] [--only NAME]
+//                    [--literal-only]
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "model/board.h"
+#include "model/examples.h"
+#include "model/pieces.h"
+#include "screen/platform/headless.h"
+#include "solver/fastsearch.h"
+#include "solver/search.h"
+#include "solver/store.h"
+#include "solver/symmetry.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr BiosKey CtrlC = {3, 46};
+constexpr int BitmapBytesPerRow = 8;
+
+double Budget = 30.0;
+int Repeat = 5;
+bool Library = true;
+bool LiteralOnly = false;
+std::string Only;
+
+// One problem: the bare board and the search settings.
+struct Case {
+    std::string name;
+    uint8_t board[BoardCells + 2];
+    uint16_t prohibited;  // bit i: piece i
+    int n;
+    uint8_t symmetryCount;
+    uint16_t pair[2];
+};
+
+// The first of the five symmetries the shape in the box has, as the analysis after
+// normalisation finds it: left-right, top-bottom, the two diagonals, the half turn.
+void FindSymmetry(Case& c, int minCol, int minRow, int dx, int dy) {
+    c.symmetryCount = 0;
+    if (dx < 2 || dy < 2) return;
+    auto cell = [&](int r, int col) { return c.board[(minRow + r) * BoardCols + minCol + col]; };
+    auto pos = [&](int r, int col) { return static_cast<uint16_t>((minRow + r) * BoardCols + minCol + col); };
+    auto holds = [&](auto image) {
+        for (int r = 0; r <= dy; ++r)
+            for (int col = 0; col <= dx; ++col) {
+                int r2, c2;
+                image(r, col, r2, c2);
+                if (cell(r, col) != cell(r2, c2)) return false;
+            }
+        return true;
+    };
+    if (holds([&](int r, int col, int& r2, int& c2) { r2 = r; c2 = dx - col; })) {
+        int r = 0;
+        while (cell(r, 0) == 0) ++r;
+        c.pair[0] = pos(r, 0);
+        c.pair[1] = static_cast<uint16_t>(c.pair[0] + dx);
+    } else if (holds([&](int r, int col, int& r2, int& c2) { r2 = dy - r; c2 = col; })) {
+        int col = 0;
+        while (cell(0, col) == 0) ++col;
+        c.pair[0] = pos(0, col);
+        c.pair[1] = static_cast<uint16_t>(c.pair[0] + dy * BoardCols);
+    } else if (dx == dy && holds([&](int r, int col, int& r2, int& c2) { r2 = col; c2 = r; })) {
+        int p = dx;
+        while (cell(0, p) == 0) --p;
+        c.pair[0] = pos(0, p);
+        c.pair[1] = pos(p, 0);
+    } else if (dx == dy && holds([&](int r, int col, int& r2, int& c2) { r2 = dx - col; c2 = dx - r; })) {
+        int p = 0;
+        while (cell(0, p) == 0) ++p;
+        c.pair[0] = pos(0, p);
+        c.pair[1] = pos(dx - p, dx);
+    } else if (holds([&](int r, int col, int& r2, int& c2) { r2 = dy - r; c2 = dx - col; })) {
+        int a = pos(0, 0);
+        while (c.board[a] == 0) ++a;
+        c.pair[0] = static_cast<uint16_t>(a);
+        c.pair[1] = static_cast<uint16_t>(pos(0, 0) + pos(dy, dx) - a);
+    } else {
+        return;
+    }
+    c.symmetryCount = 2;
+}
+
+// A case from a picture ('#' a square), centred on the board as normalisation does.
+Case FromPicture(const std::string& name, const std::vector<std::string>& rows, int num, uint16_t prohibited) {
+    Case c{};
+    c.name = name;
+    const int dy = static_cast<int>(rows.size()) - 1;
+    int dx = 0;
+    for (const std::string& r : rows) dx = std::max(dx, static_cast<int>(r.size()) - 1);
+    const int left = (18 - dx) / 2, top = (25 - dy) / 2;
+    int squares = 0;
+    for (int r = 0; r <= dy; ++r)
+        for (int col = 0; col < static_cast<int>(rows[r].size()); ++col)
+            if (rows[r][col] == '#') {
+                c.board[(top + r) * BoardCols + left + col] = Free;
+                ++squares;
+            }
+    c.prohibited = prohibited;
+    int allowed = 0;
+    for (int i = 0; i < PieceCount; ++i) allowed += ((prohibited >> i) & 1) == 0;
+    c.n = std::min({squares / 5, num, allowed});
+    FindSymmetry(c, left, top, dx, dy);
+    return c;
+}
+
+// A rectangle of the given width and height.
+std::vector<std::string> Rectangle(int width, int height) {
+    return std::vector<std::string>(height, std::string(width, '#'));
+}
+
+// Entry k (1-based) of the example library as a case.
+Case FromExample(int k) {
+    const uint8_t* e = ExampleLibraryData + 2 + static_cast<size_t>(k - 1) * ProblemRecordSize;
+    const int width = e[0] + 1, height = e[1] + 1;
+    const int mask = e[2] | (e[3] << 8);
+    uint16_t prohibited = 0;
+    for (int i = 0; i < PieceCount; ++i)
+        if (((mask >> (12 - i)) & 1) != 0) prohibited = static_cast<uint16_t>(prohibited | (1u << i));
+    std::vector<std::string> rows(height, std::string(width, '.'));
+    const uint8_t* bits = e + RecordBitmapOffset;
+    const int rowBytes = (width + BitmapBytesPerRow - 1) / BitmapBytesPerRow;
+    for (int r = 0; r < height; ++r)
+        for (int col = 0; col < width; ++col)
+            if ((bits[r * rowBytes + col / 8] & (0x80 >> (col % 8))) != 0) rows[r][col] = '#';
+    char name[32];
+    std::snprintf(name, sizeof name, "example %d", k);
+    return FromPicture(name, rows, e[4], prohibited);
+}
+
+// Puts a case on the board and into the search's settings.
+void Load(const Case& c, bool filter) {
+    std::memcpy(Board, c.board, sizeof Board);
+    int first = -1, squares = 0;
+    for (int pos = 0; pos < BoardCells; ++pos)
+        if (Board[pos] == Free) {
+            if (first < 0) first = pos;
+            ++squares;
+        }
+    ShapeBox.firstFree = static_cast<uint16_t>(first);
+    ShapeBox.squareCount = static_cast<uint16_t>(squares);
+    for (int i = 0; i < PieceCount; ++i) PieceTable[i].blocked = (c.prohibited >> i) & 1;
+    TargetCount = static_cast<uint8_t>(c.n);
+    PiecesPerSolution = static_cast<uint8_t>(c.n);
+    IgnoreSymmetric = filter;
+    SymmetryCount = c.symmetryCount;
+    SymmetryPair[0] = c.pair[0];
+    SymmetryPair[1] = c.pair[1];
+}
+
+// The watchdog that stops a literal run after the budget with Ctrl-C.
+std::atomic<bool> OverBudget;
+std::atomic<bool> StopPushed;
+
+// Queues Ctrl-C once the watchdog has fired.
+void PushCtrlCWhenOver() {
+    if (!OverBudget.load(std::memory_order_relaxed) || StopPushed) return;
+    StopPushed = true;
+    HeadlessPushTicks(10);
+    HeadlessPushKey(CtrlC);
+}
+
+// One timed search; stopped is set when the budget ran out.
+struct Timing {
+    double seconds;
+    unsigned coverings;
+    bool stopped;
+};
+
+// Runs one search and times it.
+Timing TimeOnce(const Case& c, bool filter, bool literal, int threads, double budget) {
+    Load(c, filter);
+    FreeSolutions();
+    SearchThreads = threads;
+    OverBudget = false;
+    StopPushed = false;
+    std::mutex m;
+    std::condition_variable cv;
+    bool finished = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> hold(m);
+        if (!cv.wait_for(hold, std::chrono::duration<double>(budget), [&] { return finished; })) OverBudget = true;
+    });
+    HeadlessSetPollHandler(PushCtrlCWhenOver);
+    const auto start = Clock::now();
+    if (literal) LiteralSearch();
+    else FastSearch();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    {
+        std::lock_guard<std::mutex> hold(m);
+        finished = true;
+    }
+    cv.notify_all();
+    watchdog.join();
+    HeadlessSetPollHandler(nullptr);
+    PlatformKeyWaiting();
+    while (!HeadlessQueueEmpty()) {
+        PlatformReadKey();
+        PlatformKeyWaiting();
+    }
+    const Timing t{seconds, SolutionCount, StopPushed.load()};
+    FreeSolutions();
+    return t;
+}
+
+// The median of several runs of the fast search.
+Timing Median(const Case& c, bool filter, int threads) {
+    std::vector<Timing> runs;
+    for (int i = 0; i < Repeat; ++i) runs.push_back(TimeOnce(c, filter, false, threads, 1e9));
+    std::sort(runs.begin(), runs.end(), [](const Timing& a, const Timing& b) { return a.seconds < b.seconds; });
+    return runs[runs.size() / 2];
+}
+
+// Seconds as a short text.
+std::string Seconds(double s) {
+    char text[32];
+    if (s >= 10) std::snprintf(text, sizeof text, "%.1f s", s);
+    else if (s >= 1) std::snprintf(text, sizeof text, "%.2f s", s);
+    else std::snprintf(text, sizeof text, "%.1f ms", s * 1000);
+    return text;
+}
+
+// A ratio as a short text, with > for lower bounds.
+std::string Ratio(double literal, double fast, bool lowerBound) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%.0f", lowerBound ? ">" : "", literal / fast);
+    return text;
+}
+
+int AllThreads() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
+
+// Measures one case and prints its table row; the literal time is returned for the
+// library totals.
+void Measure(const Case& c, bool filter, double& literalSum, double& fastSum, double& parallelSum, bool print) {
+    const Timing fast = LiteralOnly ? Timing{1, 0, false} : Median(c, filter, 1);
+    const Timing parallel = LiteralOnly ? Timing{1, 0, false} : Median(c, filter, AllThreads());
+    const Timing literal = TimeOnce(c, filter, true, 1, Budget);
+    literalSum += literal.seconds;
+    fastSum += fast.seconds;
+    parallelSum += parallel.seconds;
+    if (!literal.stopped && (literal.coverings != fast.coverings || literal.coverings != parallel.coverings))
+        std::printf("!! %s: coverings differ: literal %u fast %u parallel %u\n", c.name.c_str(), literal.coverings,
+                    fast.coverings, parallel.coverings);
+    if (!print) return;
+    std::printf("| %-22s | %-3s | %6u | %1s%9s | %10s | %6s | %10s | %6s |\n", c.name.c_str(), filter ? "on" : "off",
+                fast.coverings, literal.stopped ? ">" : "", Seconds(literal.seconds).c_str(),
+                Seconds(fast.seconds).c_str(), Ratio(literal.seconds, fast.seconds, literal.stopped).c_str(),
+                Seconds(parallel.seconds).c_str(), Ratio(literal.seconds, parallel.seconds, literal.stopped).c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--budget" && i + 1 < argc) Budget = std::atof(argv[++i]);
+        else if (a == "--repeat" && i + 1 < argc) Repeat = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--no-library") Library = false;
+        else if (a == "--literal-only") LiteralOnly = true;
+        else if (a == "--only" && i + 1 < argc) Only = argv[++i];
+    }
+    std::vector<Case> cases;
+    const int rects[][2] = {{6, 10}, {10, 6}, {5, 12}, {12, 5}, {4, 15}, {15, 4}, {3, 20}};
+    for (const auto& r : rects)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "%d x %d %s", r[0], r[1], r[0] > r[1] ? "wide" : "tall");
+        cases.push_back(FromPicture(name, Rectangle(r[0], r[1]), 12, 0));
+    }
+    cases.push_back(FromPicture("8 x 8, 2 x 2 hole",
+                                {"########", "########", "########", "###..###", "###..###", "########", "########",
+                                 "########"},
+                                12, 0));
+    cases.push_back(FromPicture("6 x 10 tall, Num 7", Rectangle(6, 10), 7, 0));
+    cases.push_back(FromPicture("10 x 6 wide, Num 7", Rectangle(10, 6), 7, 0));
+    cases.push_back(FromPicture("8 x 8 hole, Num 8, no X", {"########", "########", "########", "###..###", "###..###",
+                                                            "########", "########", "########"},
+                                8, 1u << 8));
+    cases.push_back(FromPicture("7 x 9, Num 12", Rectangle(7, 9), 12, 0));
+
+    std::printf("%d cores; literal runs stopped after %.0f s; fast times are medians of %d runs\n\n", AllThreads(),
+                Budget, Repeat);
+    std::printf("| %-22s | %-3s | %6s | %10s | %10s | %6s | %10s | %6s |\n", "case", "flt", "found", "literal",
+                "fast 1 thr", "ratio", "fast all", "ratio");
+    std::printf("|%s|-----|--------|------------|------------|--------|------------|--------|\n",
+                std::string(24, '-').c_str());
+    for (const Case& c : cases) {
+        if (!Only.empty() && c.name.find(Only) == std::string::npos) continue;
+        for (bool filter : {false, true}) {
+            double a = 0, b = 0, d = 0;
+            Measure(c, filter, a, b, d, true);
+        }
+    }
+    if (!Library || !Only.empty()) return 0;
+    InitExamples();
+    for (bool filter : {false, true}) {
+        double literalSum = 0, fastSum = 0, parallelSum = 0;
+        for (int k = 1; k <= ExampleCount; ++k) {
+            const Case c = FromExample(k);
+            if (c.n == 0) continue;
+            double lit = 0, f = 0, p = 0;
+            Measure(c, filter, lit, f, p, false);
+            if (lit > 1.0) {
+                double a = 0, b = 0, d = 0;
+                Measure(c, filter, a, b, d, true);
+            }
+            literalSum += lit;
+            fastSum += f;
+            parallelSum += p;
+        }
+        std::printf("| %-22s | %-3s | %6s | %10s | %10s | %6s | %10s | %6s |\n", "example library, all", filter ? "on" : "off",
+                    "", Seconds(literalSum).c_str(), Seconds(fastSum).c_str(), Ratio(literalSum, fastSum, false).c_str(),
+                    Seconds(parallelSum).c_str(), Ratio(literalSum, parallelSum, false).c_str());
+    }
+    return 0;
+}
