@@ -26,12 +26,12 @@
 #include "model/board.h"
 #include "model/pieces.h"
 #include "screen/platform.h"
+#include "shell/mainscreen.h"
 #include "solver/search.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
 #include "solver/view.h"
 
-int SearchThreads = 0;
 FastSearchStats LastFastSearch;
 
 namespace {
@@ -356,7 +356,7 @@ bool Report(const uint16_t* ids) {
 
 // The progress check with the given placements on the board when it is due.
 bool Check(const uint16_t* ids, int count) {
-    if (PlatformTickCount() > NextCheckTime) Paint(ids, count);
+    if (PlatformTickCount() >= NextCheckTime) Paint(ids, count);
     return ProgressCheck();
 }
 
@@ -675,7 +675,13 @@ void BuildProblem() {
 }  // namespace
 
 void FastSearch() {
-    StartReports();
+    // The start of every search: no stop asked for, the placement array empty, no
+    // solutions yet.
+    StopAfterNext = false;
+    std::fill(std::begin(PlacementArray), std::end(PlacementArray), 0);
+    StackSize = 0;
+    SolutionCount = 0;
+    ShowCount();
     LastFastSearch = {};
     if (TargetCount == 0) return;
     BuildProblem();

@@ -6,10 +6,8 @@
 
 #include <cstdint>
 
-// The number of threads the fast search uses; 0 means one per core.
-extern int SearchThreads;
-
-// Runs the fast search on the current board with the same preconditions and the same
+// Runs the fast search on the current board, on SearchThreads threads (0: one per
+// core), with the same preconditions and the same
 // reports as the literal search.
 void FastSearch();
 

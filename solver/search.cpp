@@ -1,8 +1,7 @@
-// The covering search: the literal depth-first search over the first free square in
-// scan order, and the report of each covering it finds.
+// The covering search: the literal step-by-step search, the reporting path that every
+// engine shares (filter, count, display, tone, store) and the progress check that
+// paces the redraws and key polls by the timer tick.
 #include "solver/search.h"
-
-#include <cstring>
 
 #include "model/board.h"
 #include "model/pieces.h"
@@ -16,35 +15,51 @@
 #include "solver/view.h"
 
 uint32_t NextCheckTime;
+bool StopAfterNext;
+bool ForceLiteralSearch;
+int SearchThreads;
+bool (*CoveringHook)();
 
 namespace {
 
-constexpr uint8_t KeyCtrlC = 3;
-constexpr uint8_t KeyEsc = 27;
+// Ticks between two progress checks (about 0.22 seconds).
 constexpr uint32_t CheckInterval = 4;
+// The words of one entry of the placement array.
+constexpr int WordLetter = 1, WordRunStart = 2, WordAnchor = 3;
+constexpr int EntryWords = 4;
 
-bool StopAfterNext;
+// The state of the literal search, as its steps name it.
+struct LiteralState {
+    int depth;        // the level being filled, counted from 1
+    int anchor;       // the free square the current level must cover
+    int piece;        // the piece tried at the current level, -1 before the first
+    int cursor;       // the board position worked on
+    int runPos;       // the next byte to read in the orientation table
+    uint8_t letter;   // the letter of the piece placed or removed
+};
+LiteralState S;
 
 // Pushes one word onto the placement array.
-void Push(uint16_t w) { PlacementArray[StackSize++] = w; }
-// Pops one word off the placement array.
-uint16_t Pop() { return PlacementArray[--StackSize]; }
+void Push(int word) { PlacementArray[StackSize++] = static_cast<uint16_t>(word); }
+
+// Pops the top word of the placement array.
+int Pop() { return PlacementArray[--StackSize]; }
+
+// A word of the top entry of the placement array.
+int Top(int word) { return PlacementArray[StackSize - EntryWords + word]; }
+
+// The byte of the orientation table at a position.
+int RunByte(int pos) { return OrientationTable[static_cast<size_t>(pos)]; }
 
 }  // namespace
 
-bool ProgressCheck() {
-    if (PlatformTickCount() > NextCheckTime) {
-        DrawWorkingBoard();
-        NextCheckTime = PlatformTickCount() + CheckInterval;
-        if (PlatformKeyWaiting()) {
-            const uint8_t key = GetKey();
-            if (SpecialKey && key == KeyCtrlC) return false;
-            if (SpecialKey && key == KeyEsc) StopAfterNext = true;
-        }
-    }
-    return true;
+// Runs the fast search, or the literal one when it is forced.
+void CoverSearch() {
+    if (ForceLiteralSearch) LiteralSearch();
+    else FastSearch();
 }
 
+// Counts, shows, announces and stores an accepted covering; false when the search must stop.
 bool ReportCovering() {
     if (!AcceptSolution()) return true;
     ++SolutionCount;
@@ -53,109 +68,104 @@ bool ReportCovering() {
     ToneLow();
     ShowSolutionView(false);
     StoreSolution(TargetCount);
+    if (CoveringHook != nullptr && !CoveringHook()) return false;
     return !StopAfterNext && SolutionCount < MaxSolutions;
 }
 
-void StartReports() {
+// Every 4 ticks: redraws the working board and reads a waiting key; false on Ctrl-C.
+bool ProgressCheck() {
+    const uint32_t now = PlatformTickCount();
+    if (now < NextCheckTime) return true;
+    DrawWorkingBoard();
+    NextCheckTime = now + CheckInterval;
+    if (!PlatformKeyWaiting()) return true;
+    const uint8_t key = GetKey();
+    if (SpecialKey && key == Key::CtrlC) return false;
+    if (SpecialKey && key == Key::Esc) StopAfterNext = true;
+    return true;
+}
+
+// The search as defined, step by step; the labels are the steps' names.
+void LiteralSearch() {
+    // Start.
     StopAfterNext = false;
-    std::memset(PlacementArray, 0, sizeof PlacementArray);
+    for (uint16_t& w : PlacementArray) w = 0;
     StackSize = 0;
     SolutionCount = 0;
     ShowCount();
-}
-
-void LiteralSearch() {
-    StartReports();
-    int depth = 0;
+    S.depth = 0;
     if (TargetCount == 0) return;
-    int cursor = ShapeBox.firstFree;
-    int anchor = 0;
-    int piece = 0;
-    int run = 0;
-    char letter = 0;
-    enum Step { Open, Check, NextPiece, TryOrientation, Place, TakeOff };
-    Step step = Open;
-    for (;;) {
-        switch (step) {
-        case Open:
-            while (Board[cursor] != Free) ++cursor;
-            anchor = cursor;
-            ++depth;
-            piece = -1;
-            step = Check;
-            break;
-        case Check:
-            if (!ProgressCheck()) return;
-            step = NextPiece;
-            break;
-        case NextPiece:
-            ++piece;
-            if (piece > PieceCount - 1) {
-                --depth;
-                if (depth == 0) {
-                    DrawPlainBoard();
-                    return;
-                }
-                letter = static_cast<char>(PlacementArray[StackSize - 3]);
-                step = TakeOff;
-                break;
-            }
-            if (PieceTable[piece].blocked != 0) break;
-            PieceTable[piece].blocked = 1;
-            Push(static_cast<uint16_t>(piece));
-            letter = PieceTable[piece].letter;
-            Push(static_cast<uint16_t>(letter));
-            run = PieceTable[piece].orientationStart;
-            cursor = anchor;
-            step = TryOrientation;
-            break;
-        case TryOrientation:
-            Push(static_cast<uint16_t>(run));
-            Push(static_cast<uint16_t>(cursor));
-            if (OrientationTable[run] == 0) {
-                anchor = Pop();
-                Pop();
-                Pop();
-                piece = Pop();
-                PieceTable[piece].blocked = 0;
-                step = Check;
-                break;
-            }
-            step = Place;
-            break;
-        case Place: {
-            Board[cursor] = static_cast<uint8_t>(letter);
-            const int8_t b = OrientationTable[run++];
-            if (b == End) {
-                cursor = PlacementArray[StackSize - 1];
-                if (depth < TargetCount) {
-                    step = Open;
-                    break;
-                }
-                if (!ReportCovering()) return;
-                step = TakeOff;
-                break;
-            }
-            cursor += b;
-            if (Board[cursor] != Free) step = TakeOff;
-            break;
-        }
-        case TakeOff:
-            cursor = PlacementArray[StackSize - 1];
-            run = PlacementArray[StackSize - 2];
-            while (Board[cursor] == static_cast<uint8_t>(letter) && OrientationTable[run] != End) {
-                Board[cursor] = Free;
-                cursor += OrientationTable[run++];
-            }
-            if (Board[cursor] == static_cast<uint8_t>(letter) && OrientationTable[run] == End) Board[cursor] = Free;
-            cursor = Pop();
-            run = Pop();
-            while (OrientationTable[run] != End) ++run;
-            ++run;
-            step = TryOrientation;
-            break;
-        }
-    }
-}
+    S.cursor = ShapeBox.firstFree;
 
-void CoverSearch() { FastSearch(); }
+OpenLevel:
+    while (Board[S.cursor] != Free) ++S.cursor;
+    S.anchor = S.cursor;
+    ++S.depth;
+    S.piece = -1;
+
+CheckProgress:
+    if (!ProgressCheck()) return;
+
+NextPiece:
+    ++S.piece;
+    if (S.piece >= PieceCount) {
+        --S.depth;
+        if (S.depth == 0) {
+            DrawPlainBoard();
+            return;
+        }
+        S.letter = static_cast<uint8_t>(Top(WordLetter));
+        goto TakeOff;
+    }
+    if (PieceTable[S.piece].blocked != 0) goto NextPiece;
+    PieceTable[S.piece].blocked = 1;
+    Push(S.piece);
+    Push(PieceTable[S.piece].letter);
+    S.letter = static_cast<uint8_t>(PieceTable[S.piece].letter);
+    S.runPos = PieceTable[S.piece].orientationStart;
+    S.cursor = S.anchor;
+
+TryOrientation:
+    Push(S.runPos);
+    Push(S.cursor);
+    if (RunByte(S.runPos) == 0) {
+        S.anchor = Pop();
+        Pop();
+        S.letter = static_cast<uint8_t>(Pop());
+        S.piece = Pop();
+        PieceTable[S.piece].blocked = 0;
+        goto CheckProgress;
+    }
+
+Place:
+    Board[S.cursor] = S.letter;
+    {
+        const int step = RunByte(S.runPos++);
+        if (step == End) {
+            S.cursor = Top(WordAnchor);
+            if (S.depth < TargetCount) goto OpenLevel;
+            if (!ReportCovering()) return;
+            goto TakeOff;
+        }
+        S.cursor += step;
+    }
+    if (Board[S.cursor] == Free) goto Place;
+
+TakeOff:
+    // Clears exactly the cells Place wrote: up to the cell that did not fit, or all
+    // five.
+    S.cursor = Top(WordAnchor);
+    S.runPos = Top(WordRunStart);
+    while (Board[S.cursor] == S.letter) {
+        Board[S.cursor] = Free;
+        const int step = RunByte(S.runPos);
+        if (step == End) break;
+        S.cursor += step;
+        ++S.runPos;
+    }
+    S.cursor = Pop();
+    S.runPos = Pop();
+    while (RunByte(S.runPos) != End) ++S.runPos;
+    ++S.runPos;
+    goto TryOrientation;
+}
