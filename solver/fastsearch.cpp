@@ -2,13 +2,16 @@
 // literal order and skips only work that reports nothing:
 // - every placement that fits the bare shape is precomputed as a bit mask over the
 //   shape's squares, and the next free square is found by counting trailing zeros;
-// - when every square must be covered, a free region next to the piece just placed
-//   whose size is not a multiple of 5 ends the branch;
+//   the placements at a square are listed for every pattern of the squares after it;
 // - with the duplicate filter on, a branch whose reference squares are both covered
 //   and which the filter will reject ends at once;
 // - the literal order is cut into subtrees (the first placements in scan order).
 //   Wide shapes search each subtree column by column, which is as fast as a tall
 //   shape, and sort its coverings back into the literal order before reporting them;
+// - when every covering uses all allowed pieces and the shape has symmetries, only the
+//   coverings whose X (or first allowed piece) lies in the first of its placements'
+//   images are searched; the others are made from them as their images, and all are
+//   sorted into the literal order before the first is reported;
 // - subtrees are searched on several threads, their coverings buffered and reported
 //   in subtree order by the main thread, which alone touches the board and screen.
 #include "solver/fastsearch.h"
@@ -21,6 +24,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "model/board.h"
@@ -43,13 +47,14 @@ constexpr int RunLength = 5;  // four offsets and the end marker
 constexpr int NoBit = -1;
 constexpr int NoPiece = -1;
 constexpr uint64_t PollInterval = 1 << 14;  // placements between polls
-constexpr int RegionLimit = 30;             // squares a region test floods at most
 constexpr size_t StreamBound = 1 << 15;     // coverings a streamed subtree buffers ahead
 constexpr size_t StreamBatch = 64;          // coverings a worker hands over at once
 constexpr int TasksPerThread = 24;
 constexpr int MaxTaskDepth = 3;
 constexpr auto MainWait = std::chrono::milliseconds(2);
-constexpr int Window = 8;  // squares after the first free one that select a list
+constexpr int Window = 8;       // squares after the first free one that select a list
+constexpr int Moves = 8;        // the symmetries of a square box
+constexpr int PieceIndexX = 8;  // the piece with one orientation
 constexpr unsigned Patterns = 1u << Window;
 
 // A set of squares, one bit per square in the order of the search that uses it.
@@ -119,14 +124,34 @@ struct ProblemRecordFast {
     int n;            // pieces per covering
     bool complete;    // every square must be covered
     bool sorted;      // subtrees searched column by column and sorted back
+    bool images;      // only one of each set of images searched, the rest made from it
     int words;        // mask words of the scan-order tables
     uint8_t bare[BoardCells + 2];
     int16_t rowIndex[BoardCells + 2];  // square number in scan order, -1 for none
     int16_t colIndex[BoardCells + 2];  // square number column by column
     std::vector<Placement> placements;  // in literal order: anchor, piece, orientation
     int filterA, filterB;               // reference squares of an active filter, or -1
+    // With images: placements of the chosen piece that are not the first of their
+    // set of images are left out of the search; imageOf[g][id] is placement id moved
+    // by symmetry g of the shape; moves[id] lists, for a placement of the chosen piece
+    // that is searched, one symmetry for each of its distinct images.
+    std::vector<uint8_t> excluded;
+    std::vector<std::vector<uint16_t>> imageOf;
+    std::vector<std::vector<uint8_t>> moves;
+    int checkA, checkB;  // the filter's squares, applied after the images are made
 };
 ProblemRecordFast Prob;
+
+// One placement as a walk tries it: its squares, its piece, whether it covers the
+// filter's reference squares (bit 0 A, bit 1 B).
+template <int K>
+struct Candidate {
+    Mask<K> mask;
+    uint16_t id;
+    uint8_t piece;
+    uint8_t marks;
+};
+constexpr uint8_t MarkA = 1, MarkB = 2;
 
 // The placements of one square order: for each square the placements whose first
 // square it is, and every placement's mask in that order.
@@ -138,10 +163,8 @@ struct Order {
     // free one: entry square * Patterns + pattern starts the placements that leave
     // the covered squares of the pattern alone, in list order.
     std::vector<uint32_t> patternStart;
-    std::vector<uint16_t> patternIds;
+    std::vector<Candidate<K>> candidates;
     std::vector<Mask<K>> mask;       // by placement number
-    std::vector<uint64_t> adjacent;  // squares next to a placement (complete only)
-    uint64_t neighbours[WordBits];   // squares next to a square (complete only)
     Mask<K> outside;                 // bits that stand for no square
     int aBit, bBit;                  // the filter's reference squares, or NoBit
 };
@@ -175,70 +198,33 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
     std::vector<uint32_t> fill(o.start.begin(), o.start.end());
     for (size_t id = 0; id < count; ++id) o.ids[fill[first[id]]++] = static_cast<uint16_t>(id);
 
-    o.patternStart.assign(static_cast<size_t>(bits) * Patterns + 1, 0);
-    o.patternIds.clear();
-    for (int square = 0; square < bits; ++square)
-        for (unsigned pattern = 0; pattern < Patterns; ++pattern) {
-            o.patternStart[square * Patterns + pattern] = static_cast<uint32_t>(o.patternIds.size());
-            if (square + 1 >= bits) continue;
-            for (uint32_t i = o.start[square]; i < o.start[square + 1]; ++i)
-                if ((WindowAt(o.mask[o.ids[i]], square + 1) & pattern) == 0) o.patternIds.push_back(o.ids[i]);
-        }
-    o.patternStart[static_cast<size_t>(bits) * Patterns] = static_cast<uint32_t>(o.patternIds.size());
-
-    for (int i = 0; i < K; ++i) o.outside.w[i] = ~uint64_t{0};
-    for (int pos = 0; pos < BoardCells; ++pos)
-        if (index[pos] >= 0 && index[pos] < bits) o.outside.w[index[pos] / WordBits] &= ~(uint64_t{1} << (index[pos] % WordBits));
-
     o.aBit = o.bBit = NoBit;
     if (Prob.filterA >= 0) {
         if (index[Prob.filterA] < bits) o.aBit = index[Prob.filterA];
         if (index[Prob.filterB] < bits) o.bBit = index[Prob.filterB];
     }
 
-    o.adjacent.assign(count, 0);
-    std::fill(std::begin(o.neighbours), std::end(o.neighbours), 0);
-    if constexpr (K == 1) {
-        if (!Prob.complete) return;
-        constexpr int Steps[4] = {1, -1, BoardCols, -BoardCols};
-        for (int pos = 0; pos < BoardCells; ++pos) {
-            if (index[pos] < 0) continue;
-            for (int step : Steps) {
-                const int next = pos + step;
-                if (next >= 0 && next < BoardCells && index[next] >= 0) o.neighbours[index[pos]] |= uint64_t{1} << index[next];
+    o.patternStart.assign(static_cast<size_t>(bits) * Patterns + 1, 0);
+    o.candidates.clear();
+    for (int square = 0; square < bits; ++square)
+        for (unsigned pattern = 0; pattern < Patterns; ++pattern) {
+            o.patternStart[square * Patterns + pattern] = static_cast<uint32_t>(o.candidates.size());
+            if (square + 1 >= bits) continue;
+            for (uint32_t i = o.start[square]; i < o.start[square + 1]; ++i) {
+                const uint16_t id = o.ids[i];
+                if (Prob.images && Prob.excluded[id] != 0) continue;
+                if ((WindowAt(o.mask[id], square + 1) & pattern) != 0) continue;
+                const Mask<K>& m = o.mask[id];
+                const uint8_t marks = static_cast<uint8_t>((HasBit(m, o.aBit) ? MarkA : 0) | (HasBit(m, o.bBit) ? MarkB : 0));
+                o.candidates.push_back({m, id, Prob.placements[id].piece, marks});
             }
         }
-        for (size_t id = 0; id < count; ++id) {
-            uint64_t around = 0;
-            for (uint16_t cell : Prob.placements[id].cells) around |= o.neighbours[index[cell]];
-            o.adjacent[id] = around & ~o.mask[id].w[0];
-        }
-    }
-}
+    o.patternStart[static_cast<size_t>(bits) * Patterns] = static_cast<uint32_t>(o.candidates.size());
 
-// False when a free region touching the given squares has a size that is not a
-// multiple of 5 (only regions of fewer than RegionLimit squares are measured).
-inline bool RegionsFit(uint64_t covered, uint64_t seeds, const uint64_t* neighbours) {
-    const uint64_t open = ~covered;
-    seeds &= open;
-    while (seeds != 0) {
-        uint64_t region = seeds & (~seeds + 1);
-        uint64_t frontier = region;
-        int size = 0;  // every square of the region passes through the frontier once
-        while (frontier != 0 && size < RegionLimit) {
-            uint64_t grow = 0;
-            do {
-                grow |= neighbours[std::countr_zero(frontier)];
-                frontier &= frontier - 1;
-                ++size;
-            } while (frontier != 0);
-            frontier = grow & open & ~region;
-            region |= frontier;
-        }
-        if (frontier == 0 && size % CellsPerPiece != 0) return false;
-        seeds &= ~region;
-    }
-    return true;
+    for (int i = 0; i < K; ++i) o.outside.w[i] = ~uint64_t{0};
+    for (int pos = 0; pos < BoardCells; ++pos)
+        if (index[pos] >= 0 && index[pos] < bits) o.outside.w[index[pos] / WordBits] &= ~(uint64_t{1} << (index[pos] % WordBits));
+
 }
 
 // The state of one depth-first walk, and where its coverings and polls go.
@@ -263,39 +249,33 @@ template <int K>
 bool Walk(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, int depth) {
     const int anchor = FirstZero(covered);
     if (anchor + 1 >= K * WordBits) return true;  // no placement starts that late
-    const Placement* pl = Prob.placements.data();
     const uint32_t* range = o.patternStart.data() + anchor * Patterns + WindowAt(covered, anchor + 1);
-    for (uint32_t i = range[0], e = range[1]; i < e; ++i) {
-        const uint16_t id = o.patternIds[i];
-        const int piece = pl[id].piece;
-        if (((used >> piece) & 1) != 0) continue;
-        const Mask<K>& m = o.mask[id];
-        if (Intersects(m, covered)) continue;
+    const Candidate<K>* end = o.candidates.data() + range[1];
+    for (const Candidate<K>* c = o.candidates.data() + range[0]; c != end; ++c) {
+        const int piece = c->piece;
+        if ((((used >> piece) & 1) != 0) | Intersects(c->mask, covered)) continue;
+        const Mask<K>& m = c->mask;
+        const uint16_t id = c->id;
         const int savedA = w.aPiece, savedB = w.bPiece;
-        if (HasBit(m, o.aBit)) w.aPiece = piece;
-        if (HasBit(m, o.bBit)) w.bPiece = piece;
-        if (w.bPiece >= 0 && w.aPiece > w.bPiece) {
-            w.aPiece = savedA;
-            w.bPiece = savedB;
-            continue;
+        if (c->marks != 0) {
+            if ((c->marks & MarkA) != 0) w.aPiece = piece;
+            if ((c->marks & MarkB) != 0) w.bPiece = piece;
+            if (w.bPiece >= 0 && w.aPiece > w.bPiece) {
+                w.aPiece = savedA;
+                w.bPiece = savedB;
+                continue;
+            }
         }
         w.stack[depth] = id;
         ++w.nodes;
         if (depth + 1 == w.target) {
             if (!w.emit(w)) return false;
         } else {
-            const Mask<K> next = Union(covered, m);
-            bool fits = true;
-            if constexpr (K == 1) {
-                if (Prob.complete) fits = RegionsFit(next.w[0], o.adjacent[id], o.neighbours);
+            if (w.nodes >= w.nextPoll) {
+                w.nextPoll = w.nodes + PollInterval;
+                if (!w.poll(w, depth + 1)) return false;
             }
-            if (fits) {
-                if (w.nodes >= w.nextPoll) {
-                    w.nextPoll = w.nodes + PollInterval;
-                    if (!w.poll(w, depth + 1)) return false;
-                }
-                if (!Walk(o, w, next, used | (1u << piece), depth + 1)) return false;
-            }
+            if (!Walk(o, w, Union(covered, m), used | (1u << piece), depth + 1)) return false;
         }
         w.aPiece = savedA;
         w.bPiece = savedB;
@@ -475,13 +455,13 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
         Task& t = Tasks[next];
         Walker w{};
         w.nextPoll = PollInterval;
-        if (Prob.sorted) {
+        if (Prob.sorted || Prob.images) {
             std::vector<uint16_t> found;
             w.emit = CollectEmit;
             w.poll = WorkerPoll;
             w.sink = &found;
-            const bool whole = WalkTask(*cols, t, w);
-            if (whole) SortCoverings(found);
+            const bool whole = Prob.sorted ? WalkTask(*cols, t, w) : WalkTask(*rows, t, w);
+            if (whole && !Prob.images) SortCoverings(found);
             std::lock_guard<std::mutex> hold(Lock);
             t.found.swap(found);
             t.done = true;
@@ -552,6 +532,80 @@ bool MakeTasks(const Order<K>& rows, int threads) {
     }
 }
 
+// Waits until the workers have searched every subtree, polling meanwhile; false when
+// the search was stopped.
+bool AwaitTasks() {
+    for (Task& t : Tasks) {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> hold(Lock);
+                if (!t.done) Arrived.wait_for(hold, MainWait);
+                if (t.done) break;
+            }
+            if (!Check(t.prefix, t.length)) return false;
+        }
+    }
+    return true;
+}
+
+// Makes every covering from the searched ones and their images, keeps those the
+// filter accepts and puts them into the literal order.
+std::vector<uint16_t> AllImages() {
+    const int n = Prob.n;
+    std::vector<uint16_t> all;
+    for (Task& t : Tasks) {
+        for (size_t c = 0; c < t.found.size(); c += n) {
+            const uint16_t* cover = t.found.data() + c;
+            int chosen = 0;
+            while (Prob.moves[cover[chosen]].empty()) ++chosen;
+            for (uint8_t g : Prob.moves[cover[chosen]]) {
+                int a = NoPiece, b = NoPiece;
+                const size_t at = all.size();
+                for (int i = 0; i < n; ++i) {
+                    const uint16_t id = Prob.imageOf[g][cover[i]];
+                    all.push_back(id);
+                    for (uint16_t cell : Prob.placements[id].cells) {
+                        if (cell == Prob.checkA) a = Prob.placements[id].piece;
+                        if (cell == Prob.checkB) b = Prob.placements[id].piece;
+                    }
+                }
+                if (Prob.checkA >= 0 && a > b) all.resize(at);
+            }
+        }
+        std::vector<uint16_t>().swap(t.found);
+    }
+    SortCoverings(all);
+    return all;
+}
+
+// The subtrees of a search over images: each searched placement of the chosen piece,
+// with the placements at the first free square after it when there are threads to
+// feed; false when the search was stopped meanwhile.
+template <int K>
+bool MakeImageTasks(const Order<K>& rows, int threads) {
+    Tasks.clear();
+    const int extra = threads > 1 && Prob.n > 2 ? 1 : 0;
+    for (size_t id = 0; id < Prob.placements.size(); ++id) {
+        if (Prob.moves[id].empty()) continue;
+        const uint16_t first = static_cast<uint16_t>(id);
+        Walker w{};
+        w.target = 1 + extra;
+        w.nextPoll = PollInterval;
+        w.emit = PrefixEmit;
+        w.poll = MainPoll;
+        Mask<K> covered;
+        uint32_t used;
+        Seed(rows, w, &first, 1, covered, used);
+        if (extra == 0) {
+            PrefixEmit(w);
+            continue;
+        }
+        if (!Walk(rows, w, covered, used, 1)) return false;
+        LastFastSearch.nodes += w.nodes;
+    }
+    return true;
+}
+
 // Runs the search with masks of K words; false when it was stopped.
 template <int K>
 bool RunSearch(int threads) {
@@ -559,6 +613,41 @@ bool RunSearch(int threads) {
     static Order<1> cols;
     BuildOrder(rows, Prob.rowIndex);
     if (Prob.sorted) BuildOrder(cols, Prob.colIndex);
+
+    if (Prob.images) {
+        if (!MakeImageTasks(rows, threads)) return false;
+        LastFastSearch.tasks = static_cast<int>(Tasks.size());
+        if (threads == 1) {
+            for (Task& t : Tasks) {
+                Walker w{};
+                w.nextPoll = 0;
+                w.emit = CollectEmit;
+                w.poll = MainPoll;
+                w.sink = &t.found;
+                const bool whole = Prob.sorted ? WalkTask(cols, t, w) : WalkTask(rows, t, w);
+                LastFastSearch.nodes += w.nodes;
+                if (!whole) return false;
+            }
+        } else {
+            Cancel = false;
+            NextTask = 0;
+            WorkerNodes = 0;
+            std::vector<std::thread> pool;
+            for (int i = 0; i < threads; ++i) pool.emplace_back(Worker<K>, &rows, &cols);
+            const bool whole = AwaitTasks();
+            Cancel = true;
+            Space.notify_all();
+            for (std::thread& t : pool) t.join();
+            LastFastSearch.nodes += WorkerNodes.load();
+            if (!whole) return false;
+        }
+        const std::vector<uint16_t> all = AllImages();
+        for (size_t c = 0; c < all.size(); c += Prob.n) {
+            if (!Report(all.data() + c)) return false;
+            if (!ProgressCheck()) return false;
+        }
+        return true;
+    }
 
     if (threads == 1 && !Prob.sorted) {
         Walker w{};
@@ -576,6 +665,7 @@ bool RunSearch(int threads) {
 
     if (!MakeTasks(rows, threads)) return false;
     LastFastSearch.tasks = static_cast<int>(Tasks.size());
+
 
     if (threads == 1) {
         for (Task& t : Tasks) {
@@ -611,6 +701,98 @@ bool RunSearch(int threads) {
     for (std::thread& t : pool) t.join();
     LastFastSearch.nodes += WorkerNodes.load();
     return whole;
+}
+
+// The key of a placement: its piece and its five squares in ascending order.
+uint64_t PlacementKey(int piece, uint16_t* cells) {
+    std::sort(cells, cells + CellsPerPiece);
+    uint64_t key = static_cast<uint64_t>(piece);
+    for (int i = 0; i < CellsPerPiece; ++i) key = key << 9 | cells[i];
+    return key;
+}
+
+// When every covering uses all allowed pieces and the shape has symmetries, sets the
+// search up to look only at coverings whose chosen piece lies in the first of its
+// placements' images: every other covering is the image of exactly one of those.
+void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
+    int allowed = 0, chosen = -1;
+    for (int piece = 0; piece < PieceCount; ++piece)
+        if (PieceTable[piece].blocked == 0) {
+            ++allowed;
+            if (chosen < 0 || piece == PieceIndexX) chosen = piece;
+        }
+    if (allowed != Prob.n) return;
+    const int dx = maxCol - minCol, dy = maxRow - minRow;
+    // The eight moves of the box as (row, column) to (row, column).
+    auto move = [dx, dy](int g, int r, int c, int& r2, int& c2) {
+        switch (g) {
+        case 0: r2 = r; c2 = c; break;
+        case 1: r2 = r; c2 = dx - c; break;
+        case 2: r2 = dy - r; c2 = c; break;
+        case 3: r2 = dy - r; c2 = dx - c; break;
+        case 4: r2 = c; c2 = r; break;
+        case 5: r2 = dx - c; c2 = dx - r; break;
+        case 6: r2 = c; c2 = dx - r; break;
+        default: r2 = dx - c; c2 = r; break;
+        }
+    };
+    std::vector<std::vector<int16_t>> maps;
+    for (int g = 0; g < Moves; ++g) {
+        if (g >= 4 && dx != dy) break;
+        std::vector<int16_t> map(BoardCells, -1);
+        bool holds = true;
+        for (int pos = 0; pos < BoardCells && holds; ++pos) {
+            if (Prob.rowIndex[pos] < 0) continue;
+            int r2, c2;
+            move(g, pos / BoardCols - minRow, pos % BoardCols - minCol, r2, c2);
+            const int image = (minRow + r2) * BoardCols + minCol + c2;
+            holds = Prob.rowIndex[image] >= 0;
+            map[pos] = static_cast<int16_t>(image);
+        }
+        if (holds) maps.push_back(map);
+    }
+    if (maps.size() < 2) return;
+
+    const size_t count = Prob.placements.size();
+    std::unordered_map<uint64_t, uint16_t> byKey;
+    for (size_t id = 0; id < count; ++id) {
+        uint16_t cells[CellsPerPiece];
+        std::copy(std::begin(Prob.placements[id].cells), std::end(Prob.placements[id].cells), cells);
+        byKey[PlacementKey(Prob.placements[id].piece, cells)] = static_cast<uint16_t>(id);
+    }
+    Prob.imageOf.assign(maps.size(), std::vector<uint16_t>(count));
+    for (size_t g = 0; g < maps.size(); ++g)
+        for (size_t id = 0; id < count; ++id) {
+            uint16_t cells[CellsPerPiece];
+            for (int i = 0; i < CellsPerPiece; ++i) cells[i] = static_cast<uint16_t>(maps[g][Prob.placements[id].cells[i]]);
+            const auto found = byKey.find(PlacementKey(Prob.placements[id].piece, cells));
+            if (found == byKey.end()) return;  // an image the search does not list
+            Prob.imageOf[g][id] = found->second;
+        }
+    Prob.excluded.assign(count, 0);
+    Prob.moves.assign(count, {});
+    for (size_t id = 0; id < count; ++id) {
+        if (Prob.placements[id].piece != chosen) continue;
+        bool first = true;
+        for (size_t g = 0; g < maps.size(); ++g) first = first && Prob.imageOf[g][id] >= id;
+        if (!first) {
+            Prob.excluded[id] = 1;
+            continue;
+        }
+        std::vector<uint16_t> seen;
+        for (size_t g = 0; g < maps.size(); ++g) {
+            const uint16_t image = Prob.imageOf[g][id];
+            if (std::find(seen.begin(), seen.end(), image) != seen.end()) continue;
+            seen.push_back(image);
+            Prob.moves[id].push_back(static_cast<uint8_t>(g));
+        }
+    }
+    Prob.images = true;
+    // The filter cannot cut branches any more: an image of a rejected covering may be
+    // accepted. It is applied to every covering made.
+    Prob.checkA = Prob.filterA;
+    Prob.checkB = Prob.filterB;
+    Prob.filterA = Prob.filterB = -1;
 }
 
 // Builds the problem from the board, the piece table, the target count and the
@@ -665,11 +847,14 @@ void BuildProblem() {
     Prob.words = highest / WordBits + 1;
 
     Prob.filterA = Prob.filterB = -1;
+    Prob.checkA = Prob.checkB = -1;
     if (IgnoreSymmetric && SymmetryCount == 2 && SymmetryPair[0] < BoardCells && SymmetryPair[1] < BoardCells &&
         Prob.rowIndex[SymmetryPair[0]] >= 0 && Prob.rowIndex[SymmetryPair[1]] >= 0) {
         Prob.filterA = SymmetryPair[0];
         Prob.filterB = SymmetryPair[1];
     }
+    Prob.images = false;
+    if (Prob.complete) SetUpImages(minCol, maxCol, minRow, maxRow);
 }
 
 }  // namespace
@@ -687,6 +872,7 @@ void FastSearch() {
     BuildProblem();
     const int threads = SearchThreads > 0 ? SearchThreads : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     LastFastSearch.sorted = Prob.sorted;
+    LastFastSearch.images = Prob.images;
     LastFastSearch.words = Prob.words;
     LastFastSearch.threads = threads;
     ShownCount = 0;

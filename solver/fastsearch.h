@@ -14,6 +14,7 @@ void FastSearch();
 // How the last fast search went, for the benchmark and the tests.
 struct FastSearchStats {
     bool sorted;         // subtrees searched column by column and sorted back
+    bool images;         // only one of each set of symmetric images searched
     int words;           // 64-bit words of a placement mask
     int threads;         // threads that searched
     int tasks;           // subtrees handed out
