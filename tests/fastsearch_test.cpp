@@ -2,6 +2,7 @@
 // order on many generated problems, and the same prefixes when Ctrl-C or Esc stop it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -25,28 +26,26 @@ struct Problem {
     uint16_t prohibited;  // bit i: piece i
     int n;
     bool filter;
+    bool ownPair;  // the pair below instead of the one the symmetry analysis finds
     uint16_t pairA, pairB;
 };
 
-// Puts a problem on the board and into the search's settings.
+// Puts a problem on the board, normalised, and into the search's settings.
 void Load(const Problem& p) {
     std::memcpy(Board, p.board, sizeof Board);
-    int squares = 0;
-    int first = -1;
-    for (int pos = 0; pos < BoardCells; ++pos) {
-        if (Board[pos] != Free) continue;
-        if (first < 0) first = pos;
-        ++squares;
-    }
-    ShapeBox.firstFree = static_cast<uint16_t>(first < 0 ? 0 : first);
-    ShapeBox.squareCount = static_cast<uint16_t>(squares);
+    int first = 0;
+    while (first < BoardCells && Board[first] != Free) ++first;
+    Normalise();
+    const int shift = ShapeBox.firstFree - first;
     for (int i = 0; i < PieceCount; ++i) PieceTable[i].blocked = (p.prohibited >> i) & 1;
     TargetCount = static_cast<uint8_t>(p.n);
     PiecesPerSolution = static_cast<uint8_t>(p.n);
     IgnoreSymmetric = p.filter;
-    SymmetryCount = 2;
-    SymmetryPair[0] = p.pairA;
-    SymmetryPair[1] = p.pairB;
+    if (p.ownPair) {
+        SymmetryCount = 2;
+        SymmetryPair[0] = static_cast<uint16_t>(p.pairA + shift);
+        SymmetryPair[1] = static_cast<uint16_t>(p.pairB + shift);
+    }
 }
 
 // The stored solutions' words, in list order.
@@ -79,15 +78,6 @@ Problem FromPicture(const std::vector<std::string>& rows, int n, uint16_t prohib
     p.n = n;
     p.prohibited = prohibited;
     p.filter = filter;
-    // The rectangle's reference pair: the first square of the top row and the last.
-    int a = -1, b = -1;
-    for (int pos = 0; pos < BoardCells; ++pos)
-        if (p.board[pos] == Free) {
-            if (a < 0) a = pos;
-            if (pos / BoardCols == a / BoardCols) b = pos;
-        }
-    p.pairA = static_cast<uint16_t>(a);
-    p.pairB = static_cast<uint16_t>(b);
     return p;
 }
 
@@ -147,6 +137,7 @@ Problem Grown(std::mt19937& rng, int width, int height, int pieces, int extra, i
         }
     p.n = std::min(squares / 5, placed);
     p.filter = rng() % 2 == 0;
+    p.ownPair = true;
     p.pairA = static_cast<uint16_t>(all.empty() ? 0 : all[rng() % all.size()]);
     p.pairB = static_cast<uint16_t>(all.empty() ? 0 : all[rng() % all.size()]);
     return p;
@@ -176,6 +167,47 @@ TEST(FastSearch, RectanglesTallAndWideMatchTheLiteralOrder) {
             ExpectSameAsLiteral(p, std::to_string(c.width) + "x" + std::to_string(c.height) +
                                        (filter ? " filter on" : " filter off"));
         }
+}
+
+// The pieces of a stored solution as a prohibition mask of all the others.
+uint16_t OthersProhibited(const std::vector<uint16_t>& words) {
+    uint16_t used = 0;
+    for (uint16_t w : words) used = static_cast<uint16_t>(used | (1u << ((w >> 9) & 15)));
+    return static_cast<uint16_t>(~used & 0x0fff);
+}
+
+TEST(FastSearch, SymmetricShapesThatUseEveryAllowedPieceMatch) {
+    // Only one of each set of images is searched when every allowed piece is in every
+    // covering; the piece sets are taken from coverings that the literal search finds
+    // with all pieces allowed, and used on the shape and on its transpose.
+    struct Case {
+        std::vector<std::string> shape, transposed;
+    };
+    const Case cases[] = {
+        {Rectangle(3, 5), Rectangle(5, 3)},
+        {Rectangle(4, 5), Rectangle(5, 4)},
+        {Rectangle(5, 5), Rectangle(5, 5)},
+        {Rectangle(3, 10), Rectangle(10, 3)},
+        {Rectangle(5, 6), Rectangle(6, 5)},
+    };
+    int searchedImages = 0;
+    for (const Case& c : cases) {
+        int squares = 0;
+        for (const std::string& row : c.shape) squares += static_cast<int>(std::count(row.begin(), row.end(), '#'));
+        const Words all = RunSearch(FromPicture(c.shape, squares / 5, 0, false), true, 1);
+        ASSERT_FALSE(all.empty()) << c.shape.size() << " rows, " << c.shape[0];
+        for (size_t pick : {size_t{0}, all.size() / 2, all.size() - 1}) {
+            const uint16_t prohibited = OthersProhibited(all[pick]);
+            const int n = static_cast<int>(all[pick].size());
+            for (bool filter : {false, true})
+                for (const auto* shape : {&c.shape, &c.transposed}) {
+                    const Problem p = FromPicture(*shape, n, prohibited, filter);
+                    ExpectSameAsLiteral(p, "symmetric shape, piece set " + std::to_string(pick));
+                    searchedImages += LastFastSearch.images ? 1 : 0;
+                }
+        }
+    }
+    EXPECT_GT(searchedImages, 0);
 }
 
 TEST(FastSearch, PartialCoversAndNumLimitsMatch) {
@@ -257,11 +289,16 @@ TEST(FastSearch, CtrlCKeepsAPrefixAndEscStopsAfterTheNextCovering) {
     constexpr BiosKey Esc = {27, 1};
     const Problem tall = FromPicture(Rectangle(5, 6), 6, 0, false);
     const Problem wide = FromPicture(Rectangle(6, 5), 6, 0, true);
-    for (const Problem* p : {&tall, &wide}) {
+    // Every allowed piece in every covering: only images are searched, all coverings
+    // are sorted before the first is reported.
+    const Words pieceSets = RunSearch(FromPicture(Rectangle(5, 6), 6, 0, false), true, 1);
+    const Problem images = FromPicture(Rectangle(6, 5), 6, OthersProhibited(pieceSets[pieceSets.size() / 2]), false);
+    for (const Problem* p : {&tall, &wide, &images}) {
         const Words literal = RunSearch(*p, true, 1);
-        ASSERT_GT(literal.size(), 20u);
+        ASSERT_GT(literal.size(), 3u);
         for (int threads : {1, 4})
-            for (uint16_t after : {0, 1, 7, 19}) {
+            for (uint16_t after : {0, 1, 2, 19}) {
+                if (after >= literal.size()) continue;
                 const Words stopped = RunWithKey(*p, false, threads, after, CtrlC);
                 ASSERT_LE(stopped.size(), literal.size());
                 EXPECT_GE(stopped.size(), after);
