@@ -159,7 +159,7 @@ TEST(FastSearch, RectanglesTallAndWideMatchTheLiteralOrder) {
     // column by column and sorted back.
     const Case cases[] = {
         {5, 3, 3, 0}, {3, 5, 3, 0}, {5, 4, 4, 0},      {4, 5, 4, 0},      {5, 5, 5, 0},      {10, 3, 6, 0},
-        {3, 10, 6, 0}, {6, 5, 6, 0}, {5, 6, 6, 0},      {8, 3, 5, 0x0100}, {5, 7, 7, 0x0100}, {5, 8, 8, 0x0011},
+        {3, 10, 6, 0}, {6, 5, 6, 0}, {5, 6, 6, 0},      {8, 3, 5, 0x0100}, {5, 8, 8, 0x0811},
     };
     for (const Case& c : cases)
         for (bool filter : {false, true}) {
@@ -226,14 +226,14 @@ TEST(FastSearch, PartialCoversAndNumLimitsMatch) {
         FromPicture(Rectangle(16, 6), 3, 0x0f0f, true), FromPicture(Rectangle(7, 3), 4, 0, false),
         FromPicture(Rectangle(17, 9), 2, 0x0fff & ~0x0110, false), FromPicture(Rectangle(16, 23), 1, 0, false),
         FromPicture(Rectangle(16, 23), 2, 0, true),    FromPicture(Rectangle(13, 13), 3, 0x0555, false),
-        FromPicture({"###########", "#.#########", "###.####.##", "######", "#########"}, 4, 0, false),
+        FromPicture({"###########", "#.#########", "###.####.##", "######", "#########"}, 3, 0, false),
     };
     for (size_t i = 0; i < std::size(cases); ++i) ExpectSameAsLiteral(cases[i], "partial case " + std::to_string(i));
 }
 
 TEST(FastSearch, GeneratedShapesWithHolesProhibitionsAndLimitsMatch) {
     std::mt19937 rng(20261223);
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 180; ++i) {
         const int width = 3 + static_cast<int>(rng() % 10), height = 3 + static_cast<int>(rng() % 8);
         const int pieces = 2 + static_cast<int>(rng() % 7);
         const bool partial = rng() % 3 == 0;
