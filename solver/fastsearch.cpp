@@ -52,7 +52,7 @@ constexpr size_t StreamBatch = 64;          // coverings a worker hands over at 
 constexpr int TasksPerThread = 24;
 constexpr int MaxTaskDepth = 3;
 constexpr auto MainWait = std::chrono::milliseconds(2);
-constexpr int Window = 8;       // squares after the first free one that select a list
+constexpr int Window = 6;       // squares after the first free one that select a list
 constexpr int Moves = 8;        // the symmetries of a square box
 constexpr int PieceIndexX = 8;  // the piece with one orientation
 constexpr unsigned Patterns = 1u << Window;
@@ -209,7 +209,7 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
     for (int square = 0; square < bits; ++square)
         for (unsigned pattern = 0; pattern < Patterns; ++pattern) {
             o.patternStart[square * Patterns + pattern] = static_cast<uint32_t>(o.candidates.size());
-            if (square + 1 >= bits) continue;
+            if (square + 1 >= bits || o.start[square] == o.start[square + 1]) continue;
             for (uint32_t i = o.start[square]; i < o.start[square + 1]; ++i) {
                 const uint16_t id = o.ids[i];
                 if (Prob.images && Prob.excluded[id] != 0) continue;
@@ -611,11 +611,13 @@ template <int K>
 bool RunSearch(int threads) {
     static Order<K> rows;
     static Order<1> cols;
-    BuildOrder(rows, Prob.rowIndex);
+    // A search over images of a wide shape needs only the column order.
+    const bool columnsOnly = Prob.images && Prob.sorted;
+    if (!columnsOnly) BuildOrder(rows, Prob.rowIndex);
     if (Prob.sorted) BuildOrder(cols, Prob.colIndex);
 
     if (Prob.images) {
-        if (!MakeImageTasks(rows, threads)) return false;
+        if (!(columnsOnly ? MakeImageTasks(cols, threads) : MakeImageTasks(rows, threads))) return false;
         LastFastSearch.tasks = static_cast<int>(Tasks.size());
         if (threads == 1) {
             for (Task& t : Tasks) {
@@ -891,6 +893,7 @@ void FastSearch() {
     Tasks.clear();
     if (whole) {
         std::memcpy(Board, Prob.bare, sizeof Board);
+        StackSize = 0;
         DrawPlainBoard();
         return;
     }
