@@ -294,6 +294,13 @@ int main(int argc, char** argv) {
                                                             "########", "########", "########"},
                                 8, 1u << 8));
     cases.push_back(FromPicture("7 x 9, Num 12", Rectangle(7, 9), 12, 0));
+    {
+        std::vector<std::string> tall = Rectangle(6, 10), wide = Rectangle(10, 6);
+        tall.push_back(".....#");
+        wide.push_back(".........#");
+        cases.push_back(FromPicture("6 x 10 + 1 tall", tall, 12, 0));
+        cases.push_back(FromPicture("10 x 6 + 1 wide", wide, 12, 0));
+    }
 
     std::printf("%d cores; literal runs stopped after %.0f s; fast times are medians of %d runs\n\n", AllThreads(),
                 Budget, Repeat);
