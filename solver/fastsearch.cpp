@@ -41,7 +41,7 @@ FastSearchStats LastFastSearch;
 namespace {
 
 constexpr int WordBits = 64;
-constexpr int MaxWords = 3;  // a placement reaches at most 139 squares past the first
+constexpr int MaxWords = 3;  // a reachable placement touches only the first 140 squares
 constexpr int CellsPerPiece = 5;
 constexpr int RunLength = 5;  // four offsets and the end marker
 constexpr int NoBit = -1;

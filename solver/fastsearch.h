@@ -1,14 +1,13 @@
 // The fast covering search: it reports exactly the coverings of the literal search,
-// in the same order, but with placements as bit masks, dead regions cut off, wide
-// shapes searched column by column with each subtree sorted back into scan order,
-// and subtrees searched on several threads.
+// in the same order, but with placements as bit masks, symmetric shapes searched for
+// one covering of each set of images, wide shapes searched column by column with
+// each subtree sorted back into scan order, and subtrees searched on several threads.
 #pragma once
 
 #include <cstdint>
 
 // Runs the fast search on the current board, on SearchThreads threads (0: one per
-// core), with the same preconditions and the same
-// reports as the literal search.
+// core), with the same preconditions and the same reports as the literal search.
 void FastSearch();
 
 // How the last fast search went, for the benchmark and the tests.
