@@ -137,6 +137,8 @@ class SolverTest : public ::testing::Test {
         HotKeys.reset();
         HelpHook = nullptr;
         CoveringHook = nullptr;
+        // The whole-program sessions fork this process: leave the next check due.
+        NextCheckTime = 0;
         FreeSolutions();
         SolutionCount = 0;
         ResetPermissions();
