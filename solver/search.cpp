@@ -23,9 +23,6 @@ namespace {
 
 // Ticks between two progress checks (about 0.22 seconds).
 constexpr uint32_t CheckInterval = 4;
-// The words of one entry of the placement array.
-constexpr int WordLetter = 1, WordRunStart = 2, WordAnchor = 3;
-constexpr int EntryWords = 4;
 
 // The state of the literal search, as its steps name it.
 struct LiteralState {

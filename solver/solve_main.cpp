@@ -223,6 +223,7 @@ void Solve() {
 
 }  // namespace
 
+// Loads the problem named on the command line, solves it and prints the count.
 int main(int argc, char** argv) {
     ParseArguments(argc, argv);
     InitPalette();

@@ -166,6 +166,7 @@ constexpr GlyphEdges EdgeGlyphs[] = {
     {0xCE, true, true, false, true},    {0xCF, false, false, true, false}, {0xD0, false, false, false, true},
 };
 
+// The edges of a glyph, or null for a glyph that is no cell glyph.
 const GlyphEdges* EdgesOf(uint8_t code) {
     for (const GlyphEdges& g : EdgeGlyphs)
         if (g.code == code) return &g;

@@ -135,6 +135,7 @@ TEST_F(SearchTest, FewerThanFiveSquaresRunNoSearch) {
 uint16_t KeyAfter;
 BiosKey KeyToSend;
 bool KeySent;
+// Queues the key once enough solutions are stored.
 void SendKeyAfterSolutions() {
     if (KeySent || SolutionCount < KeyAfter) return;
     KeySent = true;
@@ -205,6 +206,7 @@ TEST_F(SearchTest, EscStopsAfterTheNextStoredCovering) {
 }
 
 int HelpShown;
+// The help hook of the test: counts the help screens asked for.
 void CountHelp() { ++HelpShown; }
 
 TEST_F(SearchTest, HelpDuringTheSearchIsServedAndTheSearchGoesOn) {

@@ -102,6 +102,7 @@ inline std::vector<std::vector<uint16_t>> StoredWords() {
     return all;
 }
 
+// The screen cell at 1-based (col, row).
 inline const ScreenCell& Cell(int col, int row) { return ScreenMem[(row - 1) * ScreenCols + col - 1]; }
 
 // Screen characters from (col, row) to the right.

@@ -82,9 +82,8 @@ TEST_F(ViewTest, TheSolutionLineShowsTheNumberAndForMoreThanSixPiecesTheMissingO
     };
     fixture::Shape({"....."});
     for (const auto& c : cases) {
-        fixture::Text(37, 9, 10);
-        const std::string blank(10, '#');
-        WriteAt(37, 9, blank);
+        // The field is filled with a mark first, to see how far the line reaches.
+        WriteAt(37, 9, std::string(10, '#'));
         TargetCount = PiecesPerSolution = c.target;
         for (int k = 0; c.used[k] != '\0'; ++k) PlacementArray[4 * k] = static_cast<uint16_t>(PieceIndexOf(c.used[k]));
         CurrentSolutionNumber = 2;
@@ -194,7 +193,9 @@ TEST(Browsing, MakeDrawsThePlainShapeAndTheLastSolution) {
     Session s;
     s.Press(Keys::Alt('d'));
     const unsigned tones = s.Tones();
-    s.Send({Keys::Alt('m'), Step::Ticks(4), Keys::Esc});
+    // A second of ticks passes during the search: the elapsed clock shows it.
+    s.Send({Keys::Alt('m'), Step::Ticks(19), Keys::Esc});
+    EXPECT_EQ(s.Text(38, 8, 8), "00:00:01");
     EXPECT_EQ(s.Tones(), tones + 1);
     EXPECT_EQ(s.Text(38, 7, 6), "     1");
     EXPECT_EQ(s.Text(37, 9, 10), "   1 X    ");
