@@ -1,6 +1,8 @@
 // UTF-8 encoding and the way back from Unicode to code page 437.
 #include "screen/cp437.h"
 
+#include <cstddef>
+
 int EncodeUtf8(char32_t cp, char* buf) {
     if (cp < 0x80) {
         buf[0] = static_cast<char>(cp);
