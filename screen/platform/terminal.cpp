@@ -24,6 +24,7 @@
 #include "screen/platform.h"
 #include "screen/platform/keydecode.h"
 #include "screen/platform/render.h"
+#include "screen/platform/ticks.h"
 
 namespace {
 
@@ -32,10 +33,7 @@ constexpr int OutputFd = STDOUT_FILENO;
 constexpr int ConsoleFd = STDERR_FILENO;
 
 constexpr int64_t NsPerMs = 1000000;
-constexpr int64_t NsPerSecond = 1000000000;
-// 91 ticks every 5 seconds, like the PC timer's 18.2 a second.
-constexpr int64_t TicksPerCycle = 91;
-constexpr int64_t CycleNs = 5 * NsPerSecond;
+constexpr int64_t NsPerSecond = TickNsPerSecond;
 // The tick count is read very often by the search; the clock is looked at only on
 // every 64th call.
 constexpr uint32_t TickClockInterval = 64;
@@ -142,12 +140,8 @@ int64_t NowNs() {
     return static_cast<int64_t>(ts.tv_sec) * NsPerSecond + ts.tv_nsec;
 }
 
-// The time at which tick number k (counting from 1) comes due.
-int64_t TickDeadline(uint32_t k) {
-    const int64_t cycles = k / TicksPerCycle;
-    const int64_t rest = k % TicksPerCycle;
-    return State.startNs + cycles * CycleNs + rest * CycleNs / TicksPerCycle;
-}
+// The monotonic time at which tick number k (counting from 1) comes due.
+int64_t TickDeadline(uint32_t k) { return State.startNs + TickDueNs(k); }
 
 // Starts the tick count at 0 now, once.
 void StartTicks() {
