@@ -46,7 +46,7 @@ constexpr int64_t LongSequenceWaitNs = 300 * NsPerMs;
 constexpr int ShortSequenceLength = 2;
 // How long start-up waits for the terminal to answer the identification query.
 constexpr int64_t IdentifyWaitNs = 150 * NsPerMs;
-// The primary device attributes number by which xterm identifies itself.
+// The number by which xterm identifies itself in its secondary device attributes.
 constexpr int XtermIdentity = 41;
 
 // At most one bell in this time, however many tones are asked for.
@@ -68,7 +68,9 @@ constexpr int CursorStyleBlinkingUnderline = 3;
 constexpr int MinimumCols = ScreenCols;
 constexpr int MinimumRows = ScreenRows;
 
-// Escape sequences that take the terminal over and give it back.
+// Escape sequences that take the terminal over and give it back: the alternate
+// screen, a hidden cursor, no automatic wrap at the right margin, and xterm's Alt
+// keys sent as ESC and the key rather than as an 8-bit character.
 constexpr const char* EnterSequence = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1036h";
 constexpr const char* EnterKeysSequence = "\x1b[>4;1m";  // Ctrl-Enter reported apart from Enter
 constexpr const char* LeaveSequence = "\x1b[0m\x1b[?7h\x1b[?25h";
@@ -88,11 +90,11 @@ struct TerminalState {
     ColourMode colours;
     bool fontLoaded;
     bool programFont;
-    uint16_t cursorShape;
-    int cursorCol;  // 1-based on the 80 x 25 picture
-    int cursorRow;
+    uint16_t cursorShape = DefaultCursorShape;
+    int cursorCol = 1;  // 1-based on the 80 x 25 picture
+    int cursorRow = 1;
     bool cursorOnTerminal;  // the terminal shows its cursor now
-    int cursorStyle;        // DECSCUSR style sent last, -1 none
+    int cursorStyle = -1;   // DECSCUSR style sent last, -1 none
     bool tooSmall;
     TerminalView view;
     DisplayCell next[ScreenCellCount];
@@ -212,7 +214,9 @@ void OnContinueSignal(int) {
 void OnFatalSignal(int sig) {
     if (State.active) {
         static const char restore[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1036l\x1b[?1049l";
+        static const char restoreModes[] = "\x1b[0 q\x1b[>4;0m";
         ssize_t ignored = write(OutputFd, restore, sizeof restore - 1);
+        if (!State.linuxConsole) ignored = write(OutputFd, restoreModes, sizeof restoreModes - 1);
         (void)ignored;
         tcsetattr(InputFd, TCSADRAIN, &State.saved);
         State.active = false;
@@ -597,11 +601,7 @@ ColourMode ChooseColours(const char* term) {
 
 bool PlatformInit() {
     StartTicks();
-    if (State.active || State.supported) return State.active;
-    State.cursorShape = DefaultCursorShape;
-    State.cursorCol = 1;
-    State.cursorRow = 1;
-    State.cursorStyle = -1;
+    if (State.active) return true;
     if (isatty(InputFd) == 0 || isatty(OutputFd) == 0) return false;
     const char* term = std::getenv("TERM");
     if (term == nullptr || term[0] == '\0' || std::strcmp(term, "dumb") == 0) return false;
@@ -642,7 +642,7 @@ void PlatformSetCursorPos(int col, int row) {
 
 void PlatformSetCursorShape(uint16_t shape) { State.cursorShape = shape; }
 
-uint16_t PlatformGetCursorShape() { return State.cursorShape == 0 ? DefaultCursorShape : State.cursorShape; }
+uint16_t PlatformGetCursorShape() { return State.cursorShape; }
 
 void PlatformLoadFont(const uint8_t* glyphs4096) { State.fontLoaded = glyphs4096 != nullptr; }
 
