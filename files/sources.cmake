@@ -1,1 +1,7 @@
-# files
+# Problem files: text and binary formats, the picker, the example database dump.
+list(APPEND QUADR_CORE_SOURCES
+  files/pdt.cpp
+  files/bin.cpp
+  files/picker.cpp
+  files/dump.cpp
+)

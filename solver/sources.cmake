@@ -1,1 +1,7 @@
-# solver
+# The solver: search, solution store, board views and browsing, symmetry.
+list(APPEND QUADR_CORE_SOURCES
+  solver/search.cpp
+  solver/store.cpp
+  solver/view.cpp
+  solver/symmetry.cpp
+)

@@ -1,0 +1,5 @@
+// The binary problem format (not yet built).
+#include "files/bin.h"
+
+void WriteBinFile() {}
+void ReadBinFile() {}

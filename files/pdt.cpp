@@ -1,0 +1,5 @@
+// The text problem format (not yet built).
+#include "files/pdt.h"
+
+void SaveProblemFile() {}
+void ReadProblemFile() {}

@@ -1,0 +1,4 @@
+// The shape editor (not yet built).
+#include "model/editor.h"
+
+void RunShapeEditor() {}

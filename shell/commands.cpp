@@ -1,0 +1,273 @@
+// The command table of the main loop: which key runs which command, and the order of
+// the calls that make up each command.
+#include "shell/commands.h"
+
+#include "files/bin.h"
+#include "files/dump.h"
+#include "files/pdt.h"
+#include "files/picker.h"
+#include "model/board.h"
+#include "model/editor.h"
+#include "model/examples.h"
+#include "model/params.h"
+#include "model/pieces.h"
+#include "print/print.h"
+#include "screen/clock.h"
+#include "screen/toolkit.h"
+#include "shell/mainscreen.h"
+#include "shell/shell.h"
+#include "solver/search.h"
+#include "solver/store.h"
+#include "solver/symmetry.h"
+#include "solver/view.h"
+
+namespace {
+
+// Menu item numbers.
+constexpr uint8_t ItemEdit = 1, ItemSave = 2, ItemLoad = 3, ItemBin = 4, ItemAllow = 5, ItemNum = 6,
+                  ItemData = 8, ItemFile = 10, ItemPrint = 11, ItemComment = 12;
+
+// Help pages of the commands.
+constexpr uint16_t HelpMake = 2, HelpNum = 3, HelpBin = 4, HelpLoad = 5, HelpEdit = 6, HelpPrint = 7,
+                   HelpFile = 8, HelpComment = 9, HelpAllow = 10;
+
+// The tallest shape the solution view shows whole: 17 rows.
+constexpr int ViewRows = 17;
+
+void BlankSolutionLine() { WriteAt(SolutionLineCol, SolutionLineRow, std::string(SolutionLineWidth, ' ')); }
+
+// The solutions go, the board and both views are cleared: the start of every command
+// that replaces the problem.
+void ClearProblemViews() {
+    ClearBoard();
+    ClearViews();
+    ClearRunFields();
+    ShowPosition(0);
+}
+
+bool TallSolutionShown() { return SolutionCount > 0 && ShapeBox.maxRow - ShapeBox.minRow > ViewRows - 1; }
+
+void CmdEdit() {
+    MenuIndex = ItemEdit;
+    HelpContext = HelpEdit;
+    FreeSolutions();
+    SolutionCount = 0;
+    ShowPosition(0);
+    ShowCount();
+    Uncover();
+    RunShapeEditor();
+    Normalise();
+    ClearViews();
+    ClearRunFields();
+    DrawPlainBoard();
+}
+
+void CmdSave() {
+    MenuIndex = ItemSave;
+    if (ShapeBox.squareCount > 0) SaveProblemFile();
+}
+
+void CmdLoad() {
+    MenuIndex = ItemLoad;
+    HelpContext = HelpLoad;
+    FreeSolutions();
+    ClearProblemViews();
+    if (PickFile("*.pdt", " PDT ", PdtPickPosition)) {
+        ReadProblemFile();
+        DrawPlainBoard();
+        ShowFileName();
+        ShowComment();
+    } else {
+        ResetProblem(false);
+    }
+}
+
+void CmdBin() {
+    FreeSolutions();
+    MenuIndex = ItemBin;
+    HelpContext = HelpBin;
+    ClearProblemViews();
+    if (PickFile("*.bin", " BIN ", BinPickPosition)) {
+        ShowFileName();
+        ReadBinFile();
+        DrawPlainBoard();
+        ShowComment();
+        SolutionCount = SolutionList.nodeCount;
+        ShowSquares();
+        ShowCount();
+        ScrollOffset = 0;
+        BrowseLast();
+    } else {
+        ResetProblem(false);
+    }
+}
+
+void CmdAllow() {
+    MenuIndex = ItemAllow;
+    HelpContext = HelpAllow;
+    RunAllowDialog();
+}
+
+void CmdNum() {
+    MenuIndex = ItemNum;
+    HelpContext = HelpNum;
+    RunNumDialog();
+}
+
+void CmdMake() {
+    MenuIndex = ItemData;
+    Uncover();
+    ShowPosition(0);
+    BlankSolutionLine();
+    uint8_t pieces = static_cast<uint8_t>(Min(ShapeBox.squareCount / 5, PieceCount));
+    if (pieces > NumLimit) pieces = NumLimit;
+    if (pieces > AllowedCount) pieces = AllowedCount;
+    ShowSquares();
+    if (pieces == 0) return;
+    TargetCount = pieces;
+    PiecesPerSolution = pieces;
+    FreeSolutions();
+    HelpContext = HelpMake;
+    ScrollOffset = 0;
+    StartElapsedClock();
+    CoverSearch();
+    StopClock(ClockElapsed);
+    RestoreFlags();
+    Uncover();
+    DrawPlainBoard();
+    DrawPalette();
+    ShowPosition(SolutionCount);
+    CurrentSolutionNumber = SolutionCount;
+    BrowseLast();
+}
+
+void StepData(bool next) {
+    MenuIndex = ItemData;
+    FreeSolutions();
+    ClearProblemViews();
+    StepExample(next);
+    DrawPlainBoard();
+    FileName = "$quadr$";
+    ShowFileName();
+    ShowComment();
+    CurrentSolutionNumber = 0;
+}
+
+void CmdNextExample() { StepData(true); }
+void CmdPreviousExample() { StepData(false); }
+
+void CmdFileName() {
+    MenuIndex = ItemFile;
+    HelpContext = HelpFile;
+    EditFileName();
+}
+
+void CmdPrint() {
+    MenuIndex = ItemPrint;
+    HelpContext = HelpPrint;
+    PrintCommand();
+    ToneHigh();
+}
+
+void CmdComment() {
+    MenuIndex = ItemComment;
+    HelpContext = HelpComment;
+    EditComment();
+}
+
+void CmdIgnoreSymmetric() {
+    if (SolutionCount != 0) return;
+    IgnoreSymmetric = !IgnoreSymmetric;
+    Normalise();
+    ShowSymmetry(IgnoreSymmetric);
+}
+
+void CmdReset() { ResetProblem(false); }
+
+void CmdLeft() { MenuIndex = MenuIndex == 1 ? MenuItemCount : static_cast<uint8_t>(MenuIndex - 1); }
+
+void CmdRight() { MenuIndex = MenuIndex == MenuItemCount ? 1 : static_cast<uint8_t>(MenuIndex + 1); }
+
+void CmdUp() {
+    if (TallSolutionShown()) {
+        if (ScrollOffset > 0) --ScrollOffset;
+        ShowSolutionView(false);
+        return;
+    }
+    switch (MenuIndex) {
+        case 12: MenuIndex = 10; break;
+        case 11: MenuIndex = 9; break;
+        case 10: MenuIndex = 1; break;
+        default: MenuIndex = 12; break;
+    }
+}
+
+void CmdDown() {
+    if (TallSolutionShown()) {
+        if (ShapeBox.minRow + ScrollOffset + ViewRows <= ShapeBox.maxRow) ++ScrollOffset;
+        ShowSolutionView(false);
+        return;
+    }
+    if (MenuIndex <= 3) MenuIndex = 10;
+    else if (MenuIndex <= 9) MenuIndex = 11;
+    else if (MenuIndex == 12) MenuIndex = 1;
+    else MenuIndex = 12;
+}
+
+// Enter acts as the highlighted item's hot key, fed back through the key queue.
+void CmdEnter() {
+    QueueKey(0);
+    QueueKey(MenuTable[MenuIndex].hotKey);
+}
+
+// Ctrl-Enter on "Data" steps back, as Ctrl-D does.
+void CmdCtrlEnter() {
+    if (MenuIndex != ItemData) return;
+    QueueKey(0);
+    QueueKey(Key::CtrlD);
+}
+
+struct Command {
+    uint8_t key;
+    void (*run)();
+};
+
+// clang-format off
+constexpr Command CommandTable[] = {
+    {Key::AltE,      CmdEdit},
+    {Key::AltS,      CmdSave},
+    {Key::AltL,      CmdLoad},
+    {Key::AltB,      CmdBin},
+    {Key::AltA,      CmdAllow},
+    {Key::AltN,      CmdNum},
+    {Key::AltM,      CmdMake},
+    {Key::CtrlD,     CmdPreviousExample},
+    {Key::AltD,      CmdNextExample},
+    {Key::AltF,      CmdFileName},
+    {Key::AltP,      CmdPrint},
+    {Key::AltC,      CmdComment},
+    {Key::AltI,      CmdIgnoreSymmetric},
+    {Key::F10,       CmdReset},
+    {Key::Home,      BrowseFirst},
+    {Key::End,       BrowseLast},
+    {Key::PgUp,      BrowsePrevious},
+    {Key::PgDn,      BrowseNext},
+    {Key::Left,      CmdLeft},
+    {Key::Right,     CmdRight},
+    {Key::Up,        CmdUp},
+    {Key::Down,      CmdDown},
+    {Key::Enter,     CmdEnter},
+    {Key::CtrlEnter, CmdCtrlEnter},
+    {Key::AltF9,     DumpExamples},
+};
+// clang-format on
+
+}  // namespace
+
+void RunCommand(uint8_t key) {
+    for (const Command& c : CommandTable)
+        if (c.key == key) {
+            c.run();
+            return;
+        }
+}

@@ -1,0 +1,54 @@
+// Start-up, the main command loop with its menu, the orderly way out, and the reset
+// to the empty problem.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct MenuItem {
+    uint8_t col, row;
+    uint8_t hotKey;
+    const char* name;
+};
+constexpr int MenuItemCount = 12;
+extern const MenuItem MenuTable[MenuItemCount + 1];  // [0] unused; items 1-12
+
+// The highlighted menu item, 1-12.
+extern uint8_t MenuIndex;
+
+// Exit codes.
+constexpr int ExitOk = 0;
+constexpr int ExitTooManyShapeLines = 1;
+constexpr int ExitNoDisplay = 10;
+constexpr int ExitNoBandBuffer = 11;
+constexpr int ExitBreak = 255;
+
+// Run-time error numbers.
+constexpr int ErrFileNotFound = 2;
+constexpr int ErrPathNotFound = 3;
+constexpr int ErrAccessDenied = 5;
+constexpr int ErrRead = 100;
+constexpr int ErrWrite = 101;
+constexpr int ErrNoMemory = 203;
+
+// The program: start-up, the main loop until Alt-X, the normal exit.
+[[noreturn]] void ProgramMain();
+
+// The one orderly way out after start-up: the saved screen restored, the tick
+// unhooked, the standard font selected, the process ended with the code.
+[[noreturn]] void Shutdown(int code);
+
+// Ends the program with a run-time error: the clean-up of Shutdown, then one console
+// line naming the error number and what failed; the number is the exit code.
+[[noreturn]] void RunError(int number, const std::string& what);
+
+// The run-time error number for a failed file operation, from errno.
+int IoErrorNumber(int err, bool writing);
+
+// Returns the problem to the empty state; with resetPermissions every piece is
+// allowed again.
+void ResetProblem(bool resetPermissions);
+
+// The tones: 4000 Hz after every Print command, 2000 Hz for every solution found.
+void ToneHigh();
+void ToneLow();
