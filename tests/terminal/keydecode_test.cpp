@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,15 @@ const KeyCase KeyRuns[] = {
     {"identification answers and a key", "\x1b[>84;0;0c\x1b[?1;2cq", {Ignored, Ignored, Char('q')}},
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+// A test name made of the case name's letters and digits.
+std::string CaseName(const testing::TestParamInfo<KeyCase>& info) {
+    std::string name;
+    for (const char ch : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name + "_" + std::to_string(info.index);
+}
+
 class SingleKeyTest : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(SingleKeyTest, DecodesToPcKey) {
@@ -207,9 +217,9 @@ TEST_P(SingleKeyTest, DecodesToPcKey) {
     EXPECT_EQ(left, 0) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, SingleKeyTest, testing::ValuesIn(SingleKeys));
-INSTANTIATE_TEST_SUITE_P(Unknown, SingleKeyTest, testing::ValuesIn(UnknownSequences));
-INSTANTIATE_TEST_SUITE_P(Runs, SingleKeyTest, testing::ValuesIn(KeyRuns));
+INSTANTIATE_TEST_SUITE_P(Keys, SingleKeyTest, testing::ValuesIn(SingleKeys), CaseName);
+INSTANTIATE_TEST_SUITE_P(Unknown, SingleKeyTest, testing::ValuesIn(UnknownSequences), CaseName);
+INSTANTIATE_TEST_SUITE_P(Runs, SingleKeyTest, testing::ValuesIn(KeyRuns), CaseName);
 
 // Every complete key sequence decodes the same before the wait for more bytes is over.
 TEST(KeyDecodeTest, CompleteSequencesNeedNoWait) {
