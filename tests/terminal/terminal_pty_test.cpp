@@ -29,6 +29,13 @@ constexpr int GuardMs = 10000;
 
 int KeyPipe = -1;  // the child's end of the key report pipe
 
+// Milliseconds on the monotonic clock.
+int64_t NowMs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 // The child's break handler: report it and end like Ctrl-Break does.
 void ChildBreak() {
     const char report[2] = {'B', 'B'};
@@ -102,16 +109,17 @@ struct Child {
 
     // Reads what the child sent until output holds text (or the child has ended).
     bool WaitForOutput(const std::string& text) {
-        for (int waited = 0; output.find(text) == std::string::npos; waited += 10) {
-            if (waited > GuardMs || !Pump(10)) return output.find(text) != std::string::npos;
-        }
+        const int64_t guard = NowMs() + GuardMs;
+        while (output.find(text) == std::string::npos)
+            if (NowMs() > guard || !Pump(10)) return output.find(text) != std::string::npos;
         return true;
     }
 
     // Reads until count keys have been reported.
     bool WaitForKeys(size_t count) {
-        for (int waited = 0; keyBytes.size() < 2 * count; waited += 10)
-            if (waited > GuardMs || !Pump(10)) return keyBytes.size() >= 2 * count;
+        const int64_t guard = NowMs() + GuardMs;
+        while (keyBytes.size() < 2 * count)
+            if (NowMs() > guard || !Pump(10)) return keyBytes.size() >= 2 * count;
         return true;
     }
 
@@ -140,22 +148,21 @@ struct Child {
 
     void Send(const std::string& bytes) { ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
 
-    // Waits for the child to end, reading what it still sends; returns its exit code.
+    // Waits for the child to end, reading what it still sends; returns its exit
+    // code, or -1 when it was killed or had to be.
     int Finish() {
-        for (int waited = 0; waited < GuardMs; waited += 10) {
-            Pump(10);
-            const pid_t done = waitpid(pid, &status, WNOHANG);
-            if (done == pid) {
-                while (Pump(10)) {
-                }
-                close(master);
-                close(keys);
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
+        const int64_t guard = NowMs() + GuardMs;
+        while (Pump(10) && NowMs() < guard) {
         }
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return -1;
+        pid_t done = 0;
+        while ((done = waitpid(pid, &status, WNOHANG)) == 0 && NowMs() < guard) usleep(1000);
+        if (done != pid) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        close(master);
+        close(keys);
+        return done == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     // The keys reported, as (ch, scan) pairs.
