@@ -411,6 +411,7 @@ int DecodeEscape(const uint8_t* bytes, int len, bool final, KeyEvent& event) {
 
 }  // namespace
 
+// Alt with letters, digits, '-' and '='; see keydecode.h.
 uint8_t AltScanCode(uint8_t ch) {
     if (ch >= 'a' && ch <= 'z') return AltLetterScans[ch - 'a'];
     if (ch >= 'A' && ch <= 'Z') return AltLetterScans[ch - 'A'];
@@ -421,6 +422,7 @@ uint8_t AltScanCode(uint8_t ch) {
     return 0;
 }
 
+// Single bytes are decoded here, ESC sequences and UTF-8 by the procedures above.
 int DecodeKey(const uint8_t* bytes, int len, bool final, KeyEvent& event) {
     const uint8_t b = bytes[0];
     if (b == Esc) return DecodeEscape(bytes, len, final, event);

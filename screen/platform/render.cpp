@@ -205,6 +205,7 @@ void AddColour(SgrParams& sgr, ColourMode mode, bool background, uint8_t colour)
 
 }  // namespace
 
+// Plain glyphs and colours first, then the square-edge glyphs by the chosen mapping.
 void ComposeDisplay(const ScreenCell* cells, bool programFont, GlyphMapping mapping, DisplayCell* out) {
     const auto& glyphs = programFont ? ProgramFontToUnicode : Cp437ToUnicode;
     for (int i = 0; i < ScreenCellCount; ++i) {
@@ -220,14 +221,17 @@ void ComposeDisplay(const ScreenCell* cells, bool programFont, GlyphMapping mapp
         ApplyUnderlineEdges(cells, out);
 }
 
+// Appends bytes if they fit.
 void AppendBytes(OutBuffer& out, const char* bytes, int count) {
     if (count <= 0 || out.length + count > OutBufferSize) return;
     std::memcpy(out.data + out.length, bytes, static_cast<size_t>(count));
     out.length += count;
 }
 
+// Appends a NUL-terminated text.
 void AppendText(OutBuffer& out, const char* text) { AppendBytes(out, text, static_cast<int>(std::strlen(text))); }
 
+// Nothing shown, pen and cursor unknown.
 void InvalidateView(TerminalView& view) {
     view.shownValid = false;
     view.pen.known = false;
@@ -235,6 +239,7 @@ void InvalidateView(TerminalView& view) {
     view.cursorRow = -1;
 }
 
+// CUP to the position unless the cursor is known to be there.
 void MoveCursor(TerminalView& view, int col, int row, OutBuffer& out) {
     if (view.cursorCol == col && view.cursorRow == row) return;
     AppendText(out, "\x1b[");
@@ -246,6 +251,7 @@ void MoveCursor(TerminalView& view, int col, int row, OutBuffer& out) {
     view.cursorRow = row;
 }
 
+// One SGR sequence with only the changed parts (all of them after a reset).
 void ChangePen(TerminalView& view, const DisplayCell& cell, OutBuffer& out) {
     constexpr int SgrReset = 0, SgrBold = 1, SgrNormalIntensity = 22;
     constexpr int SgrUnderline = 4, SgrNoUnderline = 24, SgrBlink = 5, SgrNoBlink = 25;
@@ -278,6 +284,7 @@ void ChangePen(TerminalView& view, const DisplayCell& cell, OutBuffer& out) {
     pen = Pen{true, fg, cell.bg, cell.style};
 }
 
+// Row by row, the cells that differ from what is shown.
 void RenderChanges(TerminalView& view, const DisplayCell* next, OutBuffer& out) {
     for (int row = 0; row < ScreenRows; ++row) {
         for (int col = 0; col < ScreenCols; ++col) {

@@ -599,6 +599,7 @@ ColourMode ChooseColours(const char* term) {
 
 }  // namespace
 
+// Takes the terminal over when there is one that can show the program.
 bool PlatformInit() {
     StartTicks();
     if (State.active) return true;
@@ -631,23 +632,31 @@ bool PlatformInit() {
     return true;
 }
 
+// A terminal always shows the colour layout.
 int PlatformVideoMode() { return VideoModeColourText; }
 
+// True once PlatformInit has taken a terminal over.
 bool PlatformDisplaySupported() { return State.supported; }
 
+// Remembers the cursor position; the next flush puts the cursor there.
 void PlatformSetCursorPos(int col, int row) {
     State.cursorCol = col < 1 ? 1 : col > ScreenCols ? ScreenCols : col;
     State.cursorRow = row < 1 ? 1 : row > ScreenRows ? ScreenRows : row;
 }
 
+// Remembers the cursor shape; the next flush hides the cursor or shows it in that style.
 void PlatformSetCursorShape(uint16_t shape) { State.cursorShape = shape; }
 
+// The cursor shape last set.
 uint16_t PlatformGetCursorShape() { return State.cursorShape; }
 
+// The terminal draws the font's special glyphs itself; only the loading is noted.
 void PlatformLoadFont(const uint8_t* glyphs4096) { State.fontLoaded = glyphs4096 != nullptr; }
 
+// Chooses between the program's glyphs and plain code page 437 for the next flush.
 void PlatformSelectFontBlock(uint8_t spec) { State.programFont = spec == FontBlockProgram && State.fontLoaded; }
 
+// Waits for a key, running the tick and sending the screen meanwhile.
 BiosKey PlatformReadKey() {
     for (;;) {
         ServiceSignals();
@@ -666,6 +675,7 @@ BiosKey PlatformReadKey() {
     }
 }
 
+// True when a key has arrived; reads what is there without waiting.
 bool PlatformKeyWaiting() {
     ServiceSignals();
     ServiceTicks();
@@ -674,16 +684,20 @@ bool PlatformKeyWaiting() {
     return State.keyCount > 0;
 }
 
+// The tick count, running due ticks on every 64th call.
 uint32_t PlatformTickCount() {
     if (Attention != 0) ServiceSignals();
     if (++State.tickCalls % TickClockInterval == 0 || !State.ticksStarted) ServiceTicks();
     return State.ticks;
 }
 
+// Sets the procedure run once per tick.
 void PlatformSetTickHandler(void (*handler)()) { State.tickHandler = handler; }
 
+// Sets the procedure run for the break key and for terminating signals.
 void PlatformSetBreakHandler(void (*handler)()) { State.breakHandler = handler; }
 
+// Rings the terminal bell, at most once in BellIntervalNs.
 void PlatformTone(unsigned hz, unsigned ms) {
     (void)hz;
     (void)ms;
@@ -695,6 +709,7 @@ void PlatformTone(unsigned hz, unsigned ms) {
     AppendText(State.out, "\a");
 }
 
+// The local time of day.
 void PlatformTimeOfDay(int& hours, int& minutes, int& seconds) {
     const time_t now = time(nullptr);
     tm local;
@@ -704,11 +719,13 @@ void PlatformTimeOfDay(int& hours, int& minutes, int& seconds) {
     seconds = local.tm_sec;
 }
 
+// Sends the screen cells that changed.
 void PlatformFlush() {
     ServiceSignals();
     if (State.active) FlushScreen();
 }
 
+// Gives the terminal back, writes the console line on stderr and ends the process.
 void PlatformExit(int code, const char* consoleLine) {
     if (State.active) {
         LeaveTerminal();
@@ -721,6 +738,7 @@ void PlatformExit(int code, const char* consoleLine) {
     std::exit(code);
 }
 
+// The executable's path from /proc/self/exe.
 const char* PlatformOwnPath() {
     if (State.ownPath[0] == '\0') {
         const ssize_t n = readlink("/proc/self/exe", State.ownPath, sizeof State.ownPath - 1);
