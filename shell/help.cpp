@@ -122,7 +122,7 @@ constexpr HelpLine EditorLines[] = {
     {12, " Prefer tall shapes for minimizing the elapsed time. Put wide shapes   "},
     {13, " rotated by 90\xF8. Filling wide shapes is very time-consuming, the rota-"},
     {14, " tion may decrease the total amount of the time needed 10-50 times!"},
-    {15, " See the wide and the tall figure, entries 10 and 11 of Data."},
+    {15, " Compare \"wide hex 9x8\" and \"tall hex 8x9\", both included in Data."},  // entries 10, 11
 };
 
 // Page 7, the print menu.

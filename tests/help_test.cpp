@@ -18,6 +18,7 @@
 
 #include "screen/clock.h"
 #include "screen/platform/headless.h"
+#include "model/examples.h"
 #include "screen/toolkit.h"
 #include "shell/help.h"
 #include "shell/mainscreen.h"
@@ -409,6 +410,25 @@ TEST_F(HelpScreen, EachContextShowsItsPageAndNothingElse) {
         EXPECT_EQ(s.Inner(c.sampleRow).substr(0, sample.size()), sample);
         EXPECT_EQ(s.cursorShape, CursorHidden);
     }
+}
+
+// The comment of a library entry, without the padding spaces.
+std::string ExampleComment(int entry) {
+    constexpr size_t RecordSize = 67, CommentAt = 5, CommentChars = 15;
+    const uint8_t* field = ExampleLibraryData + 2 + RecordSize * static_cast<size_t>(entry - 1) + CommentAt;
+    std::string text(reinterpret_cast<const char*>(field + 1), std::min<size_t>(field[0], CommentChars));
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+TEST_F(HelpScreen, EditorPageNamesTheWideAndTheTallExampleByTheirComments) {
+    const std::string row = Page(6).Inner(15);
+    for (int entry : {10, 11}) {
+        const std::string comment = ExampleComment(entry);
+        ASSERT_FALSE(comment.empty());
+        EXPECT_NE(row.find('"' + comment + '"'), std::string::npos) << "entry " << entry << ": " << comment;
+    }
+    EXPECT_NE(row.find("Data"), std::string::npos);
 }
 
 TEST_F(HelpScreen, ContextZeroShowsNothingAndSwallowsTheKey) {
