@@ -183,8 +183,10 @@ constexpr HelpLine SettingsLines[] = {
 
 // The pages by HelpContext value; page 1 also has the credit lines and rows 5-7.
 constexpr std::span<const HelpLine> Pages[LastPage + 1] = {
-    {},           MainKeys,     SearchLines, NumLines,      BinLines,     LoadLines,
-    EditorLines,  PrintLines,   FileNameLines, CommentLines, AllowLines,  SettingsLines,
+    {},                                                  // 0: no page
+    MainKeys,    SearchLines, NumLines,     BinLines,    // 1-4
+    LoadLines,   EditorLines, PrintLines,   FileNameLines,  // 5-8
+    CommentLines, AllowLines, SettingsLines,             // 9-11
 };
 
 // ---- The credits store ----------------------------------------------------------
@@ -209,6 +211,7 @@ void WriteRowChars(int row, const std::string& text) { WriteAt(HelpLeft + 1, Hel
 
 }  // namespace
 
+// Copies the store, checks its check byte and unscrambles its list with the key.
 void PrepareCreditsFrom(const uint8_t* store, const uint8_t* key) {
     std::memcpy(Credits, store, StoreSize);
     uint8_t check = 0;
@@ -227,8 +230,10 @@ void PrepareCreditsFrom(const uint8_t* store, const uint8_t* key) {
     }
 }
 
+// Prepares the program's own credits store.
 void PrepareCredits() { PrepareCreditsFrom(CreditsStore, CreditsKey); }
 
+// Walks the prepared list of length-prefixed texts to the n-th one.
 std::string CreditLine(int n) {
     size_t at = 0;
     for (int k = 1; at < ListBytes && Credits[at] != 0; ++k) {
@@ -243,6 +248,7 @@ std::string CreditLine(int n) {
     return {};
 }
 
+// Inserts copies of the character at position until the text is width long.
 std::string Widen(const std::string& text, int position, int width) {
     if (position < 1 || position > static_cast<int>(text.size())) return text;
     std::string s = text;
@@ -252,6 +258,7 @@ std::string Widen(const std::string& text, int position, int width) {
     return s;
 }
 
+// Pads both ends with a space at a time, then cuts the text to width.
 std::string Centre(const std::string& text, int width) {
     if (width <= 0) return {};
     std::string s = text;
@@ -260,6 +267,8 @@ std::string Centre(const std::string& text, int width) {
     return s;
 }
 
+// Saves the screen, draws the page of the current HelpContext, waits for any key
+// and puts the screen back.
 void ShowHelp() {
     if (HelpContext == NoHelp) return;
     if (!PushWindow()) return;
