@@ -223,6 +223,7 @@ TEST(Credits, GeneratorRefusesFaultyInputWithTheLineAtFault) {
 struct Snapshot {
     ScreenCell cells[ScreenRows * ScreenCols];
     uint16_t cursorShape;
+    int cursorCol, cursorRow;
 
     uint8_t Char(int col, int row) const { return cells[(row - 1) * ScreenCols + col - 1].ch; }
     uint8_t Attr(int col, int row) const { return cells[(row - 1) * ScreenCols + col - 1].attr; }
@@ -260,6 +261,8 @@ void OnStarve() {
     Snapshot s;
     std::memcpy(s.cells, ScreenMem, sizeof ScreenMem);
     s.cursorShape = HeadlessInfo().cursorShape;
+    s.cursorCol = HeadlessInfo().cursorCol;
+    s.cursorRow = HeadlessInfo().cursorRow;
     Snapshots.push_back(s);
     HeadlessPushKey(step.key);
 }
@@ -526,6 +529,56 @@ TEST_F(HelpScreen, ScreenAndDialogAreExactlyAsBeforeHelp) {
     PopWindow();
 }
 
+// True when two snapshots show the same screen and cursor.
+bool SameScreen(const Snapshot& a, const Snapshot& b) {
+    return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0 && a.cursorShape == b.cursorShape &&
+           a.cursorCol == b.cursorCol && a.cursorRow == b.cursorRow;
+}
+
+TEST_F(HelpScreen, HelpInsideAPickListLeavesTheListAsItWas) {
+    constexpr int Items = 6, Width = 4;
+    uint8_t items[Items * Width];
+    for (int i = 0; i < Items; ++i) {
+        const std::string item = "ab" + std::to_string(10 + i);
+        std::memcpy(items + i * Width, item.data(), Width);
+    }
+    const PickListSpec spec{PickSaveScreen, 1, Items, FrameSpec{1, 30, 8, Width, 4, AttrBox, " PDT "},
+                            AttrEdit, AttrEdit, items};
+    HelpContext = 5;
+    HeadlessPushKey(Keys::Down);
+    HeadlessPushKey(Keys::Down);
+    StarveScript.push_back({0, Keys::F(1)});   // the list waits: press the help key
+    StarveScript.push_back({0, Keys::Esc});    // help waits: close it with Esc
+    StarveScript.push_back({0, Keys::Down});   // the list waits again
+    StarveScript.push_back({0, Keys::Enter});
+    // Esc would have ended the list on its third item; it went to help instead.
+    EXPECT_EQ(PickList(spec), 4);
+    ASSERT_EQ(Snapshots.size(), 4u);
+    EXPECT_EQ(Snapshots[1].Inner(3).substr(0, 20), "The LOAD option load");
+    EXPECT_TRUE(SameScreen(Snapshots[0], Snapshots[2]));
+}
+
+TEST_F(HelpScreen, HelpInsideTheLineEditorLeavesTheFieldAndItsCursorAsTheyWere) {
+    std::bitset<256> enter;
+    enter.set(Key::Enter);
+    WriteAttrAt(12, 24, "        ", AttrNormal);
+    HelpContext = 9;
+    HeadlessPushKey(Keys::Ch('a'));
+    HeadlessPushKey(Keys::Ch('b'));
+    StarveScript.push_back({0, Keys::Alt('h')});
+    StarveScript.push_back({0, Keys::Esc});
+    StarveScript.push_back({0, Keys::Ch('c')});
+    StarveScript.push_back({0, Keys::Enter});
+    EditLine(12, 24, 8, enter, false, AttrEdit);
+    EXPECT_EQ(EditResult, "abc");
+    EXPECT_EQ(LastKey, Key::Enter);
+    ASSERT_EQ(Snapshots.size(), 4u);
+    EXPECT_EQ(Snapshots[1].Inner(3).substr(0, 20), "Enter or edit 16 cha");
+    EXPECT_EQ(Snapshots[1].cursorShape, CursorHidden);
+    EXPECT_EQ(Snapshots[0].cursorShape, EditCursorShape);
+    EXPECT_TRUE(SameScreen(Snapshots[0], Snapshots[2]));
+}
+
 TEST_F(HelpScreen, SearchPageLetsTheElapsedClockShowThroughAndQueuesASpace) {
     HookTimer();
     StartElapsedClock();
@@ -599,6 +652,49 @@ TEST(HelpSession, AfterHelpTheMainLoopGoesOnWithTheNextKey) {
     // The highlight moved from "Edit" to "Save": the key after the closing one counted.
     EXPECT_EQ(s.Attr(8, 2), HelpAttr);
     EXPECT_EQ(s.Attr(3, 2), 0x6E);
+}
+
+TEST(HelpSession, HelpInsideTheNumDialogShowsPageThreeAndTheDialogGoesOn) {
+    Session s;
+    s.Send({Keys::Alt('n'), Keys::Up, Keys::Up});  // 10 highlighted
+    const std::vector<uint16_t> before = Cells(s);
+    s.Press(Keys::Alt('h'));
+    EXPECT_EQ(s.Text(InnerLeft, BoxTop + 3, 67), " You needn't fill the entire shape with pieces.  The NUM parameter ");
+    s.Press(Keys::Enter);  // closes help, does not choose
+    EXPECT_TRUE(Cells(s) == before);
+    s.Press(Keys::Enter);
+    EXPECT_EQ(s.Text(SquaresCol + 6, SquaresRow, 2), "10");
+}
+
+// Steps to the small five-piece example 122 (five coverings) and starts the search.
+const std::vector<Step> SearchTravelOfF = {Keys::CtrlD, Keys::CtrlD, Keys::CtrlD, Keys::Alt('m')};
+
+TEST(HelpSession, HelpDuringTheSearchShowsTheElapsedClockAndTheSearchGoesOnAfterwards) {
+    Session plain;
+    plain.Send(SearchTravelOfF);
+    const std::string count = plain.Text(CountCol, CountRow, CountWidth);
+    // Esc in the search stops it after its next covering.
+    Session stopped;
+    std::vector<Step> withEsc = SearchTravelOfF;
+    withEsc.push_back(Keys::Esc);
+    stopped.Send(withEsc);
+    ASSERT_NE(stopped.Text(CountCol, CountRow, CountWidth), count);
+
+    Session s;
+    std::vector<Step> steps = SearchTravelOfF;
+    steps.push_back(Keys::F(1));  // read by the search's first key poll
+    s.Send(steps);
+    ASSERT_FALSE(s.Exited());
+    EXPECT_EQ(s.Text(InnerLeft, BoxTop + 6, 40), "    You can break this process pressing ");
+    EXPECT_EQ(s.Text(22, ElapsedRow, 16), "Elapsed time -> ");
+    // The clock writes its field at its next second, right after the arrow.
+    s.Tick(37);
+    EXPECT_EQ(s.Text(22, ElapsedRow, 24), "Elapsed time -> 00:00:02");
+    // Esc closes help only: the search goes on and finds every covering.
+    s.Press(Keys::Esc);
+    EXPECT_NE(s.Char(BoxLeft, BoxTop), 0xDA);
+    EXPECT_EQ(s.Text(CountCol, CountRow, CountWidth), count);
+    EXPECT_FALSE(s.Exited());
 }
 
 }  // namespace
