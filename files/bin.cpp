@@ -142,8 +142,8 @@ void StoreBinContents(const BinContents& contents) {
     const uint8_t p = contents.piecesPerSolution;
     for (size_t k = 0; k < contents.solutionCount; ++k) {
         uint16_t* words = new uint16_t[p];
-        AppendSolution(words, p);
         std::memcpy(words, contents.words.data() + k * p, sizeof(uint16_t) * p);
+        AppendSolution(words, p);
     }
     RecordToBoard();
 }
