@@ -1,7 +1,10 @@
 // The text problem format: the reader's rules on small files, the Num number syntax,
 // the writer's layout, save and load round trips and the 24-shape-line end.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <string>
@@ -239,6 +242,33 @@ TEST(PdtFile, SaveIntoAReadOnlyDirectoryIsARunTimeError) {
     EXPECT_TRUE(s.Exited());
     EXPECT_EQ(s.ExitCode(), 5);
     EXPECT_NE(s.Console().find("$quadr$.pdt"), std::string::npos) << s.Console();
+}
+
+TEST(PdtFile, AFullDiskEndsWithWriteError101AndKeepsTheOldFile) {
+    const std::string old = "the old file\r\n.....\r\n";
+    // The program runs with a file size limit of 30 bytes, as on a nearly full disk.
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = 30;
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    Session s;
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    s.WriteFile("keep.pdt", old);
+    s.Press(Keys::Alt('l')).Press(Keys::Enter);
+    ASSERT_EQ(s.Text(9, 4, 4), "keep");
+    s.Press(Keys::Alt('c'));
+    s.Type("a comment long enough to pass the limit").Press(Keys::Enter);
+    s.Press(Keys::Alt('s'));
+    EXPECT_TRUE(s.Exited());
+    EXPECT_EQ(s.ExitCode(), 101);
+    EXPECT_NE(s.Console().find("keep.pdt"), std::string::npos) << s.Console();
+    EXPECT_EQ(s.ReadFile("keep.pdt"), old);
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(s.Dir())) entries += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(entries, 1);
 }
 
 TEST(PdtFile, SaveWithNoShapeWritesNothing) {
