@@ -151,7 +151,7 @@ TEST(PdtFile, SaveAndLoadGiveBackTheProblem) {
     InTempDir dir;
     const char* shape[] = {"..  ", ".....", "  . ."};
     PutShape(shape, 3);
-    Comment = "A shape of ten";
+    Comment = "A shape of nine";
     NumLimit = 2;
     ResetPermissions();
     PieceTable[PieceIndexOf('Z')].blocked = 1;
@@ -169,10 +169,10 @@ TEST(PdtFile, SaveAndLoadGiveBackTheProblem) {
     ClearBoard();
     ReadProblemFile();
     EXPECT_EQ(std::vector<uint8_t>(std::begin(Board), std::end(Board)), before);
-    EXPECT_EQ(Comment, "A shape of ten");
+    EXPECT_EQ(Comment, "A shape of nine");
     EXPECT_EQ(NumLimit, 2);
     EXPECT_EQ(ProhibitedLettersText(), "~PZ");
-    EXPECT_EQ(ShapeBox.squareCount, 10);
+    EXPECT_EQ(ShapeBox.squareCount, 9);
 
     // Num 12 is saved without a colon and read back as 12.
     NumLimit = 12;
