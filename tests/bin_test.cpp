@@ -10,6 +10,7 @@
 #include "model/board.h"
 #include "model/params.h"
 #include "model/pieces.h"
+#include "solver/search.h"
 #include "solver/store.h"
 #include "tests/files_support.h"
 #include "tests/harness.h"
@@ -188,6 +189,34 @@ TEST(BinFile, WriteAndReadGiveBackProblemAndSolutionsInOrder) {
     EXPECT_EQ(ProhibitedLettersText(), "~X");
     EXPECT_EQ(ShapeBox.squareCount, 60);
     EXPECT_EQ(ShapeBox.firstFree, 150);
+    FreeSolutions();
+}
+
+TEST(BinFile, EverySolutionOfASearchIsReadBack) {
+    InTempDir dir;
+    FreeSolutions();
+    ResetPermissions();
+    WorkingRecord = Rectangle(5, 4, 12, "five by four");
+    RecordToBoard();
+    PiecesPerSolution = TargetCount;
+    SolutionCount = 0;
+    CoverSearch();
+    RestoreFlags();
+    Uncover();
+    ASSERT_GT(SolutionList.nodeCount, 0);
+    std::vector<std::vector<uint16_t>> found;
+    for (const SolutionNode* n = SolutionList.head; n != nullptr; n = n->next)
+        found.emplace_back(n->words, n->words + n->size);
+    FileName = "search";
+    WriteBinFile();
+    EXPECT_EQ(ReadBytes("search.BIN").size(), 76 + 2 * 4 * found.size());
+    FreeSolutions();
+    ClearBoard();
+    ReadBinFile();
+    std::vector<std::vector<uint16_t>> back;
+    for (const SolutionNode* n = SolutionList.head; n != nullptr; n = n->next)
+        back.emplace_back(n->words, n->words + n->size);
+    EXPECT_EQ(back, found);
     FreeSolutions();
 }
 
