@@ -46,6 +46,20 @@ words=$("$solve" --words --limit 3 --example 102 | head -n 3 | tr '\n' ' ')
 picture=$("$solve" --picture --limit 1 --example 122 | head -n 2 | tr '\n' '|')
 [ "$picture" = " F|FFF|" ] || fail "entry 122 picture: '$picture'"
 
+# Problem files, read by the program's own readers from the file's directory.
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+printf 'ten squares\r\n~PFUYLZWXTVN :1\r\n..........\r\n' > "$dir/ROW.PDT"
+words=$("$solve" --words "$dir/ROW.PDT" | tr '\n' ' ')
+[ "$words" = "10460 solutions: 1 " ] || fail "text problem file: '$words'"
+# Entry 102 with one stored solution; the stored one is dropped and the search runs.
+{
+    printf '\x07\x04\x00\x00\x01\x10Num=1 !        \x1f\xfe\x7c\x38\x10'
+    head -c 41 /dev/zero
+    printf '\x01\x01\x00\x00\x00\x07\x00\x04\x00\xbc\x00'
+} > "$dir/E102.BIN"
+expect_count "binary problem file" 63 "$dir/E102.BIN"
+
 # Bad arguments: a message on stderr, exit code 2, nothing on stdout.
 for args in "" "--record 00" "--example 0" "--example 999" "--limit x --example 1" "--bogus" \
     "/nonexistent/problem.pdt" "problem.txt" "--example 1 --example 2"; do
