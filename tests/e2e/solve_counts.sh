@@ -59,10 +59,16 @@ words=$("$solve" --words "$dir/ROW.PDT" | tr '\n' ' ')
     printf '\x01\x01\x00\x00\x00\x07\x00\x04\x00\xbc\x00'
 } > "$dir/E102.BIN"
 expect_count "binary problem file" 63 "$dir/E102.BIN"
+# Files the readers refuse: too many shape lines, a binary file cut short.
+{
+    printf 'tall\r\n'
+    for i in $(seq 30); do printf '.\r\n'; done
+} > "$dir/tall.pdt"
+head -c 50 "$dir/E102.BIN" > "$dir/short.BIN"
 
 # Bad arguments: a message on stderr, exit code 2, nothing on stdout.
 for args in "" "--record 00" "--example 0" "--example 999" "--limit x --example 1" "--bogus" \
-    "/nonexistent/problem.pdt" "problem.txt" "--example 1 --example 2"; do
+    "/nonexistent/problem.pdt" "problem.txt" "--example 1 --example 2" "$dir/tall.pdt" "$dir/short.BIN"; do
     out=$("$solve" $args 2>/tmp/quadr-solve-err.$$)
     code=$?
     [ $code -eq 2 ] || fail "'$args' exit code $code"
