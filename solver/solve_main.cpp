@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "files/bin.h"
@@ -17,6 +18,8 @@
 #include "model/examples.h"
 #include "model/params.h"
 #include "model/pieces.h"
+#include "screen/platform/headless.h"
+#include "shell/shell.h"
 #include "solver/search.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
@@ -25,6 +28,7 @@ namespace {
 
 constexpr int ExitSolved = 0;
 constexpr int ExitUsage = 2;
+constexpr int ExitNoMemory = 203;
 
 constexpr const char* Usage =
     "usage: quadr-solve [options] (--record HEX | --example N | FILE.pdt | FILE.BIN)\n"
@@ -53,6 +57,23 @@ Options Opt;
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "quadr-solve: %s\n", message.c_str());
     std::exit(ExitUsage);
+}
+
+// The file being read, named in the message when its reader gives up.
+std::string LoadingPath;
+
+// A reader that gives up ends the program through the platform: the message it
+// leaves becomes quadr-solve's own.
+void OnReaderExit(int code, const char* line) {
+    std::string why = line != nullptr && *line != '\0' ? line : "";
+    if (why.empty()) why = code == ExitTooManyShapeLines ? "more than 23 shape lines" : "exit code " + std::to_string(code);
+    Fail(LoadingPath + ": cannot be read: " + why);
+}
+
+// The store ran out of memory: the solutions found so far cannot be counted on.
+void OnOutOfMemory() {
+    std::fprintf(stderr, "quadr-solve: out of memory\n");
+    std::exit(ExitNoMemory);
 }
 
 // A decimal number of at least min, or a failure naming the option.
@@ -170,6 +191,8 @@ void LoadFile(const std::string& path) {
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     FileName = name.substr(0, name.size() - 4);
     ClearBoard();
+    LoadingPath = path;
+    HeadlessSetExitHandler(OnReaderExit);
     if (pdt) {
         ReadProblemFile();
     } else {
@@ -177,6 +200,7 @@ void LoadFile(const std::string& path) {
         FreeSolutions();
         SolutionCount = 0;
     }
+    HeadlessSetExitHandler(nullptr);
 }
 
 // Prints the accepted covering now on the board as asked; false once the limit is reached.
@@ -223,8 +247,10 @@ void Solve() {
 
 }  // namespace
 
+// Loads the problem named on the command line, solves it and prints the count.
 int main(int argc, char** argv) {
     ParseArguments(argc, argv);
+    std::set_new_handler(OnOutOfMemory);
     InitPalette();
     switch (Opt.source) {
         case Options::Source::Record: LoadRecord(Opt.argument); break;
