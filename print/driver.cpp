@@ -1,0 +1,164 @@
+// The print driver's common part: the output file under a temporary name, the band
+// and page arithmetic, the header text, and the box geometry the outputs draw from.
+#include "print/driver.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "model/board.h"
+#include "shell/mainscreen.h"
+#include "shell/shell.h"
+#include "solver/store.h"
+
+OutputFileRecord OutputFile = {-1, {}, {}, 0, {}};
+PrintJobRecord PrintJob;
+
+namespace {
+
+// Solutions of more than this many pieces get the missing letters in their header.
+constexpr int PlainHeaderPieces = 6;
+// Header: the number in this many characters, then the point.
+constexpr int NumberWidth = 5;
+constexpr int HeaderBase = 18;     // slot width for headers with letters: 18 - pieces
+constexpr int MinSlotWidth = 8;    // slot width for headers without letters
+constexpr int SlotMargin = 2;      // cells beside the shape's columns
+constexpr int BandExtraLines = 3;  // header, blank or lower header half, blank
+constexpr mode_t OutputMode = 0666;
+
+uint8_t* NewBandBuffer(size_t bytes) { return new (std::nothrow) uint8_t[bytes]; }
+
+const BandFormat* CurrentFormat = nullptr;
+
+// Ends the program with the run-time error of a failed write, the temporary file gone.
+[[noreturn]] void OutputFailed(int err, const char* what) {
+    DiscardOutput();
+    RunError(IoErrorNumber(err, true), std::string(what) + " " + OutputFile.finalName);
+}
+
+// Writes the buffered bytes to the file.
+void DrainOutput() {
+    const uint8_t* p = OutputFile.buffer;
+    size_t left = OutputFile.used;
+    while (left > 0) {
+        const ssize_t n = write(OutputFile.fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) OutputFailed(n < 0 ? errno : ENOSPC, "writing");
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    OutputFile.used = 0;
+}
+
+}  // namespace
+
+uint8_t* (*ReserveBandBuffer)(size_t bytes) = NewBandBuffer;
+
+void OpenOutput(const std::string& finalName) {
+    OutputFile.finalName = finalName;
+    OutputFile.tempName = finalName + ".tmp";
+    OutputFile.used = 0;
+    OutputFile.fd = open(OutputFile.tempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, OutputMode);
+    if (OutputFile.fd < 0) RunError(IoErrorNumber(errno, true), "creating " + finalName);
+}
+
+void OutputBytes(const uint8_t* bytes, size_t count) {
+    while (count > 0) {
+        const size_t room = sizeof OutputFile.buffer - OutputFile.used;
+        const size_t part = count < room ? count : room;
+        std::memcpy(OutputFile.buffer + OutputFile.used, bytes, part);
+        OutputFile.used += part;
+        bytes += part;
+        count -= part;
+        if (OutputFile.used == sizeof OutputFile.buffer) DrainOutput();
+    }
+}
+
+void OutputBytes(std::string_view bytes) {
+    OutputBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+void OutputByte(uint8_t byte) { OutputBytes(&byte, 1); }
+
+void CommitOutput() {
+    DrainOutput();
+    const int fd = OutputFile.fd;
+    OutputFile.fd = -1;
+    if (close(fd) != 0) OutputFailed(errno, "closing");
+    if (rename(OutputFile.tempName.c_str(), OutputFile.finalName.c_str()) != 0) OutputFailed(errno, "renaming");
+}
+
+void DiscardOutput() {
+    if (OutputFile.fd >= 0) close(OutputFile.fd);
+    OutputFile.fd = -1;
+    OutputFile.used = 0;
+    unlink(OutputFile.tempName.c_str());
+}
+
+int BoxRows() { return ShapeBox.dy + 1; }
+int BoxCols() { return ShapeBox.dx + 1; }
+int BoxPosition(int k, int c) { return (ShapeBox.minRow + k) * BoardCols + ShapeBox.minCol + c; }
+
+uint8_t CellEdges(int pos) {
+    const uint8_t code = Board[pos];
+    if (code == Outside) return 0;
+    uint8_t mask = 0;
+    if (Board[pos + BoardCols] != code) mask |= 1;
+    if (Board[pos + 1] != code) mask |= 2;
+    if (Board[pos - BoardCols] != code) mask |= 4;
+    if (Board[pos - 1] != code) mask |= 8;
+    return mask;
+}
+
+std::string HeaderText(uint16_t n, std::string_view missing) {
+    std::string text = NumText(n, NumberWidth) + ".";
+    if (PiecesPerSolution > PlainHeaderPieces) text += missing;
+    return text;
+}
+
+void BeginBands(const BandFormat& format, const std::string& finalName) {
+    CurrentFormat = &format;
+    const int cols = BoxCols();
+    const int minSlot = PiecesPerSolution > PlainHeaderPieces ? HeaderBase - PiecesPerSolution : MinSlotWidth;
+    PrintJob.slotWidth = static_cast<uint16_t>(std::max(cols + SlotMargin, minSlot));
+    PrintJob.bandLines = static_cast<uint16_t>(BoxRows() + BandExtraLines);
+    PrintJob.bandSolutions = 0;
+    PrintJob.pageBand = 1;
+    PrintJob.prologueSent = false;
+    OpenOutput(finalName);
+    format.setUp();
+    PrintJob.buffer = ReserveBandBuffer(PrintJob.bufferBytes);
+    if (PrintJob.buffer == nullptr) {
+        DiscardOutput();
+        Shutdown(ExitNoBandBuffer);
+    }
+}
+
+void AddToBand(std::string_view header) {
+    if ((PrintJob.bandSolutions + 1) * PrintJob.slotWidth >= PrintJob.pageCells) FlushBand();
+    if (PrintJob.bandSolutions == 0) CurrentFormat->clearBand();
+    CurrentFormat->drawSolution(PrintJob.bandSolutions * PrintJob.slotWidth, header);
+    ++PrintJob.bandSolutions;
+}
+
+void FlushBand() {
+    if (PrintJob.bandSolutions == 0) return;
+    CurrentFormat->writeBand();
+    PrintJob.bandSolutions = 0;
+    ++PrintJob.pageBand;
+    if (PrintJob.pageBand * PrintJob.bandLines > PrintJob.pageLines) {
+        CurrentFormat->pageBreak();
+        PrintJob.pageBand = 1;
+    }
+}
+
+void EndBands() {
+    FlushBand();
+    CommitOutput();
+    delete[] PrintJob.buffer;
+    PrintJob.buffer = nullptr;
+}
