@@ -50,6 +50,24 @@ uint16_t CountSquares() {
     return n;
 }
 
+// The bounding box of the squares on the board (columns 1-17, rows 1-23); false when
+// there is none.
+struct Bounds {
+    int x0, x1, y0, y1;
+};
+bool ShapeBounds(Bounds& b) {
+    b = {WidestCol + 1, 0, EditRows + 1, 0};
+    for (int y = 1; y <= EditRows; ++y)
+        for (int x = 1; x <= WidestCol; ++x)
+            if (IsSquare(At(x, y))) {
+                b.x0 = x < b.x0 ? x : b.x0;
+                b.x1 = x > b.x1 ? x : b.x1;
+                b.y0 = y < b.y0 ? y : b.y0;
+                b.y1 = y > b.y1 ? y : b.y1;
+            }
+    return b.x1 > 0;
+}
+
 // Redraws the edit area and the squares field.
 void Redraw() {
     DrawPlainBoard();
@@ -59,6 +77,8 @@ void Redraw() {
 // Mirrors or turns the shape within its normalised box and centres it again.
 void TransformShape(Transform t) {
     Normalise();
+    Bounds box{};
+    const bool any = ShapeBounds(box);
     uint8_t old[BoardCells];
     std::memcpy(old, Board, sizeof old);
     std::memset(Board, 0, BoardCells);
@@ -71,15 +91,15 @@ void TransformShape(Transform t) {
             break;
         case Transform::MirrorColumns: {
             // A shape reaching column 17 is mirrored over all 17 columns, whole.
-            const int last = ShapeBox.maxCol >= WidestCol ? WidestCol : EditCols;
+            const int last = any && box.x1 >= WidestCol ? WidestCol : EditCols;
             for (int y = 1; y <= EditRows; ++y)
                 for (int x = 1; x <= last; ++x) At(x, y) = was(last + 1 - x, y);
             break;
         }
         case Transform::Turn: {
-            const int x0 = ShapeBox.minCol, x1 = ShapeBox.maxCol;
-            const int y0 = ShapeBox.minRow, y1 = ShapeBox.maxRow;
-            if (y1 - y0 >= TallestTurnable) {
+            const int x0 = box.x0, x1 = box.x1;
+            const int y0 = box.y0, y1 = box.y1;
+            if (!any || y1 - y0 >= TallestTurnable) {
                 std::memcpy(Board, old, sizeof old);
                 break;
             }

@@ -9,6 +9,8 @@ list(APPEND QUADR_CORE_SOURCES
 )
 set(QUADR_TERMINAL_SOURCES
   screen/platform/terminal.cpp
+  screen/platform/keydecode.cpp
+  screen/platform/render.cpp
 )
 set(QUADR_HEADLESS_SOURCES
   screen/platform/headless.cpp

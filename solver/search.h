@@ -1,11 +1,46 @@
-// The covering search.
+// The covering search: an exhaustive depth-first search that covers the free squares
+// of the board in scan order with distinct allowed pieces, tried in piece table order
+// and orientation table order, placing exactly TargetCount of them. Every engine
+// reports its coverings and its progress through ReportCovering and ProgressCheck,
+// so that the screen, the store and the keys behave the same whichever one runs.
 #pragma once
 
 #include <cstdint>
 
-// The timer tick at which the next progress redraw and key poll are due.
+// The timer tick at which the next progress redraw and key poll are due; carried over
+// from one search to the next.
 extern uint32_t NextCheckTime;
 
-// Covers the board with TargetCount distinct allowed pieces, reporting every
-// accepted covering in the literal order.
+// Set by Esc during a search: stop after the next accepted covering.
+extern bool StopAfterNext;
+
+// When true, CoverSearch runs the literal search whatever other engine exists.
+extern bool ForceLiteralSearch;
+
+// The number of worker threads an engine may use (0: its own choice). The literal
+// search runs on the one thread.
+extern int SearchThreads;
+
+// Called after every accepted covering has been stored (for the batch solver);
+// returning false stops the search as Ctrl-C does. Null for none.
+extern bool (*CoveringHook)();
+
+// Runs one search on the current board (the Make command has set it up).
 void CoverSearch();
+
+// The search of the definition, step by step: the reference every other engine must
+// agree with, covering for covering.
+void LiteralSearch();
+
+// Reports a complete covering now on the board, whose pieces are entries 0 to
+// TargetCount - 1 of the placement array in the order placed: when the symmetry
+// filter accepts it, it is counted, shown, announced and stored. False when the
+// search must stop now: Esc was pressed before, the store is full (MaxSolutions),
+// or the covering hook said so.
+bool ReportCovering();
+
+// The progress check of the search: when the tick count has reached NextCheckTime,
+// redraws the working board, sets the next time 4 ticks on and reads a waiting key
+// (F1 is served by the key reader's help hook). False on Ctrl-C; Esc sets
+// StopAfterNext.
+bool ProgressCheck();

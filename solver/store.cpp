@@ -1,5 +1,9 @@
-// The solution store (not yet built).
+// The solution store: the placement array (the search stack and the decoded form of
+// one solution), the 16-bit placement words, and the doubly linked list that holds
+// every stored solution in the order found.
 #include "solver/store.h"
+
+#include "model/pieces.h"
 
 uint16_t PlacementArray[PlacementWords];
 uint16_t StackSize;
@@ -7,9 +11,90 @@ SolutionListRecord SolutionList;
 uint8_t PiecesPerSolution;
 uint16_t SolutionCount;
 
-uint16_t EncodePlacement(int) { return 0; }
-void StoreSolution(int) {}
-void AppendSolution(uint16_t* words, uint8_t) { delete[] words; }
-void FreeSolutions() {}
-void DecodeSolution(const uint16_t*, int) {}
-std::string MissingPieces() { return {}; }
+namespace {
+
+// The fields of one placement word: anchor in bits 0-8, piece in 9-12, orientation
+// in 13-15.
+constexpr int PieceShift = 9;
+constexpr int OrientationShift = 13;
+constexpr uint16_t AnchorBits = 511;
+constexpr uint16_t PieceBits = 15;
+constexpr int RunLength = 5;
+
+// The words of one entry of the placement array.
+constexpr int EntryWords = 4;
+constexpr int WordPiece = 0, WordLetter = 1, WordRunStart = 2, WordAnchor = 3;
+
+}  // namespace
+
+// The placement word of one entry of the placement array.
+uint16_t EncodePlacement(int entry) {
+    const uint16_t* e = PlacementArray + EntryWords * entry;
+    const int piece = e[WordPiece];
+    const int orientation = (e[WordRunStart] - PieceTable[piece].orientationStart) / RunLength;
+    return static_cast<uint16_t>(e[WordAnchor] + (piece << PieceShift) + (orientation << OrientationShift));
+}
+
+// Encodes the first n entries of the placement array into a new tail node.
+void StoreSolution(int n) {
+    uint16_t* words = new uint16_t[static_cast<size_t>(n)];
+    AppendSolution(words, static_cast<uint8_t>(n));
+    for (int i = 0; i < n; ++i) words[i] = EncodePlacement(i);
+}
+
+// Hangs an array of words behind the tail as the new tail and current node.
+void AppendSolution(uint16_t* words, uint8_t size) {
+    SolutionNode* node = new SolutionNode{SolutionList.tail, nullptr, words, size};
+    if (SolutionList.head == nullptr) SolutionList.head = node;
+    else SolutionList.tail->next = node;
+    SolutionList.tail = node;
+    SolutionList.current = node;
+    ++SolutionList.nodeCount;
+}
+
+// Releases every node with its array.
+void FreeSolutions() {
+    SolutionNode* node = SolutionList.head;
+    while (node != nullptr) {
+        SolutionNode* next = node->next;
+        delete[] node->words;
+        delete node;
+        node = next;
+    }
+    SolutionList = {nullptr, nullptr, nullptr, 0};
+}
+
+// Writes the entries of one solution into the placement array.
+void DecodeSolution(const uint16_t* words, int n) {
+    StackSize = 0;
+    for (int i = 0; i < n; ++i) {
+        const uint16_t w = words[i];
+        uint16_t* e = PlacementArray + EntryWords * i;
+        const int piece = (w >> PieceShift) & PieceBits;
+        e[WordPiece] = static_cast<uint16_t>(piece);
+        // A word from a damaged file may name no piece; it decodes to an entry
+        // without a letter, which painting skips.
+        if (piece >= PieceCount) {
+            e[WordLetter] = 0;
+            e[WordRunStart] = 0;
+        } else {
+            e[WordLetter] = static_cast<uint8_t>(PieceTable[piece].letter);
+            e[WordRunStart] =
+                static_cast<uint16_t>(PieceTable[piece].orientationStart + RunLength * (w >> OrientationShift));
+        }
+        e[WordAnchor] = w & AnchorBits;
+    }
+}
+
+// The letters, in table order, of the pieces absent from the decoded solution.
+std::string MissingPieces() {
+    bool used[PieceCount] = {};
+    for (int i = 0; i < PiecesPerSolution; ++i) {
+        const int piece = PlacementArray[EntryWords * i + WordPiece];
+        if (piece < PieceCount) used[piece] = true;
+    }
+    std::string text;
+    for (int i = 0; i < PieceCount; ++i)
+        if (!used[i]) text += PieceTable[i].letter;
+    return text;
+}

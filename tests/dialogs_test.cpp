@@ -58,6 +58,7 @@ class Dialogs : public ::testing::Test {
         HeadlessSetStarveHandler(SnapshotAndEscape);
     }
     void TearDown() override {
+        InsertMode = true;  // the start-up value, for the session tests forked later
         HeadlessSetStarveHandler(nullptr);
         EXPECT_TRUE(HeadlessQueueEmpty());
     }

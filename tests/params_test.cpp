@@ -56,7 +56,10 @@ class Params : public ::testing::Test {
     }
     void TearDown() override {
         HeadlessSetStarveHandler(nullptr);
+        // The session tests fork this process: leave them the start-up values.
         for (PieceEntry& p : PieceTable) p.blocked = 0;
+        AllowCursor = 0;
+        InsertMode = true;
         EXPECT_TRUE(HeadlessQueueEmpty());
     }
 };

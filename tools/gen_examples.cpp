@@ -218,7 +218,7 @@ std::string GenExamples(const std::vector<std::string>& lines, std::string& erro
         return "";
     }
     char countBytes[64];
-    std::snprintf(countBytes, sizeof countBytes, "    0x%02X, 0x%02X,  // %d entries\n", count & 0xFF,
+    std::snprintf(countBytes, sizeof countBytes, "    0x%02X, 0x%02X,  // the number of entries, %d\n", count & 0xFF,
                   count >> 8, count);
     return "#include <cstddef>\n#include <cstdint>\n"
            "extern const uint8_t ExampleLibraryData[];\n"

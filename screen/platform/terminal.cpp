@@ -1,128 +1,748 @@
-// Placeholder for the terminal platform: behaves like the headless one until the
-// terminal implementation is in place.
-#include "screen/platform/headless.h"
+// The platform layer on a real terminal: termios raw mode, the alternate screen,
+// escape sequences and UTF-8 output, keys decoded from the terminal's bytes, the
+// tick from CLOCK_MONOTONIC, the bell for tones.
+//
+// Everything runs on the program's thread. Signal handlers only set flags; the
+// flags are looked at by the next service call (key read, key test, tick count,
+// flush), which then redraws, suspends or calls the break handler. The tick is run
+// the same way: every service call first runs the tick handler once for each tick
+// that has come due, and sends the screen to the terminal when one did.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
+#include <cstring>
+#include <ctime>
+
+#include "screen/platform.h"
+#include "screen/platform/keydecode.h"
+#include "screen/platform/render.h"
+#include "screen/platform/ticks.h"
 
 namespace {
 
-// One scripted event: a key, ticks to run before the next key, or the break key.
-enum class EventKind { Key, Ticks, Break };
-struct Event {
-    EventKind kind;
-    BiosKey key;
+constexpr int InputFd = STDIN_FILENO;
+constexpr int OutputFd = STDOUT_FILENO;
+constexpr int ConsoleFd = STDERR_FILENO;
+
+constexpr int64_t NsPerMs = 1000000;
+constexpr int64_t NsPerSecond = TickNsPerSecond;
+// The tick count is read very often by the search; the clock is looked at only on
+// every 64th call.
+constexpr uint32_t TickClockInterval = 64;
+
+// How long to wait for the rest of an escape sequence: a lone ESC (or ESC [ or
+// ESC O) is decided quickly, a longer unfinished sequence can only be a terminal's
+// answer or key split in transit, and gets more time.
+constexpr int64_t ShortSequenceWaitNs = 40 * NsPerMs;
+constexpr int64_t LongSequenceWaitNs = 300 * NsPerMs;
+constexpr int ShortSequenceLength = 2;
+// How long start-up waits for the terminal to answer the identification query.
+constexpr int64_t IdentifyWaitNs = 150 * NsPerMs;
+// The number by which xterm identifies itself in its secondary device attributes.
+constexpr int XtermIdentity = 41;
+
+// At most one bell in this time, however many tones are asked for.
+constexpr int64_t BellIntervalNs = 250 * NsPerMs;
+
+constexpr int InputBufferSize = 512;
+constexpr int KeyQueueSize = 64;
+
+// The PC's cursor shape at start: scan lines 13 to 14 of the cell.
+constexpr uint16_t DefaultCursorShape = 0x0D0E;
+constexpr uint8_t CursorHiddenBit = 0x20;
+constexpr uint8_t CursorLineMask = 0x1F;
+// Shapes at least this many scan lines high show as a block, others as underline.
+constexpr int BlockCursorLines = 8;
+// DECSCUSR cursor styles (0, the terminal's default, is restored at exit).
+constexpr int CursorStyleBlinkingBlock = 1;
+constexpr int CursorStyleBlinkingUnderline = 3;
+
+constexpr int MinimumCols = ScreenCols;
+constexpr int MinimumRows = ScreenRows;
+
+// Escape sequences that take the terminal over and give it back: the alternate
+// screen, a hidden cursor, no automatic wrap at the right margin, and xterm's Alt
+// keys sent as ESC and the key rather than as an 8-bit character.
+constexpr const char* EnterSequence = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1036h";
+constexpr const char* EnterKeysSequence = "\x1b[>4;1m";  // Ctrl-Enter reported apart from Enter
+constexpr const char* LeaveSequence = "\x1b[0m\x1b[?7h\x1b[?25h";
+constexpr const char* LeaveCursorSequence = "\x1b[0 q\x1b[>4;0m";
+constexpr const char* LeaveScreenSequence = "\x1b[?1036l\x1b[?1049l";
+constexpr const char* ClearSequence = "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
+constexpr const char* IdentifyQuery = "\x1b[>c\x1b[c";  // secondary, then primary attributes
+
+// The layer's state.
+struct TerminalState {
+    bool active;       // the terminal is taken over
+    bool supported;    // PlatformInit found a terminal that can show the program
+    bool linuxConsole; // TERM=linux: no cursor styles, no key reporting modes
+    bool inputClosed;  // end of input or hang-up seen
+    termios saved;
+    GlyphMapping glyphs;
+    ColourMode colours;
+    bool fontLoaded;
+    bool programFont;
+    uint16_t cursorShape = DefaultCursorShape;
+    int cursorCol = 1;  // 1-based on the 80 x 25 picture
+    int cursorRow = 1;
+    bool cursorOnTerminal;  // the terminal shows its cursor now
+    int cursorStyle = -1;   // DECSCUSR style sent last, -1 none
+    bool tooSmall;
+    TerminalView view;
+    DisplayCell next[ScreenCellCount];
+    OutBuffer out;
+    uint8_t input[InputBufferSize];
+    int inputLength;
+    int64_t inputWaitStart;  // when the unfinished sequence in input started waiting
+    BiosKey keys[KeyQueueSize];
+    int keyHead;
+    int keyCount;
+    bool ticksStarted;
+    int64_t startNs;
+    int64_t nextTickNs;
     uint32_t ticks;
+    uint32_t tickCalls;
+    void (*tickHandler)();
+    void (*breakHandler)();
+    bool inTickHandler;
+    bool inBreakHandler;
+    bool breakRequested;
+    bool suspendRequested;
+    int64_t lastBellNs;
+    bool bellSounded;
+    char ownPath[PATH_MAX];
 };
+TerminalState State;
 
-std::deque<Event> Events;
-HeadlessState State = {0, 0, 0x0607, 1, 1, FontBlockStandard, false, false};
-bool DisplaySupported = true;
-int TimeOfDay[3] = {12, 0, 0};
-std::string OwnPath;
-void (*TickHandler)() = nullptr;
-void (*StarveHandler)() = nullptr;
-void (*PollHandler)() = nullptr;
-void (*ExitHandler)(int, const char*) = nullptr;
-void (*BreakHandler)() = nullptr;
+// Set by the signal handlers; Attention says that one of them (or a break or
+// suspend key) wants looking at.
+volatile sig_atomic_t Attention = 0;
+volatile sig_atomic_t BreakSignal = 0;
+volatile sig_atomic_t ResizeSignal = 0;
+volatile sig_atomic_t StopSignal = 0;
+volatile sig_atomic_t ContinueSignal = 0;
 
-// Runs the ticks and the break queued before the next key.
-void RunDueTicks() {
-    if (PollHandler != nullptr) PollHandler();
-    while (!Events.empty() && Events.front().kind != EventKind::Key) {
-        const Event e = Events.front();
-        Events.pop_front();
-        if (e.kind == EventKind::Break) {
-            if (BreakHandler != nullptr) BreakHandler();
+// Fatal signals whose handler gives the terminal back before the process dies.
+constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int FatalSignalCount = sizeof FatalSignals / sizeof FatalSignals[0];
+struct sigaction PreviousFatalActions[FatalSignalCount];
+
+// The monotonic clock in nanoseconds.
+int64_t NowNs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * NsPerSecond + ts.tv_nsec;
+}
+
+// The monotonic time at which tick number k (counting from 1) comes due.
+int64_t TickDeadline(uint32_t k) { return State.startNs + TickDueNs(k); }
+
+// Starts the tick count at 0 now, once.
+void StartTicks() {
+    if (State.ticksStarted) return;
+    State.ticksStarted = true;
+    State.startNs = NowNs();
+    State.ticks = 0;
+    State.nextTickNs = TickDeadline(1);
+}
+
+// Writes all of bytes to fd, retrying after interruptions; gives up on errors.
+bool WriteAll(int fd, const char* bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t n = write(fd, bytes, count);
+        if (n > 0) {
+            bytes += n;
+            count -= static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
             continue;
-        }
-        for (uint32_t i = 0; i < e.ticks; ++i) {
-            ++State.ticks;
-            if (TickHandler != nullptr) TickHandler();
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd p{fd, POLLOUT, 0};
+            poll(&p, 1, 100);
+        } else {
+            return false;
         }
     }
+    return true;
+}
+
+// Sends the collected output with one write().
+void WriteOut() {
+    if (State.out.length == 0) return;
+    if (!WriteAll(OutputFd, State.out.data, static_cast<size_t>(State.out.length))) {
+        // The terminal has gone away: end the program as on a hang-up.
+        State.inputClosed = true;
+        State.breakRequested = true;
+        Attention = 1;
+    }
+    State.out.length = 0;
+}
+
+// Signal handler for SIGTERM, SIGHUP and SIGINT: a break at the next service call.
+void OnBreakSignal(int) {
+    BreakSignal = 1;
+    Attention = 1;
+}
+
+// Signal handler for SIGWINCH.
+void OnResizeSignal(int) {
+    ResizeSignal = 1;
+    Attention = 1;
+}
+
+// Signal handler for SIGTSTP.
+void OnStopSignal(int) {
+    StopSignal = 1;
+    Attention = 1;
+}
+
+// Signal handler for SIGCONT.
+void OnContinueSignal(int) {
+    ContinueSignal = 1;
+    Attention = 1;
+}
+
+// Signal handler for fatal signals: gives the terminal back (write and tcsetattr
+// are safe in a signal handler), then lets the previous action have the signal.
+void OnFatalSignal(int sig) {
+    if (State.active) {
+        static const char restore[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1036l\x1b[?1049l";
+        static const char restoreModes[] = "\x1b[0 q\x1b[>4;0m";
+        ssize_t ignored = write(OutputFd, restore, sizeof restore - 1);
+        if (!State.linuxConsole) ignored = write(OutputFd, restoreModes, sizeof restoreModes - 1);
+        (void)ignored;
+        tcsetattr(InputFd, TCSADRAIN, &State.saved);
+        State.active = false;
+    }
+    for (int k = 0; k < FatalSignalCount; ++k)
+        if (FatalSignals[k] == sig) sigaction(sig, &PreviousFatalActions[k], nullptr);
+    raise(sig);
+}
+
+// Installs handler for sig, without restarting interrupted calls.
+void SetSignal(int sig, void (*handler)(int)) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+}
+
+// Installs the layer's signal handlers.
+void InstallSignals() {
+    SetSignal(SIGTERM, OnBreakSignal);
+    SetSignal(SIGHUP, OnBreakSignal);
+    SetSignal(SIGINT, OnBreakSignal);
+    SetSignal(SIGWINCH, OnResizeSignal);
+    SetSignal(SIGTSTP, OnStopSignal);
+    SetSignal(SIGCONT, OnContinueSignal);
+    for (int k = 0; k < FatalSignalCount; ++k) {
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        action.sa_handler = OnFatalSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(FatalSignals[k], &action, &PreviousFatalActions[k]);
+    }
+}
+
+// Puts the terminal into raw mode: bytes as typed, no echo, no signal keys, no
+// output processing.
+void SetRawMode() {
+    termios raw = State.saved;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(InputFd, TCSADRAIN, &raw);
+}
+
+// Appends the one-line notice shown while the terminal is smaller than 80 x 25.
+void AppendSizeNotice() {
+    char text[128];
+    const int length = std::snprintf(text, sizeof text, "Please enlarge the terminal to %d x %d (now %d x %d)",
+                                     MinimumCols, MinimumRows, State.view.termCols, State.view.termRows);
+    int shown = length < State.view.termCols ? length : State.view.termCols;
+    if (shown < 0) shown = 0;
+    const int col = (State.view.termCols - shown) / 2;
+    const int row = (State.view.termRows - 1) / 2;
+    MoveCursor(State.view, col, row, State.out);
+    AppendBytes(State.out, text, shown);
+    State.view.cursorCol = -1;
+}
+
+// Clears the terminal and forgets what it showed, so that the next flush sends
+// everything (or shows the size notice).
+void RedrawAll() {
+    AppendText(State.out, ClearSequence);
+    InvalidateView(State.view);
+    State.cursorOnTerminal = false;
+    State.cursorStyle = -1;
+    if (State.tooSmall) AppendSizeNotice();
+}
+
+// Reads the terminal's size, centres the picture in it and redraws everything.
+void UpdateSize() {
+    winsize ws;
+    std::memset(&ws, 0, sizeof ws);
+    int cols = ScreenCols, rows = ScreenRows;
+    if (ioctl(OutputFd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        cols = ws.ws_col;
+        rows = ws.ws_row;
+    }
+    TerminalView& view = State.view;
+    view.termCols = cols;
+    view.termRows = rows;
+    State.tooSmall = cols < MinimumCols || rows < MinimumRows;
+    view.originCol = State.tooSmall ? 0 : (cols - ScreenCols) / 2;
+    view.originRow = State.tooSmall ? 0 : (rows - ScreenRows) / 2;
+    RedrawAll();
+}
+
+// The DECSCUSR style for a visible cursor shape.
+int CursorStyleOf(uint16_t shape) {
+    const int first = (shape >> 8) & CursorLineMask;
+    const int last = shape & CursorLineMask;
+    return last - first + 1 >= BlockCursorLines ? CursorStyleBlinkingBlock : CursorStyleBlinkingUnderline;
+}
+
+// Sends the screen cells that changed, then puts the cursor where it belongs.
+void FlushScreen() {
+    if (State.tooSmall) {
+        WriteOut();
+        return;
+    }
+    OutBuffer& out = State.out;
+    ComposeDisplay(ScreenMem, State.programFont, State.glyphs, State.next);
+    // Hide the cursor while cells are drawn so that it does not run across the screen.
+    const int mark = out.length;
+    if (State.cursorOnTerminal) AppendText(out, "\x1b[?25l");
+    const int drawStart = out.length;
+    RenderChanges(State.view, State.next, out);
+    if (out.length == drawStart)
+        out.length = mark;
+    else
+        State.cursorOnTerminal = false;
+
+    const bool visible = ((State.cursorShape >> 8) & CursorHiddenBit) == 0;
+    if (visible) {
+        MoveCursor(State.view, State.view.originCol + State.cursorCol - 1, State.view.originRow + State.cursorRow - 1,
+                   out);
+        const int style = CursorStyleOf(State.cursorShape);
+        if (!State.linuxConsole && style != State.cursorStyle) {
+            AppendText(out, style == CursorStyleBlinkingBlock ? "\x1b[1 q" : "\x1b[3 q");
+            State.cursorStyle = style;
+        }
+        if (!State.cursorOnTerminal) AppendText(out, "\x1b[?25h");
+        State.cursorOnTerminal = true;
+    } else if (State.cursorOnTerminal) {
+        AppendText(out, "\x1b[?25l");
+        State.cursorOnTerminal = false;
+    }
+    WriteOut();
+}
+
+// Takes the terminal over (at start and again after the program was stopped).
+void EnterTerminal() {
+    SetRawMode();
+    AppendText(State.out, EnterSequence);
+    if (!State.linuxConsole) AppendText(State.out, EnterKeysSequence);
+    UpdateSize();
+    FlushScreen();
+}
+
+// Gives the terminal back as it was before EnterTerminal.
+void LeaveTerminal() {
+    State.out.length = 0;
+    AppendText(State.out, LeaveSequence);
+    if (!State.linuxConsole) AppendText(State.out, LeaveCursorSequence);
+    AppendText(State.out, LeaveScreenSequence);
+    WriteAll(OutputFd, State.out.data, static_cast<size_t>(State.out.length));
+    State.out.length = 0;
+    tcsetattr(InputFd, TCSADRAIN, &State.saved);
+}
+
+// Gives the terminal back and stops the process group, as the shell's Ctrl-Z
+// does; when the shell continues it, takes the terminal over again.
+void Suspend() {
+    LeaveTerminal();
+    struct sigaction standard, previous;
+    std::memset(&standard, 0, sizeof standard);
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(SIGTSTP, &standard, &previous);
+    kill(0, SIGTSTP);
+    sigaction(SIGTSTP, &previous, nullptr);
+    ContinueSignal = 0;
+    EnterTerminal();
+}
+
+// Calls the break handler (or ends the program when there is none).
+void CallBreak() {
+    if (State.inBreakHandler) return;
+    if (State.breakHandler == nullptr) PlatformExit(255, nullptr);
+    State.inBreakHandler = true;
+    State.breakHandler();
+    State.inBreakHandler = false;
+}
+
+// Acts on what the signal handlers and the break and suspend keys have flagged.
+void ServiceSignals() {
+    if (Attention == 0) return;
+    Attention = 0;
+    if (StopSignal != 0 || State.suspendRequested) {
+        StopSignal = 0;
+        State.suspendRequested = false;
+        if (State.active) Suspend();
+    }
+    if (ContinueSignal != 0) {
+        ContinueSignal = 0;
+        if (State.active) EnterTerminal();
+    }
+    if (ResizeSignal != 0) {
+        ResizeSignal = 0;
+        if (State.active) {
+            UpdateSize();
+            FlushScreen();
+        }
+    }
+    if (BreakSignal != 0 || State.breakRequested) {
+        BreakSignal = 0;
+        State.breakRequested = false;
+        CallBreak();
+    }
+}
+
+// Runs the tick handler once for every tick that has come due; true when any did.
+bool RunDueTicks() {
+    StartTicks();
+    const int64_t now = NowNs();
+    if (now < State.nextTickNs) return false;
+    while (now >= State.nextTickNs) {
+        ++State.ticks;
+        State.nextTickNs = TickDeadline(State.ticks + 1);
+        if (State.tickHandler != nullptr && !State.inTickHandler) {
+            State.inTickHandler = true;
+            State.tickHandler();
+            State.inTickHandler = false;
+        }
+    }
+    return true;
+}
+
+// Puts a decoded key event into effect: keys into the queue, break and suspend as
+// flags for the next service call.
+void TakeEvent(const KeyEvent& event) {
+    switch (event.kind) {
+    case KeyEventKind::Key:
+        if (State.keyCount < KeyQueueSize) {
+            State.keys[(State.keyHead + State.keyCount) % KeyQueueSize] = event.key;
+            ++State.keyCount;
+        }
+        break;
+    case KeyEventKind::Break:
+        State.breakRequested = true;
+        Attention = 1;
+        break;
+    case KeyEventKind::Suspend:
+        State.suspendRequested = true;
+        Attention = 1;
+        break;
+    case KeyEventKind::Ignored: break;
+    }
+}
+
+// Decodes the bytes read so far into keys; with final the unfinished sequence at
+// the end is decided as it stands.
+void DecodeInput(bool final) {
+    int pos = 0;
+    while (pos < State.inputLength) {
+        KeyEvent event;
+        // A full buffer holding one unfinished sequence is decided as it stands.
+        const bool full = pos == 0 && State.inputLength == InputBufferSize;
+        const int used = DecodeKey(State.input + pos, State.inputLength - pos, final || full, event);
+        if (used == 0) break;
+        pos += used;
+        TakeEvent(event);
+    }
+    if (pos > 0) {
+        std::memmove(State.input, State.input + pos, static_cast<size_t>(State.inputLength - pos));
+        State.inputLength -= pos;
+    }
+    State.inputWaitStart = State.inputLength > 0 ? (State.inputWaitStart != 0 ? State.inputWaitStart : NowNs()) : 0;
+}
+
+// The time at which the unfinished sequence in the input is decided as it stands.
+int64_t SequenceDeadline() {
+    const int64_t wait = State.inputLength <= ShortSequenceLength ? ShortSequenceWaitNs : LongSequenceWaitNs;
+    return State.inputWaitStart + wait;
+}
+
+// Reads the bytes that have arrived (the caller knows there are some).
+void ReadInput() {
+    const int room = InputBufferSize - State.inputLength;
+    if (room <= 0) return;
+    const ssize_t n = read(InputFd, State.input + State.inputLength, static_cast<size_t>(room));
+    if (n > 0) {
+        State.inputLength += static_cast<int>(n);
+        DecodeInput(false);
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        // End of input or hang-up: nothing more will come.
+        State.inputClosed = true;
+        State.breakRequested = true;
+        Attention = 1;
+    }
+}
+
+// Waits for input until deadline (monotonic ns), signals cutting the wait short;
+// reads and decodes what comes.
+void WaitForInput(int64_t deadline) {
+    const int64_t now = NowNs();
+    int64_t wait = deadline - now;
+    if (wait < 0) wait = 0;
+    timespec timeout{static_cast<time_t>(wait / NsPerSecond), static_cast<long>(wait % NsPerSecond)};
+    pollfd p{InputFd, POLLIN, 0};
+    const int ready = ppoll(&p, State.inputClosed ? 0 : 1, &timeout, nullptr);
+    if (ready > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0) ReadInput();
+    if (State.inputLength > 0 && NowNs() >= SequenceDeadline()) DecodeInput(true);
+}
+
+// Reads whatever input is there without waiting.
+void PollInput() {
+    if (State.inputClosed) return;
+    pollfd p{InputFd, POLLIN, 0};
+    if (poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0) ReadInput();
+    if (State.inputLength > 0 && NowNs() >= SequenceDeadline()) DecodeInput(true);
+}
+
+// Runs the ticks that have come due; when any did, reads waiting input (so that the
+// break key works while the program is busy) and sends the screen.
+void ServiceTicks() {
+    if (!RunDueTicks()) return;
+    PollInput();
+    if (State.active) FlushScreen();
+}
+
+// Takes the identifying answers of the terminal out of the input: the secondary
+// attributes tell xterm by its number 41. Returns true once the primary answer
+// (which every terminal gives, and gives last) is there.
+bool TakeIdentification() {
+    bool primarySeen = false;
+    int i = 0;
+    while (i + 2 < State.inputLength) {
+        const uint8_t* b = State.input + i;
+        if (b[0] != 0x1B || b[1] != '[' || (b[2] != '>' && b[2] != '?')) {
+            ++i;
+            continue;
+        }
+        int end = i + 3;
+        while (end < State.inputLength && State.input[end] != 'c' && State.input[end] < 0x40) ++end;
+        if (end >= State.inputLength) break;  // not complete yet
+        if (State.input[end] == 'c') {
+            if (b[2] == '>') {
+                int number = 0;
+                for (int k = i + 3; k < end && State.input[k] >= '0' && State.input[k] <= '9'; ++k)
+                    number = number * 10 + (State.input[k] - '0');
+                if (number == XtermIdentity) State.glyphs = GlyphMapping::Underline;
+            } else {
+                primarySeen = true;
+            }
+        }
+        std::memmove(State.input + i, State.input + end + 1, static_cast<size_t>(State.inputLength - end - 1));
+        State.inputLength -= end + 1 - i;
+    }
+    return primarySeen;
+}
+
+// Asks the terminal who it is and waits a short while for the answer; keys typed
+// meanwhile stay in the input.
+void IdentifyTerminal() {
+    AppendText(State.out, IdentifyQuery);
+    WriteOut();
+    const int64_t deadline = NowNs() + IdentifyWaitNs;
+    for (;;) {
+        const int64_t wait = deadline - NowNs();
+        if (wait <= 0) break;
+        timespec timeout{static_cast<time_t>(wait / NsPerSecond), static_cast<long>(wait % NsPerSecond)};
+        pollfd p{InputFd, POLLIN, 0};
+        if (ppoll(&p, 1, &timeout, nullptr) <= 0) continue;
+        const int room = InputBufferSize - State.inputLength;
+        if (room <= 0) break;
+        const ssize_t n = read(InputFd, State.input + State.inputLength, static_cast<size_t>(room));
+        if (n <= 0) break;
+        State.inputLength += static_cast<int>(n);
+        if (TakeIdentification()) break;
+    }
+    DecodeInput(false);
+}
+
+// The colour form chosen by QUADR_COLORS, or by the terminal type.
+ColourMode ChooseColours(const char* term) {
+    const char* choice = std::getenv("QUADR_COLORS");
+    const bool linuxConsole = std::strcmp(term, "linux") == 0;
+    if (choice != nullptr) {
+        if (std::strcmp(choice, "16") == 0) return linuxConsole ? ColourMode::LinuxConsole : ColourMode::Basic16;
+        if (std::strcmp(choice, "256") == 0) return ColourMode::Indexed256;
+        if (std::strcmp(choice, "24bit") == 0) return ColourMode::TrueColour;
+    }
+    return linuxConsole ? ColourMode::LinuxConsole : ColourMode::Indexed256;
 }
 
 }  // namespace
 
-void HeadlessPushKey(BiosKey key) { Events.push_back({EventKind::Key, key, 0}); }
-void HeadlessPushTicks(uint32_t ticks) { Events.push_back({EventKind::Ticks, {0, 0}, ticks}); }
-void HeadlessPushBreak() { Events.push_back({EventKind::Break, {0, 0}, 0}); }
-bool HeadlessQueueEmpty() { return Events.empty(); }
-void HeadlessSetStarveHandler(void (*handler)()) { StarveHandler = handler; }
-void HeadlessSetPollHandler(void (*handler)()) { PollHandler = handler; }
-void HeadlessSetExitHandler(void (*handler)(int, const char*)) { ExitHandler = handler; }
-void HeadlessSetDisplaySupported(bool supported) { DisplaySupported = supported; }
-void HeadlessSetTimeOfDay(int hours, int minutes, int seconds) {
-    TimeOfDay[0] = hours;
-    TimeOfDay[1] = minutes;
-    TimeOfDay[2] = seconds;
-}
-void HeadlessSetOwnPath(const std::string& path) { OwnPath = path; }
-const HeadlessState& HeadlessInfo() { return State; }
+// Takes the terminal over when there is one that can show the program.
+bool PlatformInit() {
+    StartTicks();
+    if (State.active) return true;
+    if (isatty(InputFd) == 0 || isatty(OutputFd) == 0) return false;
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || term[0] == '\0' || std::strcmp(term, "dumb") == 0) return false;
+    if (tcgetattr(InputFd, &State.saved) != 0) return false;
 
-bool PlatformInit() { return DisplaySupported; }
+    State.linuxConsole = std::strcmp(term, "linux") == 0;
+    State.colours = ChooseColours(term);
+    State.view.colours = State.colours;
+    State.glyphs = GlyphMapping::BlockElements;
+    const char* glyphChoice = std::getenv("QUADR_GLYPHS");
+    bool identify = false;
+    if (glyphChoice != nullptr && std::strcmp(glyphChoice, "an") == 0)
+        State.glyphs = GlyphMapping::Underline;
+    else if (glyphChoice != nullptr && std::strcmp(glyphChoice, "bn") == 0)
+        State.glyphs = GlyphMapping::BlockElements;
+    else if (std::getenv("XTERM_VERSION") != nullptr)
+        State.glyphs = GlyphMapping::Underline;
+    else
+        identify = true;
+
+    InstallSignals();
+    State.supported = true;
+    State.active = true;
+    SetRawMode();
+    if (identify) IdentifyTerminal();
+    EnterTerminal();
+    return true;
+}
+
+// A terminal always shows the colour layout.
 int PlatformVideoMode() { return VideoModeColourText; }
-bool PlatformDisplaySupported() { return DisplaySupported; }
 
+// True once PlatformInit has taken a terminal over.
+bool PlatformDisplaySupported() { return State.supported; }
+
+// Remembers the cursor position; the next flush puts the cursor there.
 void PlatformSetCursorPos(int col, int row) {
-    State.cursorCol = col;
-    State.cursorRow = row;
+    State.cursorCol = col < 1 ? 1 : col > ScreenCols ? ScreenCols : col;
+    State.cursorRow = row < 1 ? 1 : row > ScreenRows ? ScreenRows : row;
 }
+
+// Remembers the cursor shape; the next flush hides the cursor or shows it in that style.
 void PlatformSetCursorShape(uint16_t shape) { State.cursorShape = shape; }
+
+// The cursor shape last set.
 uint16_t PlatformGetCursorShape() { return State.cursorShape; }
 
-void PlatformLoadFont(const uint8_t*) { State.fontLoaded = true; }
-void PlatformSelectFontBlock(uint8_t spec) { State.fontBlock = spec; }
+// The terminal draws the font's special glyphs itself; only the loading is noted.
+void PlatformLoadFont(const uint8_t* glyphs4096) { State.fontLoaded = glyphs4096 != nullptr; }
 
+// Chooses between the program's glyphs and plain code page 437 for the next flush.
+void PlatformSelectFontBlock(uint8_t spec) { State.programFont = spec == FontBlockProgram && State.fontLoaded; }
+
+// Waits for a key, running the tick and sending the screen meanwhile.
 BiosKey PlatformReadKey() {
     for (;;) {
-        RunDueTicks();
-        if (!Events.empty()) {
-            const BiosKey k = Events.front().key;
-            Events.pop_front();
-            return k;
+        ServiceSignals();
+        ServiceTicks();
+        ServiceSignals();
+        if (State.keyCount > 0) {
+            const BiosKey key = State.keys[State.keyHead];
+            State.keyHead = (State.keyHead + 1) % KeyQueueSize;
+            --State.keyCount;
+            return key;
         }
-        if (StarveHandler == nullptr) {
-            std::fprintf(stderr, "headless platform: the program waits for a key and none is left\n");
-            std::exit(99);
-        }
-        StarveHandler();
+        if (State.active) FlushScreen();
+        int64_t deadline = State.nextTickNs;
+        if (State.inputLength > 0 && SequenceDeadline() < deadline) deadline = SequenceDeadline();
+        WaitForInput(deadline);
     }
 }
 
+// True when a key has arrived; reads what is there without waiting.
 bool PlatformKeyWaiting() {
-    RunDueTicks();
-    return !Events.empty();
+    ServiceSignals();
+    ServiceTicks();
+    if (State.keyCount == 0) PollInput();
+    ServiceSignals();
+    return State.keyCount > 0;
 }
 
+// The tick count, running due ticks on every 64th call.
 uint32_t PlatformTickCount() {
-    RunDueTicks();
+    if (Attention != 0) ServiceSignals();
+    if (++State.tickCalls % TickClockInterval == 0 || !State.ticksStarted) ServiceTicks();
     return State.ticks;
 }
 
-void PlatformSetTickHandler(void (*handler)()) {
-    TickHandler = handler;
-    State.tickHandlerSet = handler != nullptr;
+// Sets the procedure run once per tick.
+void PlatformSetTickHandler(void (*handler)()) { State.tickHandler = handler; }
+
+// Sets the procedure run for the break key and for terminating signals.
+void PlatformSetBreakHandler(void (*handler)()) { State.breakHandler = handler; }
+
+// Rings the terminal bell, at most once in BellIntervalNs.
+void PlatformTone(unsigned hz, unsigned ms) {
+    (void)hz;
+    (void)ms;
+    if (!State.active) return;
+    const int64_t now = NowNs();
+    if (State.bellSounded && now - State.lastBellNs < BellIntervalNs) return;
+    State.bellSounded = true;
+    State.lastBellNs = now;
+    AppendText(State.out, "\a");
 }
 
-void PlatformSetBreakHandler(void (*handler)()) { BreakHandler = handler; }
-
-void PlatformTone(unsigned, unsigned) { ++State.tones; }
-
+// The local time of day.
 void PlatformTimeOfDay(int& hours, int& minutes, int& seconds) {
-    hours = TimeOfDay[0];
-    minutes = TimeOfDay[1];
-    seconds = TimeOfDay[2];
+    const time_t now = time(nullptr);
+    tm local;
+    localtime_r(&now, &local);
+    hours = local.tm_hour;
+    minutes = local.tm_min;
+    seconds = local.tm_sec;
 }
 
-void PlatformFlush() {}
+// Sends the screen cells that changed.
+void PlatformFlush() {
+    ServiceSignals();
+    if (State.active) FlushScreen();
+}
 
+// Gives the terminal back, writes the console line on stderr and ends the process.
 void PlatformExit(int code, const char* consoleLine) {
-    if (ExitHandler != nullptr) ExitHandler(code, consoleLine);
-    if (consoleLine != nullptr && *consoleLine != '\0') std::fprintf(stderr, "%s\n", consoleLine);
+    if (State.active) {
+        LeaveTerminal();
+        State.active = false;
+    }
+    if (consoleLine != nullptr && consoleLine[0] != '\0') {
+        WriteAll(ConsoleFd, consoleLine, std::strlen(consoleLine));
+        WriteAll(ConsoleFd, "\n", 1);
+    }
     std::exit(code);
 }
 
-const char* PlatformOwnPath() { return OwnPath.c_str(); }
+// The executable's path from /proc/self/exe.
+const char* PlatformOwnPath() {
+    if (State.ownPath[0] == '\0') {
+        const ssize_t n = readlink("/proc/self/exe", State.ownPath, sizeof State.ownPath - 1);
+        State.ownPath[n > 0 ? n : 0] = '\0';
+    }
+    return State.ownPath;
+}

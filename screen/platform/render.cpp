@@ -1,0 +1,311 @@
+// Glyph and colour mapping of the text screen, and the escape sequences that keep a
+// terminal up to date with it; see render.h.
+#include "screen/platform/render.h"
+
+#include <cstring>
+
+#include "screen/cp437.h"
+
+namespace {
+
+// Edge bits of a square-edge glyph, numbered like the board's edge mask.
+constexpr uint8_t EdgeBottom = 1;
+constexpr uint8_t EdgeRight = 2;
+constexpr uint8_t EdgeTop = 4;
+constexpr uint8_t EdgeLeft = 8;
+
+constexpr uint8_t FirstEdgeGlyph = 0xC6;
+
+// The edges each square-edge glyph C6h-D0h shows.
+// clang-format off
+constexpr uint8_t EdgeGlyphEdges[] = {
+    EdgeTop,                          // C6h
+    EdgeBottom,                       // C7h
+    EdgeTop | EdgeBottom,             // C8h
+    EdgeLeft | EdgeTop,               // C9h
+    EdgeTop | EdgeRight,              // CAh
+    EdgeLeft | EdgeBottom,            // CBh
+    EdgeRight | EdgeBottom,           // CCh
+    EdgeLeft | EdgeTop | EdgeBottom,  // CDh
+    EdgeTop | EdgeRight | EdgeBottom, // CEh
+    EdgeLeft,                         // CFh
+    EdgeRight,                        // D0h
+};
+static_assert(sizeof(EdgeGlyphEdges) == 11);
+
+// One block element for each combination of at most two edges that a single
+// character can show (0: no character has it).
+constexpr char32_t BlockGlyphs[16] = {
+    0x0020,   // none
+    0x2581,   // bottom: lower one eighth block
+    0x2595,   // right: right one eighth block
+    0x1FB7F,  // bottom, right
+    0x2594,   // top: upper one eighth block
+    0x1FB80,  // top, bottom: upper and lower one eighth block
+    0x1FB7E,  // top, right
+    0,        // top, bottom, right
+    0x258F,   // left: left one eighth block
+    0x1FB7C,  // left, bottom
+    0,        // left, right
+    0,        // left, bottom, right
+    0x1FB7D,  // left, top
+    0,        // left, top, bottom
+    0,        // left, top, right
+    0,        // all four
+};
+// clang-format on
+
+constexpr char32_t LeftEighth = 0x258F;
+constexpr char32_t RightEighth = 0x2595;
+constexpr char32_t Space = 0x0020;
+constexpr char32_t NoBreakSpace = 0x00A0;
+
+// 256-colour indices closest to the VGA palette, DOS colours 0-15.
+constexpr uint8_t Indexed256Colours[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+// The VGA palette's RGB values, DOS colours 0-15.
+constexpr uint32_t VgaRgb[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+// ANSI colour numbers of DOS colours 0-7 (DOS puts blue at 1, ANSI at 4).
+constexpr uint8_t AnsiColours[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr uint8_t BrightBit = 8;
+constexpr uint8_t AttrForeground = 0x0F;
+constexpr uint8_t AttrBackground = 0x07;
+constexpr int AttrBackgroundShift = 4;
+constexpr uint8_t AttrBlink = 0x80;
+
+// The edges shown by a character code, 0 for codes that are not square-edge glyphs.
+uint8_t EdgesOf(uint8_t code) { return IsEdgeGlyph(code) ? EdgeGlyphEdges[code - FirstEdgeGlyph] : 0; }
+
+// True for the glyphs that show nothing but background.
+bool IsBlank(char32_t glyph) { return glyph == Space || glyph == NoBreakSpace; }
+
+// Draws the square-edge glyphs with block elements. The glyphs with three edges
+// (CDh, CEh) have no single character: they leave out the top edge when the cell
+// above already shows a bottom edge there, else the bottom edge when the cell below
+// shows a top edge; when neither neighbour helps (a one-row-high arm) the bottom
+// edge is drawn as underline. Rows are done from the top so that a decision in one
+// row is known to the row below.
+void ApplyBlockEdges(const ScreenCell* cells, DisplayCell* out) {
+    bool aboveShowsBottom[ScreenCols] = {};
+    for (int row = 0; row < ScreenRows; ++row) {
+        bool rowShowsBottom[ScreenCols] = {};
+        for (int col = 0; col < ScreenCols; ++col) {
+            const int i = row * ScreenCols + col;
+            const uint8_t edges = EdgesOf(cells[i].ch);
+            if (edges == 0) continue;
+            DisplayCell& cell = out[i];
+            const uint8_t side = edges & (EdgeLeft | EdgeRight);
+            const bool threeEdges = (edges & EdgeTop) != 0 && (edges & EdgeBottom) != 0 && side != 0;
+            if (!threeEdges) {
+                cell.glyph = BlockGlyphs[edges];
+                rowShowsBottom[col] = (edges & EdgeBottom) != 0;
+                continue;
+            }
+            const bool belowShowsTop =
+                row + 1 < ScreenRows && (EdgesOf(cells[i + ScreenCols].ch) & EdgeTop) != 0;
+            if (row > 0 && aboveShowsBottom[col]) {
+                cell.glyph = BlockGlyphs[side | EdgeBottom];
+                rowShowsBottom[col] = true;
+            } else if (belowShowsTop) {
+                cell.glyph = BlockGlyphs[side | EdgeTop];
+            } else {
+                cell.glyph = BlockGlyphs[side | EdgeTop];
+                cell.style |= StyleUnderline;
+                rowShowsBottom[col] = true;
+            }
+        }
+        std::memcpy(aboveShowsBottom, rowShowsBottom, sizeof aboveShowsBottom);
+    }
+}
+
+// Draws the square-edge glyphs with underline: left and right edges as eighth
+// blocks, bottom edges as underline, top edges as underline of the cell above
+// (a blank cell there takes the edge's colour) unless that cell shows a bottom
+// edge already.
+void ApplyUnderlineEdges(const ScreenCell* cells, DisplayCell* out) {
+    for (int i = 0; i < ScreenCellCount; ++i) {
+        const uint8_t edges = EdgesOf(cells[i].ch);
+        if (edges == 0) continue;
+        DisplayCell& cell = out[i];
+        cell.glyph = (edges & EdgeLeft) != 0 ? LeftEighth : (edges & EdgeRight) != 0 ? RightEighth : Space;
+        if ((edges & EdgeBottom) != 0) cell.style |= StyleUnderline;
+    }
+    for (int i = ScreenCols; i < ScreenCellCount; ++i) {
+        if ((EdgesOf(cells[i].ch) & EdgeTop) == 0) continue;
+        const int above = i - ScreenCols;
+        if ((EdgesOf(cells[above].ch) & EdgeBottom) != 0) continue;
+        DisplayCell& cell = out[above];
+        if (IsBlank(cell.glyph) && (cell.style & StyleUnderline) == 0) cell.fg = out[i].fg;
+        cell.style |= StyleUnderline;
+    }
+}
+
+// Appends a decimal number.
+void AppendNumber(OutBuffer& out, int n) {
+    char digits[12];
+    int count = 0;
+    unsigned v = n < 0 ? 0u : static_cast<unsigned>(n);
+    do {
+        digits[count++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    char text[12];
+    for (int k = 0; k < count; ++k) text[k] = digits[count - 1 - k];
+    AppendBytes(out, text, count);
+}
+
+// Collects the parameters of one SGR sequence.
+struct SgrParams {
+    OutBuffer* out;
+    int count;
+};
+
+// Adds one parameter (opening the sequence with the first).
+void AddParam(SgrParams& sgr, int value) {
+    AppendText(*sgr.out, sgr.count == 0 ? "\x1b[" : ";");
+    AppendNumber(*sgr.out, value);
+    ++sgr.count;
+}
+
+// Adds the parameters that select a DOS colour as foreground or background.
+void AddColour(SgrParams& sgr, ColourMode mode, bool background, uint8_t colour) {
+    constexpr int SgrExtended = 38, SgrExtendedBackground = 48, SgrIndexed = 5, SgrRgb = 2;
+    constexpr int SgrForeground = 30, SgrBrightForeground = 90, SgrBackground = 40;
+    switch (mode) {
+    case ColourMode::Indexed256:
+        AddParam(sgr, background ? SgrExtendedBackground : SgrExtended);
+        AddParam(sgr, SgrIndexed);
+        AddParam(sgr, Indexed256Colours[colour]);
+        return;
+    case ColourMode::TrueColour: {
+        const uint32_t rgb = VgaRgb[colour];
+        AddParam(sgr, background ? SgrExtendedBackground : SgrExtended);
+        AddParam(sgr, SgrRgb);
+        AddParam(sgr, static_cast<int>((rgb >> 16) & 0xFF));
+        AddParam(sgr, static_cast<int>((rgb >> 8) & 0xFF));
+        AddParam(sgr, static_cast<int>(rgb & 0xFF));
+        return;
+    }
+    case ColourMode::Basic16:
+        if (background) {
+            AddParam(sgr, SgrBackground + AnsiColours[colour & 7]);
+        } else {
+            const int base = (colour & BrightBit) != 0 ? SgrBrightForeground : SgrForeground;
+            AddParam(sgr, base + AnsiColours[colour & 7]);
+        }
+        return;
+    case ColourMode::LinuxConsole:
+        AddParam(sgr, (background ? SgrBackground : SgrForeground) + AnsiColours[colour & 7]);
+        return;
+    }
+}
+
+}  // namespace
+
+// Plain glyphs and colours first, then the square-edge glyphs by the chosen mapping.
+void ComposeDisplay(const ScreenCell* cells, bool programFont, GlyphMapping mapping, DisplayCell* out) {
+    const auto& glyphs = programFont ? ProgramFontToUnicode : Cp437ToUnicode;
+    for (int i = 0; i < ScreenCellCount; ++i) {
+        const uint8_t attr = cells[i].attr;
+        out[i] = DisplayCell{glyphs[cells[i].ch], static_cast<uint8_t>(attr & AttrForeground),
+                             static_cast<uint8_t>((attr >> AttrBackgroundShift) & AttrBackground),
+                             (attr & AttrBlink) != 0 ? StyleBlink : uint8_t{0}};
+    }
+    if (!programFont) return;
+    if (mapping == GlyphMapping::BlockElements)
+        ApplyBlockEdges(cells, out);
+    else
+        ApplyUnderlineEdges(cells, out);
+}
+
+// Appends bytes if they fit.
+void AppendBytes(OutBuffer& out, const char* bytes, int count) {
+    if (count <= 0 || out.length + count > OutBufferSize) return;
+    std::memcpy(out.data + out.length, bytes, static_cast<size_t>(count));
+    out.length += count;
+}
+
+// Appends a NUL-terminated text.
+void AppendText(OutBuffer& out, const char* text) { AppendBytes(out, text, static_cast<int>(std::strlen(text))); }
+
+// Nothing shown, pen and cursor unknown.
+void InvalidateView(TerminalView& view) {
+    view.shownValid = false;
+    view.pen.known = false;
+    view.cursorCol = -1;
+    view.cursorRow = -1;
+}
+
+// CUP to the position unless the cursor is known to be there.
+void MoveCursor(TerminalView& view, int col, int row, OutBuffer& out) {
+    if (view.cursorCol == col && view.cursorRow == row) return;
+    AppendText(out, "\x1b[");
+    AppendNumber(out, row + 1);
+    AppendText(out, ";");
+    AppendNumber(out, col + 1);
+    AppendText(out, "H");
+    view.cursorCol = col;
+    view.cursorRow = row;
+}
+
+// One SGR sequence with only the changed parts (all of them after a reset).
+void ChangePen(TerminalView& view, const DisplayCell& cell, OutBuffer& out) {
+    constexpr int SgrReset = 0, SgrBold = 1, SgrNormalIntensity = 22;
+    constexpr int SgrUnderline = 4, SgrNoUnderline = 24, SgrBlink = 5, SgrNoBlink = 25;
+    Pen& pen = view.pen;
+    const bool linuxConsole = view.colours == ColourMode::LinuxConsole;
+    // A blank cell without underline shows no foreground: keep the one in force.
+    uint8_t fg = cell.fg;
+    if (pen.known && IsBlank(cell.glyph) && (cell.style & StyleUnderline) == 0) fg = pen.fg;
+    SgrParams sgr{&out, 0};
+    if (!pen.known) {
+        AddParam(sgr, SgrReset);
+        if (linuxConsole && (fg & BrightBit) != 0) AddParam(sgr, SgrBold);
+        AddColour(sgr, view.colours, false, fg);
+        AddColour(sgr, view.colours, true, cell.bg);
+        if ((cell.style & StyleUnderline) != 0) AddParam(sgr, SgrUnderline);
+        if ((cell.style & StyleBlink) != 0) AddParam(sgr, SgrBlink);
+    } else {
+        if (fg != pen.fg) {
+            if (linuxConsole && ((fg ^ pen.fg) & BrightBit) != 0)
+                AddParam(sgr, (fg & BrightBit) != 0 ? SgrBold : SgrNormalIntensity);
+            if (!linuxConsole || ((fg ^ pen.fg) & 7) != 0) AddColour(sgr, view.colours, false, fg);
+        }
+        if (cell.bg != pen.bg) AddColour(sgr, view.colours, true, cell.bg);
+        const uint8_t changed = cell.style ^ pen.style;
+        if ((changed & StyleUnderline) != 0)
+            AddParam(sgr, (cell.style & StyleUnderline) != 0 ? SgrUnderline : SgrNoUnderline);
+        if ((changed & StyleBlink) != 0) AddParam(sgr, (cell.style & StyleBlink) != 0 ? SgrBlink : SgrNoBlink);
+    }
+    if (sgr.count > 0) AppendText(out, "m");
+    pen = Pen{true, fg, cell.bg, cell.style};
+}
+
+// Row by row, the cells that differ from what is shown.
+void RenderChanges(TerminalView& view, const DisplayCell* next, OutBuffer& out) {
+    for (int row = 0; row < ScreenRows; ++row) {
+        for (int col = 0; col < ScreenCols; ++col) {
+            const int i = row * ScreenCols + col;
+            const DisplayCell& cell = next[i];
+            const DisplayCell& old = view.shown[i];
+            if (view.shownValid && old.glyph == cell.glyph && old.fg == cell.fg && old.bg == cell.bg &&
+                old.style == cell.style)
+                continue;
+            const int termCol = view.originCol + col;
+            MoveCursor(view, termCol, view.originRow + row, out);
+            ChangePen(view, cell, out);
+            char utf8[4];
+            AppendBytes(out, utf8, EncodeUtf8(cell.glyph, utf8));
+            view.shown[i] = cell;
+            // Without autowrap the cursor stays on the last column after writing there.
+            if (termCol + 1 < view.termCols)
+                view.cursorCol = termCol + 1;
+            else
+                view.cursorCol = -1;
+        }
+    }
+    view.shownValid = true;
+}

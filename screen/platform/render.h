@@ -1,0 +1,103 @@
+// Turns the text screen's cells into what a terminal shows, and what it shows into
+// the escape sequences that bring the terminal up to date.
+//
+// Two steps, both pure functions so that tests can look at their results:
+// ComposeDisplay maps each character and attribute byte to a Unicode glyph, colours
+// and underline/blink (the square-edge glyphs of the program's font need a look at
+// their neighbours), and RenderChanges compares the composed cells with what the
+// terminal already shows and writes only the cells that differ, moving the cursor
+// and changing colours only where needed.
+#pragma once
+
+#include <cstdint>
+
+#include "screen/platform.h"
+
+// How the square-edge glyphs C6h-D0h of the program's font are drawn.
+enum class GlyphMapping : uint8_t {
+    // Eighth-block elements and Symbols for Legacy Computing; the two codes with
+    // three edges leave out the edge the neighbouring cell already draws. Clean
+    // outlines in VTE, kitty, Konsole and through tmux.
+    BlockElements,
+    // Left and right edges as eighth blocks, bottom edges as underline, top edges
+    // as underline on the cell above. Full outlines in xterm, whose fonts lack the
+    // legacy-computing symbols.
+    Underline,
+};
+
+// How colours are written.
+enum class ColourMode : uint8_t {
+    Basic16,       // SGR 30-37 / 90-97 and 40-47
+    LinuxConsole,  // SGR 30-37 with bold for the bright colours, 40-47
+    Indexed256,    // SGR 38;5 / 48;5 with indices close to the VGA palette
+    TrueColour,    // SGR 38;2 / 48;2 with the VGA palette's RGB values
+};
+
+// Style bits of a displayed cell.
+constexpr uint8_t StyleUnderline = 1;
+constexpr uint8_t StyleBlink = 2;
+
+// One cell as the terminal shows it: a glyph, text colours 0-15 (foreground) and
+// 0-7 (background) in DOS numbering, and style bits.
+struct DisplayCell {
+    char32_t glyph;
+    uint8_t fg;
+    uint8_t bg;
+    uint8_t style;
+};
+
+constexpr int ScreenCellCount = ScreenCols * ScreenRows;
+
+// Maps the screen cells to displayed cells. programFont selects the program's font
+// (its own shapes and the square-edge glyphs drawn by mapping) rather than plain
+// code page 437.
+void ComposeDisplay(const ScreenCell* cells, bool programFont, GlyphMapping mapping, DisplayCell* out);
+
+// The escape-sequence output of one flush, sent with one write().
+constexpr int OutBufferSize = 192 * 1024;
+struct OutBuffer {
+    char data[OutBufferSize];
+    int length;
+};
+
+// Appends bytes; output that would not fit is dropped (a full repaint needs well
+// under a tenth of the buffer).
+void AppendBytes(OutBuffer& out, const char* bytes, int count);
+void AppendText(OutBuffer& out, const char* text);
+
+// The current graphic rendition of the terminal; known is false after a reset.
+struct Pen {
+    bool known;
+    uint8_t fg;
+    uint8_t bg;
+    uint8_t style;
+};
+
+// What the terminal shows and where its cursor is, as far as the renderer knows.
+struct TerminalView {
+    DisplayCell shown[ScreenCellCount];
+    bool shownValid;  // false: nothing is known to be shown, send every cell
+    int termCols;
+    int termRows;
+    int originCol;  // 0-based terminal column and row of the picture's top-left cell
+    int originRow;
+    int cursorCol;  // 0-based terminal position of the cursor, -1 when unknown
+    int cursorRow;
+    Pen pen;
+    ColourMode colours;
+};
+
+// Forgets what the terminal shows, as after clearing it: the next RenderChanges
+// sends every cell and sets the colours first.
+void InvalidateView(TerminalView& view);
+
+// Appends the output that makes the terminal show next, sending only the cells
+// that differ from what it shows; then view.shown equals next.
+void RenderChanges(TerminalView& view, const DisplayCell* next, OutBuffer& out);
+
+// Appends a cursor move to 0-based terminal (col, row) unless it is already there.
+void MoveCursor(TerminalView& view, int col, int row, OutBuffer& out);
+
+// Appends the SGR sequence that changes the pen to the colours and style of cell;
+// nothing when they are already in force.
+void ChangePen(TerminalView& view, const DisplayCell& cell, OutBuffer& out);

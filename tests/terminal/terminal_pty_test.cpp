@@ -1,0 +1,348 @@
+// The terminal platform layer run for real on a pseudo-terminal: what it sends on
+// start-up and exit, how it answers to the terminal's identification, the keys it
+// reads, the break key, the size notice, and the refusal without a terminal.
+//
+// Each test forks a child on a new pseudo-terminal; the child runs the layer and
+// reports the keys it reads through a pipe, the parent plays the terminal.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "screen/platform.h"
+
+namespace {
+
+// Longest the parent waits for anything from the child: a guard against a hung
+// child, not a measure of speed.
+constexpr int GuardMs = 10000;
+
+int KeyPipe = -1;  // the child's end of the key report pipe
+
+// Milliseconds on the monotonic clock.
+int64_t NowMs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// The child's break handler: report it and end like Ctrl-Break does.
+void ChildBreak() {
+    const char report[2] = {'B', 'B'};
+    ssize_t ignored = write(KeyPipe, report, 2);
+    (void)ignored;
+    PlatformExit(255, "broken");
+}
+
+// The child: takes the terminal over, shows a small board, reports every key read
+// as two bytes (ch, scan) until Alt-X, then leaves with a console line.
+[[noreturn]] void RunChild(bool programFont) {
+    for (ScreenCell& c : ScreenMem) c = ScreenCell{' ', 0x6E};
+    ScreenMem[0] = ScreenCell{'Q', 0x6E};
+    ScreenMem[2 * ScreenCols + 2] = ScreenCell{0xCD, 0x1A};  // a closed square at (3, 3)
+    ScreenMem[2 * ScreenCols + 3] = ScreenCell{0xCE, 0x1A};
+    static const uint8_t font[4096] = {};
+    PlatformLoadFont(font);
+    if (programFont) PlatformSelectFontBlock(FontBlockProgram);
+    PlatformInit();
+    if (!PlatformDisplaySupported()) PlatformExit(10, "FOR VGA CARDS ONLY !!!");
+    PlatformSetBreakHandler(ChildBreak);
+    for (;;) {
+        const BiosKey key = PlatformReadKey();
+        const char report[2] = {static_cast<char>(key.ch), static_cast<char>(key.scan)};
+        ssize_t ignored = write(KeyPipe, report, 2);
+        (void)ignored;
+        if (key.ch == 0 && key.scan == 45) PlatformExit(0, "done");
+    }
+}
+
+// The parent's side of one child on a pseudo-terminal.
+struct Child {
+    pid_t pid = -1;
+    int master = -1;
+    int keys = -1;
+    std::string output;  // everything the child wrote to the terminal
+    std::string keyBytes;
+    int status = -1;
+    bool masterOpen = true;
+    bool keysOpen = true;
+
+    // Starts the child on a terminal of cols x rows with the given TERM and
+    // environment overrides (name=value, or name alone to remove it).
+    void Start(int cols, int rows, const char* term, std::vector<std::string> env, bool programFont = true) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        winsize ws{};
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ws.ws_row = static_cast<unsigned short>(rows);
+        pid = forkpty(&master, nullptr, nullptr, &ws);
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(pipeFds[0]);
+            KeyPipe = pipeFds[1];
+            setenv("TERM", term, 1);
+            unsetenv("XTERM_VERSION");
+            unsetenv("QUADR_GLYPHS");
+            unsetenv("QUADR_COLORS");
+            for (const std::string& e : env) {
+                const size_t eq = e.find('=');
+                if (eq == std::string::npos)
+                    unsetenv(e.c_str());
+                else
+                    setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+            }
+            RunChild(programFont);
+        }
+        close(pipeFds[1]);
+        keys = pipeFds[0];
+    }
+
+    // Reads what the child sent until output holds text (or the child has ended).
+    bool WaitForOutput(const std::string& text) {
+        const int64_t guard = NowMs() + GuardMs;
+        while (output.find(text) == std::string::npos)
+            if (NowMs() > guard || !Pump(10)) return output.find(text) != std::string::npos;
+        return true;
+    }
+
+    // Reads until count keys have been reported.
+    bool WaitForKeys(size_t count) {
+        const int64_t guard = NowMs() + GuardMs;
+        while (keyBytes.size() < 2 * count)
+            if (NowMs() > guard || !Pump(10)) return keyBytes.size() >= 2 * count;
+        return true;
+    }
+
+    // Reads terminal output and key reports for up to ms; false once both are closed.
+    bool Pump(int ms) {
+        pollfd fds[2] = {{masterOpen ? master : -1, POLLIN, 0}, {keysOpen ? keys : -1, POLLIN, 0}};
+        if (!masterOpen && !keysOpen) return false;
+        if (poll(fds, 2, ms) <= 0) return true;
+        char buf[65536];
+        if (fds[0].revents != 0) {
+            const ssize_t n = read(master, buf, sizeof buf);
+            if (n > 0)
+                output.append(buf, static_cast<size_t>(n));
+            else
+                masterOpen = false;  // the child's side is closed
+        }
+        if (fds[1].revents != 0) {
+            const ssize_t n = read(keys, buf, sizeof buf);
+            if (n > 0)
+                keyBytes.append(buf, static_cast<size_t>(n));
+            else
+                keysOpen = false;
+        }
+        return masterOpen || keysOpen;
+    }
+
+    void Send(const std::string& bytes) { ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+
+    // Waits for the child to end, reading what it still sends; returns its exit
+    // code, or -1 when it was killed or had to be.
+    int Finish() {
+        const int64_t guard = NowMs() + GuardMs;
+        while (Pump(10) && NowMs() < guard) {
+        }
+        pid_t done = 0;
+        while ((done = waitpid(pid, &status, WNOHANG)) == 0 && NowMs() < guard) usleep(1000);
+        if (done != pid) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        close(master);
+        close(keys);
+        return done == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // The keys reported, as (ch, scan) pairs.
+    std::vector<std::pair<int, int>> Keys() const {
+        std::vector<std::pair<int, int>> result;
+        for (size_t i = 0; i + 1 < keyBytes.size(); i += 2)
+            result.emplace_back(static_cast<uint8_t>(keyBytes[i]), static_cast<uint8_t>(keyBytes[i + 1]));
+        return result;
+    }
+};
+
+// Answers the identification query the way a terminal with this DA2 answer does.
+void AnswerIdentification(Child& child, const std::string& secondary) {
+    ASSERT_TRUE(child.WaitForOutput("\x1b[>c\x1b[c"));
+    child.Send(secondary + "\x1b[?62;22c");
+}
+
+// Start-up takes the terminal over in order, exit gives everything back and the
+// console line comes after the terminal is restored.
+TEST(TerminalPtyTest, StartAndExitSequences) {
+    Child child;
+    child.Start(80, 25, "xterm-256color", {});
+    AnswerIdentification(child, "\x1b[>1;4000;29c");
+    ASSERT_TRUE(child.WaitForOutput("Q"));
+    child.Send("\x1bx");
+    EXPECT_EQ(child.Finish(), 0);
+    const std::string& out = child.output;
+    const size_t enter = out.find("\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1036h");
+    ASSERT_NE(enter, std::string::npos);
+    EXPECT_LT(out.find("\x1b[>c"), enter);
+    const std::string leave = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[0 q\x1b[>4;0m\x1b[?1036l\x1b[?1049l";
+    const size_t left = out.rfind(leave);
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_EQ(out.substr(left + leave.size()), "done\r\n");
+    // Yellow on brown in 256 colours, the first cell at the top left.
+    EXPECT_NE(out.find("\x1b[1;1H\x1b[0;38;5;227;48;5;130mQ"), std::string::npos);
+}
+
+// Raw mode while running; the terminal's own settings are back after the exit.
+TEST(TerminalPtyTest, TerminalModesRestored) {
+    Child child;
+    child.Start(80, 25, "xterm-256color", {"QUADR_GLYPHS=bn"});
+    ASSERT_TRUE(child.WaitForOutput("Q"));
+    termios during{};
+    ASSERT_EQ(tcgetattr(child.master, &during), 0);
+    EXPECT_EQ(during.c_lflag & (ECHO | ICANON | ISIG), 0u);
+    child.Send("\x1bx");
+    ASSERT_TRUE(child.WaitForKeys(1));
+    ASSERT_TRUE(child.WaitForOutput("done"));
+    termios after{};
+    ASSERT_EQ(tcgetattr(child.master, &after), 0);
+    // A new pseudo-terminal starts in the usual cooked mode.
+    EXPECT_EQ(after.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN));
+    EXPECT_EQ(after.c_iflag & (ICRNL | IXON), static_cast<tcflag_t>(ICRNL | IXON));
+    EXPECT_EQ(after.c_oflag & OPOST, static_cast<tcflag_t>(OPOST));
+    EXPECT_EQ(child.Finish(), 0);
+}
+
+// xterm's identification chooses the underline outlines; others the block elements.
+TEST(TerminalPtyTest, IdentificationChoosesGlyphs) {
+    const struct {
+        const char* answer;
+        bool underline;
+    } cases[] = {
+        {"\x1b[>41;379;0c", true},      // xterm
+        {"\x1b[>65;7000;1c", false},    // VTE
+        {"\x1b[>84;0;0c", false},       // tmux
+    };
+    const std::string leftEighth = "\xe2\x96\x8f", legacyLeftTop = "\xf0\x9f\xad\xbd";
+    for (const auto& c : cases) {
+        Child child;
+        child.Start(80, 25, "xterm-256color", {});
+        AnswerIdentification(child, c.answer);
+        ASSERT_TRUE(child.WaitForOutput("Q"));
+        child.Send("\x1bx");
+        EXPECT_EQ(child.Finish(), 0);
+        EXPECT_EQ(child.output.find(leftEighth) != std::string::npos, c.underline) << c.answer;
+        EXPECT_EQ(child.output.find(legacyLeftTop) != std::string::npos, !c.underline) << c.answer;
+        // Only Alt-X reached the program: the answers were not taken for keys.
+        EXPECT_EQ(child.Keys(), (std::vector<std::pair<int, int>>{{0, 45}})) << c.answer;
+    }
+}
+
+// XTERM_VERSION chooses the underline outlines without asking; QUADR_GLYPHS overrides.
+TEST(TerminalPtyTest, EnvironmentChoosesGlyphs) {
+    const std::string leftEighth = "\xe2\x96\x8f";
+    const struct {
+        std::vector<std::string> env;
+        bool underline;
+    } cases[] = {
+        {{"XTERM_VERSION=XTerm(379)"}, true},
+        {{"XTERM_VERSION=XTerm(379)", "QUADR_GLYPHS=bn"}, false},
+        {{"QUADR_GLYPHS=an"}, true},
+    };
+    for (const auto& c : cases) {
+        Child child;
+        child.Start(80, 25, "xterm-256color", c.env);
+        ASSERT_TRUE(child.WaitForOutput("Q"));
+        child.Send("\x1bx");
+        EXPECT_EQ(child.Finish(), 0);
+        EXPECT_EQ(child.output.find("\x1b[>c"), std::string::npos);
+        EXPECT_EQ(child.output.find(leftEighth) != std::string::npos, c.underline);
+    }
+}
+
+// Keys written at once are split and decoded in order.
+TEST(TerminalPtyTest, KeysInOneWrite) {
+    Child child;
+    child.Start(80, 25, "xterm-256color", {"QUADR_GLYPHS=bn"});
+    ASSERT_TRUE(child.WaitForOutput("Q"));
+    child.Send(std::string("\x1b" "e\x1bOP\x1b[21~\x1b[20;3~\x04\n\r\x7f" "a\x1b[1~\x1b[4~\x1b[5~\x1b[6~\x1b[2~\x1b[3~\x1b[A\x1b[27;5;13~\x03"));
+    ASSERT_TRUE(child.WaitForKeys(18));
+    child.Send("\x1bx");
+    EXPECT_EQ(child.Finish(), 0);
+    const std::vector<std::pair<int, int>> expected = {
+        {0, 18}, {0, 59}, {0, 68}, {0, 112}, {4, 0}, {10, 0}, {13, 0}, {8, 0}, {'a', 0}, {0, 71},
+        {0, 79}, {0, 73}, {0, 81}, {0, 82},  {0, 83}, {0, 72}, {10, 0}, {3, 0}, {0, 45}};
+    EXPECT_EQ(child.Keys(), expected);
+}
+
+// Ctrl-\ calls the break handler.
+TEST(TerminalPtyTest, BreakKey) {
+    Child child;
+    child.Start(80, 25, "xterm-256color", {"QUADR_GLYPHS=bn"});
+    ASSERT_TRUE(child.WaitForOutput("Q"));
+    child.Send("\x1c");
+    EXPECT_EQ(child.Finish(), 255);
+    EXPECT_EQ(child.keyBytes, "BB");
+    EXPECT_NE(child.output.find("\x1b[?1049lbroken\r\n"), std::string::npos);
+}
+
+// SIGTERM calls the break handler too.
+TEST(TerminalPtyTest, TerminateSignalBreaks) {
+    Child child;
+    child.Start(80, 25, "xterm-256color", {"QUADR_GLYPHS=bn"});
+    ASSERT_TRUE(child.WaitForOutput("Q"));
+    kill(child.pid, SIGTERM);
+    EXPECT_EQ(child.Finish(), 255);
+    EXPECT_EQ(child.keyBytes, "BB");
+}
+
+// A larger terminal shows the picture centred; a smaller one a notice instead.
+TEST(TerminalPtyTest, TerminalSize) {
+    {
+        Child child;
+        child.Start(100, 31, "xterm-256color", {"QUADR_GLYPHS=bn"});
+        ASSERT_TRUE(child.WaitForOutput("Q"));
+        child.Send("\x1bx");
+        EXPECT_EQ(child.Finish(), 0);
+        EXPECT_NE(child.output.find("\x1b[4;11H\x1b[0;38;5;227;48;5;130mQ"), std::string::npos);
+    }
+    {
+        Child child;
+        child.Start(70, 20, "xterm-256color", {"QUADR_GLYPHS=bn"});
+        ASSERT_TRUE(child.WaitForOutput("(now 70 x 20)"));
+        child.Send("\x1bx");
+        EXPECT_EQ(child.Finish(), 0);
+        EXPECT_NE(child.output.find("Please enlarge the terminal to 80 x 25 (now 70 x 20)"), std::string::npos);
+        EXPECT_EQ(child.output.find('Q'), std::string::npos);
+    }
+}
+
+// The Linux console gets 16 colours with bold for bright, and no cursor styles.
+TEST(TerminalPtyTest, LinuxConsole) {
+    Child child;
+    child.Start(80, 25, "linux", {"QUADR_GLYPHS=bn"});
+    ASSERT_TRUE(child.WaitForOutput("Q"));
+    child.Send("\x1bx");
+    EXPECT_EQ(child.Finish(), 0);
+    EXPECT_NE(child.output.find("\x1b[0;1;33;43mQ"), std::string::npos);
+    EXPECT_EQ(child.output.find(" q"), std::string::npos);
+    EXPECT_EQ(child.output.find("\x1b[>4"), std::string::npos);
+}
+
+// TERM=dumb: no display; the exit writes the console line and no escape sequence.
+TEST(TerminalPtyTest, DumbTerminalRefused) {
+    Child child;
+    child.Start(80, 25, "dumb", {});
+    EXPECT_EQ(child.Finish(), 10);
+    EXPECT_EQ(child.output, "FOR VGA CARDS ONLY !!!\r\n");
+}
+
+}  // namespace
