@@ -103,17 +103,6 @@ int BoxRows() { return ShapeBox.dy + 1; }
 int BoxCols() { return ShapeBox.dx + 1; }
 int BoxPosition(int k, int c) { return (ShapeBox.minRow + k) * BoardCols + ShapeBox.minCol + c; }
 
-uint8_t CellEdges(int pos) {
-    const uint8_t code = Board[pos];
-    if (code == Outside) return 0;
-    uint8_t mask = 0;
-    if (Board[pos + BoardCols] != code) mask |= 1;
-    if (Board[pos + 1] != code) mask |= 2;
-    if (Board[pos - BoardCols] != code) mask |= 4;
-    if (Board[pos - 1] != code) mask |= 8;
-    return mask;
-}
-
 std::string HeaderText(uint16_t n, std::string_view missing) {
     std::string text = NumText(n, NumberWidth) + ".";
     if (PiecesPerSolution > PlainHeaderPieces) text += missing;

@@ -92,10 +92,6 @@ std::string HeaderText(uint16_t n, std::string_view missing);
 
 // ---- Shared by the raster outputs ----------------------------------------------------
 
-// The edge mask of a board cell: for a cell of the shape, 1, 2, 4 and 8 for a
-// differing code below, right, above and left; 0 for a cell outside.
-uint8_t CellEdges(int pos);
-
 // Board position of row k, column c of the shape's box.
 int BoxPosition(int k, int c);
 // Rows and columns of the shape's box.

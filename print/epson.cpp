@@ -2,6 +2,8 @@
 // differs, the header in the program's font, sent as 8-pin bit-image lines.
 #include <cstring>
 
+#include "model/board.h"
+#include "model/pieces.h"
 #include "print/driver.h"
 #include "print/settings.h"
 #include "screen/font.h"
@@ -71,7 +73,7 @@ void EpsonDraw(int x, std::string_view header) {
         for (int c = 0; c < BoxCols(); ++c) {
             const int base = (x + c) * CellDots;
             if (base + CellDots > EpsonLineMax) break;
-            const CellColumns& cell = EpsonCells[CellEdges(BoxPosition(k, c))];
+            const CellColumns& cell = EpsonCells[EdgeMask(Board, BoxPosition(k, c), BoardCols)];
             line[base] = cell.first;
             std::memset(line + base + 1, cell.middle, CellDots - 2);
             line[base + CellDots - 1] = cell.last;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "model/board.h"
+#include "model/pieces.h"
 #include "print/driver.h"
 #include "print/settings.h"
 #include "screen/font.h"
@@ -74,7 +76,7 @@ void LaserDraw(int x, std::string_view header) {
         for (int c = 0; c < BoxCols(); ++c) {
             const int col = x + c;
             if (col >= LaserRowMax) break;
-            const CellRows& cell = LaserCells[CellEdges(BoxPosition(k, c))];
+            const CellRows& cell = LaserCells[EdgeMask(Board, BoxPosition(k, c), BoardCols)];
             DotRow(top)[col] = cell.first;
             for (int r = 1; r < CellDots - 1; ++r) DotRow(top + r)[col] = cell.middle;
             DotRow(top + CellDots - 1)[col] = cell.last;
