@@ -18,6 +18,7 @@ constexpr int FirstShapeLine = 2;
 constexpr uint8_t FormFeed = 0x0C;
 constexpr const char* LineEnd = "\r\n";
 
+// The buffer's text line, from 0 at the band's top.
 uint8_t* Line(int line) { return PrintJob.buffer + static_cast<size_t>(line) * AsciiLineMax; }
 
 // Page size in characters and lines, the buffer of bandLines lines.
@@ -39,7 +40,8 @@ void Put(int line, int col, uint8_t ch) {
 // The header on line 1, each box row's cells on the lines from 3: a space outside the
 // shape, the cell's code (letter or point) inside.
 void AsciiDraw(int x, std::string_view header) {
-    for (size_t i = 0; i < header.size(); ++i) Put(HeaderLine, x + static_cast<int>(i), static_cast<uint8_t>(header[i]));
+    for (size_t i = 0; i < header.size(); ++i)
+        Put(HeaderLine, x + static_cast<int>(i), static_cast<uint8_t>(header[i]));
     for (int k = 0; k < BoxRows(); ++k)
         for (int c = 0; c < BoxCols(); ++c) {
             const uint8_t code = Board[BoxPosition(k, c)];

@@ -30,8 +30,10 @@ constexpr int SlotMargin = 2;      // cells beside the shape's columns
 constexpr int BandExtraLines = 3;  // header, blank or lower header half, blank
 constexpr mode_t OutputMode = 0666;
 
+// A band buffer from the heap, null when the heap has no room.
 uint8_t* NewBandBuffer(size_t bytes) { return new (std::nothrow) uint8_t[bytes]; }
 
+// The output kind of the run in progress.
 const BandFormat* CurrentFormat = nullptr;
 
 // Ends the program with the run-time error of a failed write, the temporary file gone.
@@ -56,8 +58,10 @@ void DrainOutput() {
 
 }  // namespace
 
+// The band buffer comes from the heap unless a test says otherwise.
 uint8_t* (*ReserveBandBuffer)(size_t bytes) = NewBandBuffer;
 
+// Creates (or empties) the temporary file beside the final name.
 void OpenOutput(const std::string& finalName) {
     OutputFile.finalName = finalName;
     OutputFile.tempName = finalName + ".tmp";
@@ -66,6 +70,7 @@ void OpenOutput(const std::string& finalName) {
     if (OutputFile.fd < 0) RunError(IoErrorNumber(errno, true), "creating " + finalName);
 }
 
+// Adds bytes to the buffer, writing it out whenever it is full.
 void OutputBytes(const uint8_t* bytes, size_t count) {
     while (count > 0) {
         const size_t room = sizeof OutputFile.buffer - OutputFile.used;
@@ -78,12 +83,15 @@ void OutputBytes(const uint8_t* bytes, size_t count) {
     }
 }
 
+// Adds the bytes of a text.
 void OutputBytes(std::string_view bytes) {
     OutputBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
+// Adds one byte.
 void OutputByte(uint8_t byte) { OutputBytes(&byte, 1); }
 
+// Writes the rest, closes the file and gives it its final name.
 void CommitOutput() {
     DrainOutput();
     const int fd = OutputFile.fd;
@@ -92,6 +100,7 @@ void CommitOutput() {
     if (rename(OutputFile.tempName.c_str(), OutputFile.finalName.c_str()) != 0) OutputFailed(errno, "renaming");
 }
 
+// Drops the unfinished file.
 void DiscardOutput() {
     if (OutputFile.fd >= 0) close(OutputFile.fd);
     OutputFile.fd = -1;
@@ -99,16 +108,19 @@ void DiscardOutput() {
     unlink(OutputFile.tempName.c_str());
 }
 
+// The shape box's height, width and the board position of one of its cells.
 int BoxRows() { return ShapeBox.dy + 1; }
 int BoxCols() { return ShapeBox.dx + 1; }
 int BoxPosition(int k, int c) { return (ShapeBox.minRow + k) * BoardCols + ShapeBox.minCol + c; }
 
+// The solution's number, a point and, for more than 6 pieces, the missing letters.
 std::string HeaderText(uint16_t n, std::string_view missing) {
     std::string text = NumText(n, NumberWidth) + ".";
     if (PiecesPerSolution > PlainHeaderPieces) text += missing;
     return text;
 }
 
+// Slot width and band height, the file, the format's page size and its buffer.
 void BeginBands(const BandFormat& format, const std::string& finalName) {
     CurrentFormat = &format;
     const int cols = BoxCols();
@@ -127,6 +139,8 @@ void BeginBands(const BandFormat& format, const std::string& finalName) {
     }
 }
 
+// Places the board's solution in the next slot, starting a new band first when the
+// slot would reach the page's edge.
 void AddToBand(std::string_view header) {
     if ((PrintJob.bandSolutions + 1) * PrintJob.slotWidth >= PrintJob.pageCells) FlushBand();
     if (PrintJob.bandSolutions == 0) CurrentFormat->clearBand();
@@ -134,6 +148,7 @@ void AddToBand(std::string_view header) {
     ++PrintJob.bandSolutions;
 }
 
+// Writes a band that holds solutions and breaks the page when another band would not fit.
 void FlushBand() {
     if (PrintJob.bandSolutions == 0) return;
     CurrentFormat->writeBand();
@@ -145,6 +160,7 @@ void FlushBand() {
     }
 }
 
+// The last band out, the file complete, the buffer released.
 void EndBands() {
     FlushBand();
     CommitOutput();

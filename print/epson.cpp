@@ -40,6 +40,7 @@ constexpr CellColumns EpsonCells[16] = {
 };
 // clang-format on
 
+// The buffer's pin line, from 0 at the band's top.
 uint8_t* PinLine(int line) { return PrintJob.buffer + static_cast<size_t>(line) * EpsonLineMax; }
 
 // Dot width at the chosen density, limited to the buffer; 8 pin lines per inch.
@@ -53,6 +54,7 @@ void EpsonSetUp() {
     PrintJob.bufferBytes = static_cast<size_t>(PrintJob.bandLines) * EpsonLineMax;
 }
 
+// Every dot blank.
 void EpsonClear() { std::memset(PrintJob.buffer, 0, PrintJob.bufferBytes); }
 
 // The header's glyphs over two pin lines (or-ed in), then each cell's pattern.
@@ -94,6 +96,7 @@ void EpsonWrite() {
     }
 }
 
+// A form feed.
 void EpsonPageBreak() { OutputByte(FormFeed); }
 
 }  // namespace

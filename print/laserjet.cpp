@@ -48,6 +48,7 @@ constexpr CellRows LaserCells[16] = {
 };
 // clang-format on
 
+// The buffer's dot row, from 0 at the band's top.
 uint8_t* DotRow(int row) { return PrintJob.buffer + static_cast<size_t>(row) * LaserRowMax; }
 
 // Dot width and length at the chosen resolution, the width limited to the buffer.
@@ -61,6 +62,7 @@ void LaserSetUp() {
     PrintJob.bufferBytes = static_cast<size_t>(PrintJob.bandLines) * CellDots * LaserRowMax;
 }
 
+// Every dot blank.
 void LaserClear() { std::memset(PrintJob.buffer, 0, PrintJob.bufferBytes); }
 
 // The header's glyph rows into dot rows 7-22, then each cell's pattern (plain stores).
@@ -112,6 +114,7 @@ void LaserWrite() {
     OutputBytes(EndRaster);
 }
 
+// A form feed.
 void LaserPageBreak() { OutputByte(FormFeed); }
 
 // Appends a 16-bit big-endian number.
@@ -123,6 +126,8 @@ uint8_t* PutBigEndian(uint8_t* out, uint16_t value) {
 
 }  // namespace
 
+// One pass over the row: each run of 16 or more becomes a run record, the bytes
+// between runs literal records.
 size_t PackRasterRow(const uint8_t* row, size_t n, uint8_t* out) {
     uint8_t* w = out;
     size_t literalStart = 0;  // first byte of the literal stretch not yet written

@@ -26,6 +26,7 @@ constexpr const BandFormat* BandFormats[5] = {nullptr, &AsciiFormat, nullptr, &E
 
 }  // namespace
 
+// Paints each stored solution onto the board in list order and adds it to the bands.
 void PrintSolutions(uint8_t kind) {
     PrintJob.solutionNumber = 0;
     if (SolutionList.head == nullptr) return;
@@ -45,6 +46,7 @@ void PrintSolutions(uint8_t kind) {
     EndBands();
 }
 
+// The five-item pick list below "Print"; Esc leaves the kind as it was.
 void PrintCommand() {
     const uint8_t before = PrintMenuItem;
     uint8_t items[MenuItems * MenuItemWidth];

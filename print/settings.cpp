@@ -69,6 +69,7 @@ PrintSettingsRecord DecodeRecord(const uint8_t* bytes) {
     return r;
 }
 
+// A choice the dialog can make.
 bool ValidChoice(uint8_t choice) { return choice >= 1 && choice <= ChoiceCount; }
 
 // Reads exactly size bytes at offset; false on a short read.
@@ -136,6 +137,7 @@ void EditValue(uint8_t& field, int row) {
 
 }  // namespace
 
+// Leading spaces, digits, an optional point with digits; only the first decimal counts.
 int ParseTenths(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
@@ -162,6 +164,7 @@ int ParseTenths(std::string_view text) {
     return tenths <= 255 ? tenths : -1;
 }
 
+// The last 6 bytes of the program's own file, opened for reading only.
 void ReadSettings() {
     SettingsPosition = 0;
     bool valid = false;
@@ -190,6 +193,7 @@ void ReadSettings() {
     if (!ValidChoice(PrintSettings.laserResolution)) PrintSettings.laserResolution = DefaultSettings.laserResolution;
 }
 
+// The program's own file written anew beside itself with the record at its place.
 void WriteSettings() {
     if (SettingsPosition <= 0) return;
     const std::string path = OwnFile();
@@ -215,7 +219,8 @@ void WriteSettings() {
     EncodeRecord(PrintSettings, record);
     fresh.insert(fresh.end(), record, record + SettingsRecordSize);
     if (place + SettingsRecordSize < size)
-        fresh.insert(fresh.end(), contents.begin() + static_cast<std::ptrdiff_t>(place + SettingsRecordSize), contents.end());
+        fresh.insert(fresh.end(), contents.begin() + static_cast<std::ptrdiff_t>(place + SettingsRecordSize),
+                     contents.end());
 
     const size_t slash = path.rfind('/');
     std::string temp = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
@@ -244,6 +249,8 @@ void WriteSettings() {
     SettingsPosition = static_cast<int32_t>(place);
 }
 
+// The window of page sizes and densities: Up and Down move, Enter changes, Esc
+// leaves and writes the record back.
 void RunSettingsDialog() {
     if (!PushWindow()) return;
     HelpContext = HelpSettings;
@@ -266,7 +273,8 @@ void RunSettingsDialog() {
             case Key::Enter:
                 if (item == 1) EditValue(PrintSettings.pageLength, ItemRows[1]);
                 else if (item == 2) EditValue(PrintSettings.pageWidth, ItemRows[2]);
-                else if (item < FirstLaserItem) PrintSettings.epsonMode = static_cast<uint8_t>(item - FirstEpsonItem + 1);
+                else if (item < FirstLaserItem)
+                    PrintSettings.epsonMode = static_cast<uint8_t>(item - FirstEpsonItem + 1);
                 else PrintSettings.laserResolution = static_cast<uint8_t>(item - FirstLaserItem + 1);
                 break;
             default: break;

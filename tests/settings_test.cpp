@@ -120,7 +120,8 @@ TEST_F(OwnFile, ChoicesOutsideOneToFourBecomeTheDefaults) {
         uint8_t epson, laser, epsonAfter, laserAfter;
     } cases[] = {{0, 0, 3, 4}, {5, 9, 3, 4}, {255, 1, 3, 1}, {4, 200, 4, 4}};
     for (const auto& c : cases) {
-        WriteAll(exe, original + "\xCD\xAB" + std::string{'\x20', '\x30', static_cast<char>(c.epson), static_cast<char>(c.laser)});
+        const std::string record = {'\xCD', '\xAB', '\x20', '\x30', static_cast<char>(c.epson), static_cast<char>(c.laser)};
+        WriteAll(exe, original + record);
         ReadSettings();
         EXPECT_EQ(PrintSettings.pageLength, 0x20);
         EXPECT_EQ(PrintSettings.pageWidth, 0x30);
