@@ -63,8 +63,12 @@ uint8_t* (*ReserveBandBuffer)(size_t bytes) = NewBandBuffer;
 
 // Creates (or empties) the temporary file beside the final name.
 void OpenOutput(const std::string& finalName) {
+    // A hidden name of this process beside the final one, so that the rename stays
+    // within one folder and no file of the user's is touched before it.
+    const size_t slash = finalName.rfind('/');
+    const size_t base = slash == std::string::npos ? 0 : slash + 1;
     OutputFile.finalName = finalName;
-    OutputFile.tempName = finalName + ".tmp";
+    OutputFile.tempName = finalName.substr(0, base) + "." + finalName.substr(base) + ".~" + std::to_string(getpid());
     OutputFile.used = 0;
     OutputFile.fd = open(OutputFile.tempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, OutputMode);
     if (OutputFile.fd < 0) RunError(IoErrorNumber(errno, true), "creating " + finalName);
@@ -94,6 +98,7 @@ void OutputByte(uint8_t byte) { OutputBytes(&byte, 1); }
 // Writes the rest, closes the file and gives it its final name.
 void CommitOutput() {
     DrainOutput();
+    if (fsync(OutputFile.fd) != 0) OutputFailed(errno, "writing");
     const int fd = OutputFile.fd;
     OutputFile.fd = -1;
     if (close(fd) != 0) OutputFailed(errno, "closing");

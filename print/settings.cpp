@@ -231,7 +231,7 @@ void WriteSettings() {
         unlink(temp.c_str());
         return;
     }
-    if (!WriteAll(out, fresh.data(), fresh.size())) {
+    if (!WriteAll(out, fresh.data(), fresh.size()) || fsync(out) != 0) {
         const int err = errno;
         close(out);
         unlink(temp.c_str());

@@ -4,8 +4,11 @@
 // to the band procedures one by one, as the driver does for each stored solution.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstring>
@@ -76,7 +79,8 @@ class PrintOutput : public ::testing::Test {
             AddToBand(HeaderText(PrintJob.solutionNumber, missing));
         }
         EndBands();
-        EXPECT_FALSE(std::filesystem::exists(name + ".tmp"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1)
+            << "only the output file";
         return ReadAll(name);
     }
     std::string dir;
@@ -519,13 +523,29 @@ TEST_F(PrintOutput, NoBandBufferEndsWithExitElevenAndNoFile) {
             BeginBands(EpsonFormat, name);
         },
         ::testing::ExitedWithCode(11), "");
-    EXPECT_FALSE(std::filesystem::exists(name));
-    EXPECT_FALSE(std::filesystem::exists(name + ".tmp"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir)) << "no output file and no temporary file";
 }
 
 TEST_F(PrintOutput, AFileThatCannotBeCreatedIsARunTimeError) {
     SetShape(Block(1, 1));
     EXPECT_EXIT(BeginBands(AsciiFormat, dir + "/missing/OUT.ASC"), ::testing::ExitedWithCode(2), "Runtime error 2");
+}
+
+TEST_F(PrintOutput, AWriteThatFailsIsARunTimeErrorAndKeepsTheOldFile) {
+    const std::string name = dir + "/OUT.EPS";
+    { std::ofstream(name) << "old"; }
+    SetShape(Block(4, 4));
+    // A file size limit stands in for a full disk: the writes beyond it fail.
+    auto printOnAFullDisk = [this] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit;
+        limit.rlim_cur = limit.rlim_max = 4096;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        Print(EpsonFormat, 40);
+    };
+    EXPECT_EXIT(printOnAFullDisk(), ::testing::ExitedWithCode(101), "Runtime error 101");
+    EXPECT_EQ(ReadAll(name), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace
