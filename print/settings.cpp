@@ -98,6 +98,11 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
+// The program's own file as found at start-up, kept for the write-backs: once the
+// file has been replaced, the system's name for the running program's file names
+// the old one, which is gone.
+std::string SettingsFile;
+
 // The program's own file with links resolved, so that the rename replaces the file
 // itself; empty when unknown.
 std::string OwnFile() {
@@ -168,7 +173,8 @@ int ParseTenths(std::string_view text) {
 void ReadSettings() {
     SettingsPosition = 0;
     bool valid = false;
-    const std::string path = OwnFile();
+    SettingsFile = OwnFile();
+    const std::string& path = SettingsFile;
     const int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
         struct stat st;
@@ -195,9 +201,8 @@ void ReadSettings() {
 
 // The program's own file written anew beside itself with the record at its place.
 void WriteSettings() {
-    if (SettingsPosition <= 0) return;
-    const std::string path = OwnFile();
-    if (path.empty()) return;
+    if (SettingsPosition <= 0 || SettingsFile.empty()) return;
+    const std::string path = SettingsFile;
     const int in = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return;
     struct stat st;

@@ -115,6 +115,18 @@ TEST_F(OwnFile, ARecordAtTheEndIsReadAndRewrittenInPlace) {
     EXPECT_EQ(fs::status(exe).permissions(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
 }
 
+TEST_F(OwnFile, WriteBacksGoToTheFileFoundAtStartUp) {
+    ReadSettings();
+    WriteSettings();
+    // Once replaced, the system names the running program's file "... (deleted)".
+    HeadlessSetOwnPath(exe + " (deleted)");
+    PrintSettings.laserResolution = 1;
+    WriteSettings();
+    const std::string now = ReadAll(exe);
+    ASSERT_EQ(now.size(), original.size() + 6);
+    EXPECT_EQ(Tail(now), std::string("\xCD\xAB\x67\x41\x03\x01", 6));
+}
+
 TEST_F(OwnFile, ChoicesOutsideOneToFourBecomeTheDefaults) {
     const struct {
         uint8_t epson, laser, epsonAfter, laserAfter;
