@@ -479,6 +479,25 @@ TEST_F(PrintOutput, LaserBandLayoutHeaderAndCells) {
     for (int r = 32; r < 40; ++r) EXPECT_EQ(rows[r][0], '\0');
 }
 
+TEST_F(PrintOutput, LaserRowsAsTheyAreSent) {
+    SetShape(Block(1, 1));
+    const Bytes file = Print(LaserFormat, 1);
+    // The default page: a blank dot row is the packed single run of 243 zeros.
+    const Bytes start = "\x1B*t300R\x1B*p200X\x1B*r1A";
+    EXPECT_EQ(file.substr(start.size(), 10), Bytes("\x1B\x2A\x62\x32\x34\x33\x43\x80\xF3\x00", 10));
+    EXPECT_EQ(file.substr(file.size() - 4), "\x1B*rB");
+    // 0.4 inch: 120 dots, 15 cells; no row can hold 16 equal bytes, every row is plain.
+    PrintSettings.pageWidth = 4;
+    const Bytes narrow = Print(LaserFormat, 1);
+    size_t rows = 0;
+    for (size_t pos = narrow.find("\x1B*b"); pos != std::string::npos; pos = narrow.find("\x1B*b", pos + 1)) {
+        EXPECT_EQ(narrow.substr(pos, 6), "\x1B*b15W");
+        ++rows;
+    }
+    EXPECT_EQ(rows, 32u);
+    EXPECT_EQ(narrow.size(), Bytes("\x1B*t300R\x1B*p200X\x1B*r1A").size() + 32 * (6 + 15) + 4);
+}
+
 TEST_F(PrintOutput, LaserPrologueOncePerFileAndPageBreaks) {
     // 1.0 inch at 75 per inch: 75 dots, 9 lines; band of 4 lines: two bands a page.
     PrintSettings.laserResolution = 1;
