@@ -124,7 +124,12 @@ void ChildStarve() {
     while (HeadlessQueueEmpty()) ReadMore(true);
 }
 
+// Takes in what the test has sent meanwhile. The search asks very often; a system
+// call every time would slow it down a hundredfold, so only every so many calls look.
 void ChildPoll() {
+    constexpr unsigned PollEvery = 1024;
+    static unsigned calls = 0;
+    if (++calls % PollEvery != 0) return;
     while (ReadMore(false)) {
     }
 }

@@ -158,7 +158,8 @@ TEST_F(Toolkit, KeysBecomeTheProgramsCodes) {
 }
 
 TEST_F(Toolkit, QueuedKeysComeFirstAndBypassTheHotKeys) {
-    static int helpShown = 0;
+    static int helpShown;
+    helpShown = 0;
     HelpHook = [] { ++helpShown; };
     HotKeys.set(187);
     QueueKeys(std::string("\0\x92 ", 3));

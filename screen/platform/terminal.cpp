@@ -74,7 +74,7 @@ constexpr int MinimumRows = ScreenRows;
 constexpr const char* EnterSequence = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1036h";
 constexpr const char* EnterKeysSequence = "\x1b[>4;1m";  // Ctrl-Enter reported apart from Enter
 constexpr const char* LeaveSequence = "\x1b[0m\x1b[?7h\x1b[?25h";
-constexpr const char* LeaveCursorSequence = "\x1b[0 q\x1b[>4;0m";
+constexpr const char* LeaveCursorSequence = "\x1b[0 q\x1b[>4m";
 constexpr const char* LeaveScreenSequence = "\x1b[?1036l\x1b[?1049l";
 constexpr const char* ClearSequence = "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
 constexpr const char* IdentifyQuery = "\x1b[>c\x1b[c";  // secondary, then primary attributes
@@ -214,7 +214,7 @@ void OnContinueSignal(int) {
 void OnFatalSignal(int sig) {
     if (State.active) {
         static const char restore[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1036l\x1b[?1049l";
-        static const char restoreModes[] = "\x1b[0 q\x1b[>4;0m";
+        static const char restoreModes[] = "\x1b[0 q\x1b[>4m";
         ssize_t ignored = write(OutputFd, restore, sizeof restore - 1);
         if (!State.linuxConsole) ignored = write(OutputFd, restoreModes, sizeof restoreModes - 1);
         (void)ignored;

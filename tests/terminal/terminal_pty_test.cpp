@@ -193,7 +193,7 @@ TEST(TerminalPtyTest, StartAndExitSequences) {
     const size_t enter = out.find("\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1036h");
     ASSERT_NE(enter, std::string::npos);
     EXPECT_LT(out.find("\x1b[>c"), enter);
-    const std::string leave = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[0 q\x1b[>4;0m\x1b[?1036l\x1b[?1049l";
+    const std::string leave = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[0 q\x1b[>4m\x1b[?1036l\x1b[?1049l";
     const size_t left = out.rfind(leave);
     ASSERT_NE(left, std::string::npos);
     EXPECT_EQ(out.substr(left + leave.size()), "done\r\n");
