@@ -2,11 +2,7 @@
 // and page arithmetic, the header text, and the box geometry the outputs draw from.
 #include "print/driver.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -15,7 +11,7 @@
 #include "shell/shell.h"
 #include "solver/store.h"
 
-OutputFileRecord OutputFile = {-1, {}, {}, 0, {}};
+OutputFileRecord OutputFile = {{-1, {}, {}}, 0, {}};
 PrintJobRecord PrintJob;
 
 namespace {
@@ -28,7 +24,6 @@ constexpr int HeaderBase = 18;     // slot width for headers with letters: 18 - 
 constexpr int MinSlotWidth = 8;    // slot width for headers without letters
 constexpr int SlotMargin = 2;      // cells beside the shape's columns
 constexpr int BandExtraLines = 3;  // header, blank or lower header half, blank
-constexpr mode_t OutputMode = 0666;
 
 // A band buffer from the heap, null when the heap has no room.
 uint8_t* NewBandBuffer(size_t bytes) { return new (std::nothrow) uint8_t[bytes]; }
@@ -36,23 +31,9 @@ uint8_t* NewBandBuffer(size_t bytes) { return new (std::nothrow) uint8_t[bytes];
 // The output kind of the run in progress.
 const BandFormat* CurrentFormat = nullptr;
 
-// Ends the program with the run-time error of a failed write, the temporary file gone.
-[[noreturn]] void OutputFailed(int err, const char* what) {
-    DiscardOutput();
-    RunError(IoErrorNumber(err, true), std::string(what) + " " + OutputFile.finalName);
-}
-
 // Writes the buffered bytes to the file.
 void DrainOutput() {
-    const uint8_t* p = OutputFile.buffer;
-    size_t left = OutputFile.used;
-    while (left > 0) {
-        const ssize_t n = write(OutputFile.fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) OutputFailed(n < 0 ? errno : ENOSPC, "writing");
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
+    SaveBytes(OutputFile.save, OutputFile.buffer, OutputFile.used);
     OutputFile.used = 0;
 }
 
@@ -61,17 +42,11 @@ void DrainOutput() {
 // The band buffer comes from the heap unless a test says otherwise.
 uint8_t* (*ReserveBandBuffer)(size_t bytes) = NewBandBuffer;
 
-// Creates (or empties) the temporary file beside the final name.
+// Creates the temporary file beside the final name; a failure on the way out removes it.
 void OpenOutput(const std::string& finalName) {
-    // A hidden name of this process beside the final one, so that the rename stays
-    // within one folder and no file of the user's is touched before it.
-    const size_t slash = finalName.rfind('/');
-    const size_t base = slash == std::string::npos ? 0 : slash + 1;
-    OutputFile.finalName = finalName;
-    OutputFile.tempName = finalName.substr(0, base) + "." + finalName.substr(base) + ".~" + std::to_string(getpid());
     OutputFile.used = 0;
-    OutputFile.fd = open(OutputFile.tempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, OutputMode);
-    if (OutputFile.fd < 0) RunError(IoErrorNumber(errno, true), "creating " + finalName);
+    OutputFile.save = BeginSave(finalName);
+    TrackSave(OutputFile.save);
 }
 
 // Adds bytes to the buffer, writing it out whenever it is full.
@@ -95,22 +70,16 @@ void OutputBytes(std::string_view bytes) {
 // Adds one byte.
 void OutputByte(uint8_t byte) { OutputBytes(&byte, 1); }
 
-// Writes the rest, closes the file and gives it its final name.
+// Writes the rest and gives the file its final name.
 void CommitOutput() {
     DrainOutput();
-    if (fsync(OutputFile.fd) != 0) OutputFailed(errno, "writing");
-    const int fd = OutputFile.fd;
-    OutputFile.fd = -1;
-    if (close(fd) != 0) OutputFailed(errno, "closing");
-    if (rename(OutputFile.tempName.c_str(), OutputFile.finalName.c_str()) != 0) OutputFailed(errno, "renaming");
+    CommitSave(OutputFile.save);
 }
 
 // Drops the unfinished file.
 void DiscardOutput() {
-    if (OutputFile.fd >= 0) close(OutputFile.fd);
-    OutputFile.fd = -1;
     OutputFile.used = 0;
-    unlink(OutputFile.tempName.c_str());
+    AbandonSave(OutputFile.save);
 }
 
 // The shape box's height, width and the board position of one of its cells.

@@ -9,27 +9,28 @@
 #include <string>
 #include <string_view>
 
+#include "files/fileio.h"
+
 // ---- The output file ----------------------------------------------------------------
 
-// An output file being written: bytes go through a fixed buffer into a file with a
-// temporary name beside the final one, which is renamed into place when complete.
+// An output file being written: bytes go through a fixed buffer into the safe save of
+// files/fileio.h, a temporary file beside the final one that replaces it only when
+// complete. Every failure ends the program with the run-time error of the operation.
 struct OutputFileRecord {
-    int fd;
-    std::string finalName;
-    std::string tempName;
+    SaveFile save;
     size_t used;
     uint8_t buffer[8192];
 };
 extern OutputFileRecord OutputFile;
 
-// Creates the temporary file for finalName (a run-time error when it cannot be made).
+// Starts the file of that name (a run-time error when it cannot be created).
 void OpenOutput(const std::string& finalName);
 void OutputBytes(const uint8_t* bytes, size_t count);
 void OutputBytes(std::string_view bytes);
 void OutputByte(uint8_t byte);
-// Writes what is buffered, closes the file and renames it to its final name.
+// Writes what is buffered and puts the file in place of the old one.
 void CommitOutput();
-// Closes and removes the temporary file; the final name is left as it was.
+// Drops the unfinished file; a file of the final name is left as it was.
 void DiscardOutput();
 
 // ---- One print run ------------------------------------------------------------------

@@ -114,6 +114,20 @@ TEST_F(PrintDriver, TheWorkingFileNameAndTheKindsExtension) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 3);
 }
 
+TEST_F(PrintDriver, BinHoldsTheProblemAndEverySolution) {
+    AddSolutions(3);
+    PrintSolutions(PrintBin);
+    EXPECT_EQ(FileName, "$quadr$");
+    const std::string file = ReadAll("$quadr$.BIN");
+    ASSERT_EQ(file.size(), 76u + 3 * 2 * 2);
+    EXPECT_EQ(file[67], 2);  // pieces per solution
+    EXPECT_EQ(file[68], 3);  // solutions
+    const uint16_t corner = static_cast<uint16_t>(ShapeBox.minRow * BoardCols + ShapeBox.minCol);
+    const uint16_t first = Word(corner, PieceI, 1);
+    EXPECT_EQ(static_cast<uint8_t>(file[76]), first & 0xFF);
+    EXPECT_EQ(static_cast<uint8_t>(file[77]), first >> 8);
+}
+
 TEST_F(PrintDriver, NoSolutionNoFile) {
     for (uint8_t kind : {PrintAscii, PrintBin, PrintEpson, PrintLaser}) PrintSolutions(kind);
     EXPECT_TRUE(FileName.empty());
