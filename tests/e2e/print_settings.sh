@@ -5,10 +5,11 @@
 # example printed as ASCII lands in $quadr$.ASC.
 set -euo pipefail
 quadr=$1
-sock="quadr-e2e-print-$$"
+run=0
+sock="quadr-e2e-print-$$-$run"
 work=$(mktemp -d)
 cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null || true
+  for r in $(seq 0 "$run"); do tmux -L "quadr-e2e-print-$$-$r" kill-server 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -28,10 +29,12 @@ wait_for() {
   fail "timed out waiting for '$1'"
 }
 
-# Runs the copy in a fresh pane and waits for its main screen.
+# Runs the copy in a pane of a fresh tmux server and waits for its main screen.
 start() {
   rm -f "$work/exit"
   tm kill-server 2>/dev/null || true
+  run=$((run + 1))
+  sock="quadr-e2e-print-$$-$run"
   tm -f /dev/null new-session -d -s t -x 80 -y 25 \
     "cd '$work' && TERM=xterm-256color ./quadr; echo \$? > '$work/exit'; sleep 60"
   tm set-option -t t escape-time 10 >/dev/null
