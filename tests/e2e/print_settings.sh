@@ -91,8 +91,10 @@ start
 tm send-keys -t t M-d
 sleep 0.3
 tm send-keys -t t M-m
-for _ in $(seq 300); do
-  tm capture-pane -t t -p | sed -n 7p | grep -qE '[1-9]' && break
+# The search has ended when the solution line (row 9, right of the position column)
+# shows the last solution's number.
+for _ in $(seq 1200); do
+  tm capture-pane -t t -p | sed -n 9p | awk -F'│' '{ exit !($4 ~ /^ *[0-9]+ /) }' && break
   sleep 0.1
 done
 tm send-keys -t t M-p
