@@ -16,6 +16,7 @@
 #include "screen/platform/headless.h"
 #include "screen/toolkit.h"
 #include "tests/harness.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -203,14 +204,8 @@ std::vector<BiosKey> Then(std::vector<BiosKey> first, const std::vector<BiosKey>
 class SettingsDialog : public ::testing::Test {
   protected:
     void SetUp() override {
-        InitVideo();
+        ResetToolkit();
         for (int i = 1; i <= 5; ++i) AttrTable[i] = Colours[i];
-        for (ScreenCell& c : ScreenMem) c = {' ', 0x6E};
-        SetWindow(1, 1, ScreenCols, ScreenRows);
-        KeyQueue = {};
-        HotKeys.reset();
-        HelpHook = nullptr;
-        InsertMode = true;
         PrintSettings = DefaultSettings;
         SettingsPosition = 0;
         HeadlessSetStarveHandler(StarveWithEsc);
