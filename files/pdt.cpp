@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "model/params.h"
+#include "model/pieces.h"
 #include "shell/shell.h"
 
 namespace {
@@ -22,13 +23,6 @@ constexpr unsigned NumberCeiling = 1000;
 // The name saved under when none is set.
 constexpr const char* DefaultSaveName = "quadr";
 constexpr const char* Extension = ".pdt";
-
-// The piece index of an upper-case piece letter, or -1.
-int PieceOfLetter(char c) {
-    for (int i = 0; i < PieceCount; ++i)
-        if (PieceLetters[i] == c) return i;
-    return -1;
-}
 
 // The value of a digit in the base, or -1 when it is no such digit.
 int DigitValue(char c, unsigned base) {
@@ -47,7 +41,7 @@ bool HandleLine(const std::string& line, bool& header, PdtProblem& problem) {
         // The last line with a tilde decides: every piece allowed, then its letters prohibited.
         std::fill(std::begin(problem.prohibited), std::end(problem.prohibited), false);
         for (size_t i = tilde + 1; i < line.size(); ++i) {
-            const int piece = PieceOfLetter(line[i]);
+            const int piece = PieceIndexOf(line[i]);
             if (piece >= 0) problem.prohibited[piece] = true;
         }
     }

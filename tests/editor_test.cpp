@@ -10,6 +10,7 @@
 #include "screen/toolkit.h"
 #include "shell/mainscreen.h"
 #include "tests/harness.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -83,12 +84,7 @@ std::vector<std::string> Rect(int w, int h) {
 class Editor : public ::testing::Test {
   protected:
     void SetUp() override {
-        InitVideo();
-        for (ScreenCell& c : ScreenMem) c = {' ', 0x6E};
-        SetWindow(1, 1, ScreenCols, ScreenRows);
-        KeyQueue = {};
-        HotKeys.reset();
-        HelpHook = nullptr;
+        ResetToolkit();
         std::memset(Board, 0, sizeof Board);
         ShapeBox.squareCount = 0;
         Starved = false;
