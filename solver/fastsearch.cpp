@@ -871,6 +871,9 @@ void FastSearch() {
     ShowCount();
     LastFastSearch = {};
     if (TargetCount == 0) return;
+    // The first progress check comes before anything else, as in the literal search,
+    // so that a key waiting at the start is read before the first covering.
+    if (!ProgressCheck()) return;
     BuildProblem();
     const int threads = SearchThreads > 0 ? SearchThreads : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     LastFastSearch.sorted = Prob.sorted;
