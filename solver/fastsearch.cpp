@@ -7,7 +7,8 @@
 //   and which the filter will reject ends at once;
 // - the literal order is cut into subtrees (the first placements in scan order).
 //   Wide shapes search each subtree column by column, which is as fast as a tall
-//   shape, and sort its coverings back into the literal order before reporting them;
+//   shape, and sort its coverings back into the literal order before reporting them
+//   (partial covers too when only a few squares are left free);
 // - when every covering uses all allowed pieces and the shape has symmetries, only the
 //   coverings whose X (or first allowed piece) lies in the first of its placements'
 //   images are searched; the others are made from them as their images, and all are
@@ -52,6 +53,7 @@ constexpr size_t StreamBatch = 64;          // coverings a worker hands over at 
 constexpr int TasksPerThread = 24;
 constexpr int MaxTaskDepth = 3;
 constexpr auto MainWait = std::chrono::milliseconds(2);
+constexpr int MaxLeftOver = 4;  // squares left free that a column search allows
 constexpr int Window = 6;       // squares after the first free one that select a list
 constexpr int Moves = 8;        // the symmetries of a square box
 constexpr int PieceIndexX = 8;  // the piece with one orientation
@@ -125,6 +127,7 @@ struct ProblemRecordFast {
     bool complete;    // every square must be covered
     bool sorted;      // subtrees searched column by column and sorted back
     bool images;      // only one of each set of images searched, the rest made from it
+    int leftOver;     // squares that every covering leaves free
     int words;        // mask words of the scan-order tables
     uint8_t bare[BoardCells + 2];
     int16_t rowIndex[BoardCells + 2];  // square number in scan order, -1 for none
@@ -150,6 +153,7 @@ struct Candidate {
     uint16_t id;
     uint8_t piece;
     uint8_t marks;
+    uint16_t rowAnchor;  // the scan-order number of its first square
 };
 constexpr uint8_t MarkA = 1, MarkB = 2;
 
@@ -166,6 +170,7 @@ struct Order {
     std::vector<Candidate<K>> candidates;
     std::vector<Mask<K>> mask;       // by placement number
     Mask<K> outside;                 // bits that stand for no square
+    std::vector<int16_t> scanNumber; // the scan-order number of every bit's square
     int aBit, bBit;                  // the filter's reference squares, or NoBit
 };
 
@@ -216,14 +221,19 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
                 if ((WindowAt(o.mask[id], square + 1) & pattern) != 0) continue;
                 const Mask<K>& m = o.mask[id];
                 const uint8_t marks = static_cast<uint8_t>((HasBit(m, o.aBit) ? MarkA : 0) | (HasBit(m, o.bBit) ? MarkB : 0));
-                o.candidates.push_back({m, id, Prob.placements[id].piece, marks});
+                o.candidates.push_back(
+                    {m, id, Prob.placements[id].piece, marks, static_cast<uint16_t>(Prob.rowIndex[Prob.placements[id].anchor])});
             }
         }
     o.patternStart[static_cast<size_t>(bits) * Patterns] = static_cast<uint32_t>(o.candidates.size());
 
     for (int i = 0; i < K; ++i) o.outside.w[i] = ~uint64_t{0};
+    o.scanNumber.assign(bits, -1);
     for (int pos = 0; pos < BoardCells; ++pos)
-        if (index[pos] >= 0 && index[pos] < bits) o.outside.w[index[pos] / WordBits] &= ~(uint64_t{1} << (index[pos] % WordBits));
+        if (index[pos] >= 0 && index[pos] < bits) {
+            o.outside.w[index[pos] / WordBits] &= ~(uint64_t{1} << (index[pos] % WordBits));
+            o.scanNumber[index[pos]] = Prob.rowIndex[pos];
+        }
 
 }
 
@@ -280,6 +290,55 @@ bool Walk(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, i
         w.aPiece = savedA;
         w.bPiece = savedB;
     }
+    return true;
+}
+
+// The walk of a partial cover in another order than the scan: the first free square
+// of the order is covered, or left free while squares may be left over. The literal
+// search leaves free only squares after its last anchor in scan order, so a square is
+// left free only after every anchor so far, and a placement is taken only when its
+// anchor comes before every square left free.
+bool WalkLeavingFree(const Order<1>& o, Walker& w, uint64_t covered, uint32_t used, int depth, int freeLeft,
+                     int lastAnchor, int firstLeft) {
+    const int anchor = std::countr_zero(~covered);
+    if (anchor + 1 >= WordBits) return true;
+    const uint32_t* range = o.patternStart.data() + anchor * Patterns + WindowAt(Mask<1>{{covered}}, anchor + 1);
+    const Candidate<1>* end = o.candidates.data() + range[1];
+    for (const Candidate<1>* c = o.candidates.data() + range[0]; c != end; ++c) {
+        const int piece = c->piece;
+        if ((((used >> piece) & 1) != 0) | ((c->mask.w[0] & covered) != 0) | (c->rowAnchor >= firstLeft)) continue;
+        const int savedA = w.aPiece, savedB = w.bPiece;
+        if (c->marks != 0) {
+            if ((c->marks & MarkA) != 0) w.aPiece = piece;
+            if ((c->marks & MarkB) != 0) w.bPiece = piece;
+            if (w.bPiece >= 0 && w.aPiece > w.bPiece) {
+                w.aPiece = savedA;
+                w.bPiece = savedB;
+                continue;
+            }
+        }
+        w.stack[depth] = c->id;
+        ++w.nodes;
+        const uint64_t next = covered | c->mask.w[0];
+        const int last = std::max<int>(lastAnchor, c->rowAnchor);
+        if (depth + 1 == w.target) {
+            // The squares still free besides those left must come after every anchor.
+            bool after = true;
+            for (uint64_t open = ~next; open != 0 && after; open &= open - 1) after = o.scanNumber[std::countr_zero(open)] > last;
+            if (after && !w.emit(w)) return false;
+        } else {
+            if (w.nodes >= w.nextPoll) {
+                w.nextPoll = w.nodes + PollInterval;
+                if (!w.poll(w, depth + 1)) return false;
+            }
+            if (!WalkLeavingFree(o, w, next, used | (1u << piece), depth + 1, freeLeft, last, firstLeft)) return false;
+        }
+        w.aPiece = savedA;
+        w.bPiece = savedB;
+    }
+    if (freeLeft > 0 && o.scanNumber[anchor] > lastAnchor)
+        return WalkLeavingFree(o, w, covered | (uint64_t{1} << anchor), used, depth, freeLeft - 1, lastAnchor,
+                               std::min<int>(firstLeft, o.scanNumber[anchor]));
     return true;
 }
 
@@ -401,6 +460,20 @@ bool WalkTask(const Order<K>& o, const Task& t, Walker& w) {
     return Walk(o, w, covered, used, t.length);
 }
 
+// Walks the subtree below a prefix column by column: the whole shape, or a partial
+// cover with squares left free; false when it was stopped.
+bool WalkColumns(const Order<1>& o, const Task& t, Walker& w) {
+    if (Prob.leftOver == 0) return WalkTask(o, t, w);
+    Mask<1> covered;
+    uint32_t used;
+    if (!Seed(o, w, t.prefix, t.length, covered, used)) return true;
+    w.target = Prob.n;
+    int lastAnchor = -1;
+    for (int i = 0; i < t.length; ++i) lastAnchor = std::max<int>(lastAnchor, Prob.rowIndex[Prob.placements[t.prefix[i]].anchor]);
+    if (t.length == Prob.n) return w.emit(w);
+    return WalkLeavingFree(o, w, covered.w[0], used, t.length, Prob.leftOver, lastAnchor, BoardCells);
+}
+
 // ---- Threads ----
 
 std::mutex Lock;
@@ -460,7 +533,7 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
             w.emit = CollectEmit;
             w.poll = WorkerPoll;
             w.sink = &found;
-            const bool whole = Prob.sorted ? WalkTask(*cols, t, w) : WalkTask(*rows, t, w);
+            const bool whole = Prob.sorted ? WalkColumns(*cols, t, w) : WalkTask(*rows, t, w);
             if (whole && !Prob.images) SortCoverings(found);
             std::lock_guard<std::mutex> hold(Lock);
             t.found.swap(found);
@@ -676,7 +749,7 @@ bool RunSearch(int threads) {
             w.emit = CollectEmit;
             w.poll = MainPoll;
             w.sink = &t.found;
-            const bool whole = WalkTask(cols, t, w);
+            const bool whole = WalkColumns(cols, t, w);
             LastFastSearch.nodes += w.nodes;
             if (!whole) return false;
             SortCoverings(t.found);
@@ -819,7 +892,10 @@ void BuildProblem() {
         for (int row = 0; row < BoardRows; ++row)
             if (Prob.rowIndex[row * BoardCols + col] >= 0) Prob.colIndex[row * BoardCols + col] = column++;
     Prob.complete = CellsPerPiece * Prob.n == squares;
-    Prob.sorted = Prob.complete && maxCol - minCol > maxRow - minRow;
+    // Wide shapes are searched column by column: complete covers, and partial ones
+    // with a few squares left over on a shape of at most 64 squares.
+    Prob.leftOver = squares - CellsPerPiece * Prob.n;
+    Prob.sorted = (Prob.complete || (Prob.leftOver <= MaxLeftOver && squares <= WordBits)) && maxCol - minCol > maxRow - minRow;
 
     // Only anchors that the literal search can reach: the k-th piece's anchor has at
     // most 5 (k - 1) squares before it.

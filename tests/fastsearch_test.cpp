@@ -229,6 +229,21 @@ TEST(FastSearch, PartialCoversAndNumLimitsMatch) {
         FromPicture({"###########", "#.#########", "###.####.##", "######", "#########"}, 3, 0, false),
     };
     for (size_t i = 0; i < std::size(cases); ++i) ExpectSameAsLiteral(cases[i], "partial case " + std::to_string(i));
+
+    // Wide shapes with a few squares left over are searched column by column too.
+    const Problem fewLeft[] = {
+        FromPicture({"##########", "##########", "##########", ".........#"}, 6, 0, false),
+        FromPicture({"##########", "##########", "##########", "#........."}, 6, 0, true),
+        FromPicture(Rectangle(11, 3), 6, 0x0108, false),
+        FromPicture({"########", "###.####", "########", "########"}, 6, 0x0011, true),
+        FromPicture({"########", "########", "########", "....##.."}, 6, 0, false),
+    };
+    int columnByColumn = 0;
+    for (size_t i = 0; i < std::size(fewLeft); ++i) {
+        ExpectSameAsLiteral(fewLeft[i], "few left case " + std::to_string(i));
+        columnByColumn += LastFastSearch.sorted ? 1 : 0;
+    }
+    EXPECT_EQ(columnByColumn, static_cast<int>(std::size(fewLeft)));
 }
 
 TEST(FastSearch, GeneratedShapesWithHolesProhibitionsAndLimitsMatch) {
@@ -293,7 +308,9 @@ TEST(FastSearch, CtrlCKeepsAPrefixAndEscStopsAfterTheNextCovering) {
     // are sorted before the first is reported.
     const Words pieceSets = RunSearch(FromPicture(Rectangle(5, 6), 6, 0, false), true, 1);
     const Problem images = FromPicture(Rectangle(6, 5), 6, OthersProhibited(pieceSets[pieceSets.size() / 2]), false);
-    for (const Problem* p : {&tall, &wide, &images}) {
+    // A wide partial cover with one square left over, searched column by column.
+    const Problem fewLeft = FromPicture({"##########", "##########", "##########", ".........#"}, 6, 0, false);
+    for (const Problem* p : {&tall, &wide, &images, &fewLeft}) {
         const Words literal = RunSearch(*p, true, 1);
         ASSERT_GT(literal.size(), 3u);
         for (int threads : {1, 4})
