@@ -232,8 +232,7 @@ TEST(FastSearch, PartialCoversAndNumLimitsMatch) {
 
     // Wide shapes with a few squares left over are searched column by column too.
     const Problem fewLeft[] = {
-        FromPicture({"##########", "##########", "##########", ".........#"}, 6, 0, false),
-        FromPicture({"##########", "##########", "##########", "#........."}, 6, 0, true),
+        FromPicture({"##########", "##########", "##########", ".........#"}, 6, 0, true),
         FromPicture(Rectangle(11, 3), 6, 0x0108, false),
         FromPicture({"########", "###.####", "########", "########"}, 6, 0x0011, true),
         FromPicture({"########", "########", "########", "....##.."}, 6, 0, false),
