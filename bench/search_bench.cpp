@@ -35,6 +35,7 @@ constexpr BiosKey CtrlC = {3, 46};
 constexpr int BitmapBytesPerRow = 8;
 
 double Budget = 30.0;
+bool AnyStopped = false;  // a literal run of the library totals was stopped
 int Repeat = 5;
 bool Library = true;
 bool LiteralOnly = false;
@@ -252,6 +253,7 @@ void Measure(const Case& c, bool filter, double& literalSum, double& fastSum, do
     const Timing parallel = LiteralOnly ? Timing{1, 0, false} : Median(c, filter, AllThreads());
     const Timing literal = TimeOnce(c, filter, true, 1, Budget);
     literalSum += literal.seconds;
+    AnyStopped = AnyStopped || literal.stopped;
     fastSum += fast.seconds;
     parallelSum += parallel.seconds;
     if (!literal.stopped && (literal.coverings != fast.coverings || literal.coverings != parallel.coverings))
@@ -319,22 +321,26 @@ int main(int argc, char** argv) {
     InitExamples();
     for (bool filter : {false, true}) {
         double literalSum = 0, fastSum = 0, parallelSum = 0;
+        AnyStopped = false;
         for (int k = 1; k <= ExampleCount; ++k) {
             const Case c = FromExample(k);
             if (c.n == 0) continue;
             double lit = 0, f = 0, p = 0;
             Measure(c, filter, lit, f, p, false);
             if (lit > 1.0) {
+                const bool stopped = AnyStopped;
                 double a = 0, b = 0, d = 0;
                 Measure(c, filter, a, b, d, true);
+                AnyStopped = stopped || AnyStopped;
             }
             literalSum += lit;
             fastSum += f;
             parallelSum += p;
         }
-        std::printf("| %-22s | %-3s | %6s | %10s | %10s | %6s | %10s | %6s |\n", "example library, all", filter ? "on" : "off",
-                    "", Seconds(literalSum).c_str(), Seconds(fastSum).c_str(), Ratio(literalSum, fastSum, false).c_str(),
-                    Seconds(parallelSum).c_str(), Ratio(literalSum, parallelSum, false).c_str());
+        std::printf("| %-22s | %-3s | %6s | %1s%9s | %10s | %6s | %10s | %6s |\n", "example library, all", filter ? "on" : "off",
+                    "", AnyStopped ? ">" : "", Seconds(literalSum).c_str(), Seconds(fastSum).c_str(),
+                    Ratio(literalSum, fastSum, AnyStopped).c_str(), Seconds(parallelSum).c_str(),
+                    Ratio(literalSum, parallelSum, AnyStopped).c_str());
     }
     return 0;
 }
