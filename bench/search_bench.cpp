@@ -36,6 +36,7 @@ constexpr int BitmapBytesPerRow = 8;
 
 double Budget = 30.0;
 bool AnyStopped = false;  // a literal run of the library totals was stopped
+constexpr double SlowLiteral = 1.0;  // library entries whose literal run takes longer get a row
 int Repeat = 5;
 bool Library = true;
 bool LiteralOnly = false;
@@ -259,7 +260,7 @@ void Measure(const Case& c, bool filter, double& literalSum, double& fastSum, do
     if (!literal.stopped && (literal.coverings != fast.coverings || literal.coverings != parallel.coverings))
         std::printf("!! %s: coverings differ: literal %u fast %u parallel %u\n", c.name.c_str(), literal.coverings,
                     fast.coverings, parallel.coverings);
-    if (!print) return;
+    if (!print && literal.seconds <= SlowLiteral) return;
     std::printf("| %-22s | %-3s | %6u | %1s%9s | %10s | %6s | %10s | %6s |\n", c.name.c_str(), filter ? "on" : "off",
                 fast.coverings, literal.stopped ? ">" : "", Seconds(literal.seconds).c_str(),
                 Seconds(fast.seconds).c_str(), Ratio(literal.seconds, fast.seconds, literal.stopped).c_str(),
@@ -325,17 +326,7 @@ int main(int argc, char** argv) {
         for (int k = 1; k <= ExampleCount; ++k) {
             const Case c = FromExample(k);
             if (c.n == 0) continue;
-            double lit = 0, f = 0, p = 0;
-            Measure(c, filter, lit, f, p, false);
-            if (lit > 1.0) {
-                const bool stopped = AnyStopped;
-                double a = 0, b = 0, d = 0;
-                Measure(c, filter, a, b, d, true);
-                AnyStopped = stopped || AnyStopped;
-            }
-            literalSum += lit;
-            fastSum += f;
-            parallelSum += p;
+            Measure(c, filter, literalSum, fastSum, parallelSum, false);
         }
         std::printf("| %-22s | %-3s | %6s | %1s%9s | %10s | %6s | %10s | %6s |\n", "example library, all", filter ? "on" : "off",
                     "", AnyStopped ? ">" : "", Seconds(literalSum).c_str(), Seconds(fastSum).c_str(),
