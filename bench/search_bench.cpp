@@ -5,7 +5,7 @@
 // stopped with Ctrl-C and shown as lower bounds.
 //
 // quadr_search_bench [--budget SECONDS] [--repeat N] [--no-library] [--only NAME]
-//                    [--literal-only]
+//                    [--literal-only] [--library-only]
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -40,6 +40,7 @@ constexpr double SlowLiteral = 1.0;  // library entries whose literal run takes 
 int Repeat = 5;
 bool Library = true;
 bool LiteralOnly = false;
+bool CasesToo = true;
 std::string Only;
 
 // One problem: the bare board and the search settings.
@@ -277,6 +278,7 @@ int main(int argc, char** argv) {
         else if (a == "--repeat" && i + 1 < argc) Repeat = std::max(1, std::atoi(argv[++i]));
         else if (a == "--no-library") Library = false;
         else if (a == "--literal-only") LiteralOnly = true;
+        else if (a == "--library-only") CasesToo = false;
         else if (a == "--only" && i + 1 < argc) Only = argv[++i];
     }
     std::vector<Case> cases;
@@ -312,6 +314,7 @@ int main(int argc, char** argv) {
     std::printf("|%s|-----|--------|------------|------------|--------|------------|--------|\n",
                 std::string(24, '-').c_str());
     for (const Case& c : cases) {
+        if (!CasesToo) break;
         if (!Only.empty() && c.name.find(Only) == std::string::npos) continue;
         for (bool filter : {false, true}) {
             double a = 0, b = 0, d = 0;
