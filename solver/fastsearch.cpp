@@ -53,6 +53,8 @@ constexpr size_t StreamBatch = 64;          // coverings a worker hands over at 
 constexpr int TasksPerThread = 24;
 constexpr int MaxTaskDepth = 3;
 constexpr auto MainWait = std::chrono::milliseconds(2);
+constexpr int SampleDepth = 3;  // the subtrees that choose between rows and columns
+constexpr size_t Samples = 32;  // how many of them
 constexpr int MaxLeftOver = 4;  // squares left free that a column search allows
 constexpr int Window = 6;       // squares after the first free one that select a list
 constexpr int Moves = 8;        // the symmetries of a square box
@@ -679,15 +681,62 @@ bool MakeImageTasks(const Order<K>& rows, int threads) {
     return true;
 }
 
+// Takes a covering of a sample walk and forgets it.
+bool CountEmit(Walker&) { return true; }
+
+// Searches evenly spread subtrees of the literal order (its first SampleDepth
+// placements) by rows and by columns and sets byColumns when columns took less time;
+// false when the search was stopped meanwhile.
+bool ChooseDirection(const Order<1>& rows, const Order<1>& cols, bool& byColumns) {
+    Tasks.clear();
+    Walker w{};
+    w.target = SampleDepth;
+    w.nextPoll = PollInterval;
+    w.emit = PrefixEmit;
+    w.poll = MainPoll;
+    Mask<1> covered;
+    uint32_t used;
+    Seed(rows, w, nullptr, 0, covered, used);
+    if (!Walk(rows, w, covered, used, 0)) return false;
+    std::chrono::steady_clock::duration spent[2] = {};
+    const size_t step = std::max<size_t>(1, Tasks.size() / Samples);
+    for (size_t i = step / 2; i < Tasks.size(); i += step)
+        for (int columns = 0; columns < 2; ++columns) {
+            Walker sample{};
+            sample.nextPoll = PollInterval;
+            sample.emit = CountEmit;
+            sample.poll = MainPoll;
+            const auto start = std::chrono::steady_clock::now();
+            if (!(columns != 0 ? WalkColumns(cols, Tasks[i], sample) : WalkTask(rows, Tasks[i], sample))) return false;
+            spent[columns] += std::chrono::steady_clock::now() - start;
+            LastFastSearch.nodes += sample.nodes;
+        }
+    Tasks.clear();
+    if (spent[0] + spent[1] > std::chrono::steady_clock::duration::zero()) byColumns = spent[1] < spent[0];
+    return true;
+}
+
 // Runs the search with masks of K words; false when it was stopped.
 template <int K>
 bool RunSearch(int threads) {
     static Order<K> rows;
     static Order<1> cols;
-    // A search over images of a wide shape needs only the column order.
+    if constexpr (K == 1) {
+        // A complete cover without images goes by rows or by columns, whichever
+        // searches a sample of its subtrees with fewer placements.
+        if (Prob.complete && !Prob.images && Prob.n > SampleDepth) {
+            BuildOrder(rows, Prob.rowIndex);
+            BuildOrder(cols, Prob.colIndex);
+            bool byColumns = Prob.sorted;
+            if (!ChooseDirection(rows, cols, byColumns)) return false;
+            Prob.sorted = byColumns;
+        }
+    }
+    // A search over images by columns needs only the column order.
     const bool columnsOnly = Prob.images && Prob.sorted;
-    if (!columnsOnly) BuildOrder(rows, Prob.rowIndex);
-    if (Prob.sorted) BuildOrder(cols, Prob.colIndex);
+    const bool built = Prob.complete && !Prob.images && Prob.n > SampleDepth;
+    if (!columnsOnly && !built) BuildOrder(rows, Prob.rowIndex);
+    if (Prob.sorted && !built) BuildOrder(cols, Prob.colIndex);
 
     if (Prob.images) {
         if (!(columnsOnly ? MakeImageTasks(cols, threads) : MakeImageTasks(rows, threads))) return false;
