@@ -6,9 +6,10 @@
 // - with the duplicate filter on, a branch whose reference squares are both covered
 //   and which the filter will reject ends at once;
 // - the literal order is cut into subtrees (the first placements in scan order).
-//   Wide shapes search each subtree column by column, which is as fast as a tall
-//   shape, and sort its coverings back into the literal order before reporting them
-//   (partial covers too when only a few squares are left free);
+//   A subtree may be searched column by column, which makes a wide shape as fast as
+//   a tall one, its coverings sorted back into the literal order before they are
+//   reported: complete covers go by columns when a timed sample of subtrees says so,
+//   and wide partial covers when only a few squares are left free;
 // - when every covering uses all allowed pieces and the shape has symmetries, only the
 //   coverings whose X (or first allowed piece) lies in the first of its placements'
 //   images are searched; the others are made from them as their images, and all are
