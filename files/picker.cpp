@@ -1,7 +1,60 @@
-// The file picker (not yet built).
+// The file picker: the matching names of the current directory in directory order,
+// shown with the pick list as a drop-down below the file-name field.
 #include "files/picker.h"
+
+#include <vector>
+
+#include "files/fileio.h"
+#include "model/params.h"
+#include "screen/toolkit.h"
 
 uint16_t PdtPickPosition = 1;
 uint16_t BinPickPosition = 1;
 
-bool PickFile(const char*, const char*, uint16_t&) { return false; }
+namespace {
+
+// The list's frame: single line, top-left corner at column 8, row 5, 16 names visible.
+constexpr uint8_t FrameSingleLine = 1;
+constexpr uint8_t FrameLeft = 8;
+constexpr uint8_t FrameTop = 5;
+constexpr uint8_t VisibleNames = 16;
+
+}  // namespace
+
+bool PickFile(const char* pattern, const char* title, uint16_t& remembered) {
+    const char* extension = pattern[0] == '*' ? pattern + 1 : pattern;
+    const std::vector<std::string> names = MatchingFiles(extension, MaxPickNames);
+    if (names.empty()) return false;
+    const int count = static_cast<int>(names.size());
+
+    // Each entry: the base name's first 8 characters, filled up with spaces.
+    std::vector<uint8_t> items(static_cast<size_t>(count * PickNameWidth), ' ');
+    for (int k = 0; k < count; ++k) {
+        const std::string base = BaseName(names[static_cast<size_t>(k)], extension);
+        for (size_t i = 0; i < base.size() && i < PickNameWidth; ++i)
+            items[static_cast<size_t>(k * PickNameWidth) + i] = static_cast<uint8_t>(base[i]);
+    }
+
+    // The low byte of the remembered position, kept within the list.
+    int initial = remembered & 0xFF;
+    if (initial > count) initial = count;
+
+    PickListSpec spec{};
+    spec.flags = PickSaveScreen;
+    spec.initial = static_cast<uint8_t>(initial);
+    spec.count = static_cast<uint8_t>(count);
+    spec.frame = FrameSpec{FrameSingleLine, FrameLeft, FrameTop, PickNameWidth, VisibleNames, AttrBox, title};
+    spec.editAttr = AttrEdit;
+    spec.highlightAttr = AttrEdit;
+    spec.items = items.data();
+    int chosen = PickList(spec);
+    if (LastKey == Key::Esc) return false;
+    if (chosen < 1) chosen = 1;
+    if (chosen > count) chosen = count;
+
+    const std::string& name = names[static_cast<size_t>(chosen - 1)];
+    FileName = BaseName(name, extension);
+    PickedFileName = name;
+    remembered = static_cast<uint16_t>(chosen);
+    return true;
+}

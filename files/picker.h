@@ -4,11 +4,18 @@
 #include <cstdint>
 #include <string>
 
-// The remembered positions of the two lists.
+// The remembered positions of the two lists: the entry chosen last, 1 at start.
 extern uint16_t PdtPickPosition;
 extern uint16_t BinPickPosition;
 
-// Lists the files matching pattern ("*.pdt" or "*.bin") under the title and lets
-// the user choose one. On true FileName holds the chosen base name and remembered
-// the chosen entry's number; on false neither changes.
+// The most names the list holds.
+constexpr int MaxPickNames = 255;
+// The characters of a name the list shows.
+constexpr int PickNameWidth = 8;
+
+// Lists the files matching pattern ("*.pdt" or "*.bin", matched in any case) under
+// the title and lets the user choose one. On true FileName holds the chosen base name
+// (the name without its extension, in full even when the list shows only its first 8
+// characters), PickedFileName its real name, and remembered the chosen entry's
+// number; on false (no matching file, or Esc) nothing changes.
 bool PickFile(const char* pattern, const char* title, uint16_t& remembered);

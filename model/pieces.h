@@ -12,6 +12,8 @@ constexpr int OrientationTableSize = 328;
 
 // The end marker of an orientation run (-128 as a signed byte).
 constexpr int8_t End = -128;
+// The bytes of one run: four offsets and the end marker.
+constexpr int RunLength = 5;
 
 // One entry of the piece table. blocked is 1 while the piece may not be placed: at
 // rest for a prohibited piece, during a search also for every piece on the board.

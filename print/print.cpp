@@ -1,7 +1,78 @@
-// The print command (not yet built).
+// The print command: the five-item print menu, and the driver that paints every
+// stored solution onto the board in turn and hands it to the chosen output.
 #include "print/print.h"
 
-uint8_t PrintType = 1;
-const char* const PrintTypeNames[6] = {"", "ASCII", "BIN  ", "EPSON", "HPLJ2", "CONFG"};
+#include "files/bin.h"
+#include "model/params.h"
+#include "print/driver.h"
+#include "print/settings.h"
+#include "screen/toolkit.h"
+#include "shell/mainscreen.h"
+#include "solver/store.h"
+#include "solver/view.h"
 
-void PrintCommand() {}
+uint8_t PrintType = PrintAscii;
+const char* const PrintTypeNames[6] = {"", "ASCII", "BIN  ", "EPSON", "HPLJ2", "CONFG"};
+uint8_t PrintMenuItem = PrintAscii;
+
+namespace {
+
+constexpr int MenuItems = 5;
+constexpr int MenuItemWidth = 5;
+constexpr uint8_t MenuLeft = 27, MenuTop = 3, MenuRows = 4;
+
+// The output kinds 1-4 that draw bands, [0] and BIN unused.
+constexpr const BandFormat* BandFormats[5] = {nullptr, &AsciiFormat, nullptr, &EpsonFormat, &LaserFormat};
+
+}  // namespace
+
+// Paints each stored solution onto the board in list order and adds it to the bands.
+void PrintSolutions(uint8_t kind) {
+    PrintJob.solutionNumber = 0;
+    if (SolutionList.head == nullptr) return;
+    if (FileName.empty()) FileName = DefaultFileName;
+    if (kind == PrintBin) {
+        WriteBinFile();
+        return;
+    }
+    const BandFormat& format = *BandFormats[kind];
+    BeginBands(format, FileName + "." + format.extension);
+    for (const SolutionNode* node = SolutionList.head; node != nullptr; node = node->next) {
+        ++PrintJob.solutionNumber;
+        DecodeSolution(node->words, PiecesPerSolution);
+        PaintSolution();
+        AddToBand(HeaderText(PrintJob.solutionNumber, MissingPieces()));
+    }
+    EndBands();
+}
+
+// The five-item pick list below "Print"; Esc leaves the kind as it was.
+void PrintCommand() {
+    const uint8_t before = PrintMenuItem;
+    uint8_t items[MenuItems * MenuItemWidth];
+    for (int i = 0; i < MenuItems; ++i)
+        for (int c = 0; c < MenuItemWidth; ++c)
+            items[i * MenuItemWidth + c] = static_cast<uint8_t>(PrintTypeNames[i + 1][c]);
+    const PickListSpec spec = {PickSaveScreen,
+                               before,
+                               MenuItems,
+                               FrameSpec{1, MenuLeft, MenuTop, MenuItemWidth, MenuRows, AttrBox, ""},
+                               AttrEdit,
+                               AttrEdit,
+                               items};
+    const int picked = PickList(spec);
+    if (picked >= 1 && picked <= MenuItems) {
+        PrintMenuItem = static_cast<uint8_t>(picked);
+        if (LastKey != Key::Esc) {
+            PrintType = PrintMenuItem;
+            if (PrintType == PrintConfig) {
+                PrintType = before;
+                PrintMenuItem = before;
+                RunSettingsDialog();
+            } else {
+                PrintSolutions(PrintType);
+            }
+        }
+    }
+    ShowPrintType();
+}

@@ -13,6 +13,9 @@ extern const uint8_t CreditsKey[7];
 void ShowHelp();
 // Checks and unscrambles the credits store once at start-up.
 void PrepareCredits();
+// Prepares the credits from the given 256-byte store and key record (a length byte
+// first) instead: an empty list when the store's check byte does not hold.
+void PrepareCreditsFrom(const uint8_t* store, const uint8_t* key);
 // The n-th credit line, or an empty text.
 std::string CreditLine(int n);
 // The text with copies of its character at position (1-based) inserted there until

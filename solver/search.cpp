@@ -23,9 +23,6 @@ namespace {
 
 // Ticks between two progress checks (about 0.22 seconds).
 constexpr uint32_t CheckInterval = 4;
-// The words of one entry of the placement array.
-constexpr int WordLetter = 1, WordRunStart = 2, WordAnchor = 3;
-constexpr int EntryWords = 4;
 
 // The state of the literal search, as its steps name it.
 struct LiteralState {
@@ -36,7 +33,7 @@ struct LiteralState {
     int runPos;       // the next byte to read in the orientation table
     uint8_t letter;   // the letter of the piece placed or removed
 };
-LiteralState S;
+LiteralState Search;
 
 // Pushes one word onto the placement array.
 void Push(int word) { PlacementArray[StackSize++] = static_cast<uint16_t>(word); }
@@ -83,85 +80,93 @@ bool ProgressCheck() {
 
 // The search as defined, step by step; the labels are the steps' names.
 void LiteralSearch() {
-    // Start.
+    // Start: an empty stack, no solutions.
     StopAfterNext = false;
     for (uint16_t& w : PlacementArray) w = 0;
     StackSize = 0;
     SolutionCount = 0;
     ShowCount();
-    S.depth = 0;
+    Search.depth = 0;
     if (TargetCount == 0) return;
-    S.cursor = ShapeBox.firstFree;
+    Search.cursor = ShapeBox.firstFree;
 
+    // Open a level: the next free square in scan order is its anchor.
 OpenLevel:
-    while (Board[S.cursor] != Free) ++S.cursor;
-    S.anchor = S.cursor;
-    ++S.depth;
-    S.piece = -1;
+    while (Board[Search.cursor] != Free) ++Search.cursor;
+    Search.anchor = Search.cursor;
+    ++Search.depth;
+    Search.piece = -1;
 
+    // Redraw and poll the keyboard when due.
 CheckProgress:
     if (!ProgressCheck()) return;
 
+    // The next piece in table order, skipping blocked ones. Past the last one the
+    // level is exhausted and the piece of the level below moves on.
 NextPiece:
-    ++S.piece;
-    if (S.piece >= PieceCount) {
-        --S.depth;
-        if (S.depth == 0) {
+    ++Search.piece;
+    if (Search.piece >= PieceCount) {
+        --Search.depth;
+        if (Search.depth == 0) {
             DrawPlainBoard();
             return;
         }
-        S.letter = static_cast<uint8_t>(Top(WordLetter));
+        Search.letter = static_cast<uint8_t>(Top(WordLetter));
         goto TakeOff;
     }
-    if (PieceTable[S.piece].blocked != 0) goto NextPiece;
-    PieceTable[S.piece].blocked = 1;
-    Push(S.piece);
-    Push(PieceTable[S.piece].letter);
-    S.letter = static_cast<uint8_t>(PieceTable[S.piece].letter);
-    S.runPos = PieceTable[S.piece].orientationStart;
-    S.cursor = S.anchor;
+    if (PieceTable[Search.piece].blocked != 0) goto NextPiece;
+    PieceTable[Search.piece].blocked = 1;
+    Push(Search.piece);
+    Push(PieceTable[Search.piece].letter);
+    Search.letter = static_cast<uint8_t>(PieceTable[Search.piece].letter);
+    Search.runPos = PieceTable[Search.piece].orientationStart;
+    Search.cursor = Search.anchor;
 
+    // The next orientation of the piece; after the last one the piece is taken back
+    // and the next piece is tried.
 TryOrientation:
-    Push(S.runPos);
-    Push(S.cursor);
-    if (RunByte(S.runPos) == 0) {
-        S.anchor = Pop();
+    Push(Search.runPos);
+    Push(Search.cursor);
+    if (RunByte(Search.runPos) == 0) {
+        Search.anchor = Pop();
         Pop();
-        S.letter = static_cast<uint8_t>(Pop());
-        S.piece = Pop();
-        PieceTable[S.piece].blocked = 0;
+        Search.letter = static_cast<uint8_t>(Pop());
+        Search.piece = Pop();
+        PieceTable[Search.piece].blocked = 0;
         goto CheckProgress;
     }
 
+    // Write the letter and follow the run while its cells are free. A whole run
+    // opens the next level or, at the last level, completes a covering.
 Place:
-    Board[S.cursor] = S.letter;
+    Board[Search.cursor] = Search.letter;
     {
-        const int step = RunByte(S.runPos++);
+        const int step = RunByte(Search.runPos++);
         if (step == End) {
-            S.cursor = Top(WordAnchor);
-            if (S.depth < TargetCount) goto OpenLevel;
+            Search.cursor = Top(WordAnchor);
+            if (Search.depth < TargetCount) goto OpenLevel;
             if (!ReportCovering()) return;
             goto TakeOff;
         }
-        S.cursor += step;
+        Search.cursor += step;
     }
-    if (Board[S.cursor] == Free) goto Place;
+    if (Board[Search.cursor] == Free) goto Place;
 
 TakeOff:
-    // Clears exactly the cells Place wrote: up to the cell that did not fit, or all
-    // five.
-    S.cursor = Top(WordAnchor);
-    S.runPos = Top(WordRunStart);
-    while (Board[S.cursor] == S.letter) {
-        Board[S.cursor] = Free;
-        const int step = RunByte(S.runPos);
+    // Take the piece off: exactly the cells Place wrote, up to the cell that did not
+    // fit or all five; then go on with its next orientation.
+    Search.cursor = Top(WordAnchor);
+    Search.runPos = Top(WordRunStart);
+    while (Board[Search.cursor] == Search.letter) {
+        Board[Search.cursor] = Free;
+        const int step = RunByte(Search.runPos);
         if (step == End) break;
-        S.cursor += step;
-        ++S.runPos;
+        Search.cursor += step;
+        ++Search.runPos;
     }
-    S.cursor = Pop();
-    S.runPos = Pop();
-    while (RunByte(S.runPos) != End) ++S.runPos;
-    ++S.runPos;
+    Search.cursor = Pop();
+    Search.runPos = Pop();
+    while (RunByte(Search.runPos) != End) ++Search.runPos;
+    ++Search.runPos;
     goto TryOrientation;
 }

@@ -9,14 +9,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "files/bin.h"
+#include "files/fileio.h"
 #include "files/pdt.h"
 #include "model/board.h"
 #include "model/examples.h"
 #include "model/params.h"
 #include "model/pieces.h"
+#include "screen/platform/headless.h"
+#include "shell/shell.h"
 #include "solver/search.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
@@ -25,6 +29,7 @@ namespace {
 
 constexpr int ExitSolved = 0;
 constexpr int ExitUsage = 2;
+constexpr int ExitNoMemory = 203;
 
 constexpr const char* Usage =
     "usage: quadr-solve [options] (--record HEX | --example N | FILE.pdt | FILE.BIN)\n"
@@ -37,12 +42,15 @@ constexpr const char* Usage =
     "  --words                 print each solution as its placement words\n"
     "  --picture               draw each solution with its piece letters\n"
     "  --literal               use the literal search\n"
-    "  --threads N             worker threads for the search engine\n";
+    "  --threads N             worker threads for the search engine\n"
+    "       quadr-solve --dump-examples FILE\n"
+    "  writes the built-in example library block (a 16-bit count, then 67-byte records)\n";
 
 // What the command line asked for.
 struct Options {
     enum class Source { None, Record, Example, File } source = Source::None;
     std::string argument;  // the hex text, the example number or the file name
+    std::string dumpPath;  // where --dump-examples writes the library, if given
     bool words = false;
     bool picture = false;
     unsigned long limit = 0;  // 0: no limit
@@ -53,6 +61,23 @@ Options Opt;
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "quadr-solve: %s\n", message.c_str());
     std::exit(ExitUsage);
+}
+
+// The file being read, named in the message when its reader gives up.
+std::string LoadingPath;
+
+// A reader that gives up ends the program through the platform: the message it
+// leaves becomes quadr-solve's own.
+void OnReaderExit(int code, const char* line) {
+    std::string why = line != nullptr && *line != '\0' ? line : "";
+    if (why.empty()) why = code == ExitTooManyShapeLines ? "more than 23 shape lines" : "exit code " + std::to_string(code);
+    Fail(LoadingPath + ": cannot be read: " + why);
+}
+
+// The store ran out of memory: the solutions found so far cannot be counted on.
+void OnOutOfMemory() {
+    std::fprintf(stderr, "quadr-solve: out of memory\n");
+    std::exit(ExitNoMemory);
 }
 
 // A decimal number of at least min, or a failure naming the option.
@@ -97,13 +122,16 @@ void ParseArguments(int argc, char** argv) {
             ForceLiteralSearch = true;
         } else if (a == "--threads") {
             SearchThreads = static_cast<int>(ParseNumber("--threads", value(), 0));
+        } else if (a == "--dump-examples") {
+            Opt.dumpPath = value();
         } else if (!a.empty() && a[0] == '-') {
             Fail("unknown option " + a + "\n" + Usage);
         } else {
             setSource(Options::Source::File, a);
         }
     }
-    if (Opt.source == Options::Source::None) Fail(std::string("no problem given\n") + Usage);
+    if (!Opt.dumpPath.empty() && Opt.source != Options::Source::None) Fail("--dump-examples takes no problem");
+    if (Opt.dumpPath.empty() && Opt.source == Options::Source::None) Fail(std::string("no problem given\n") + Usage);
 }
 
 // The value of one hexadecimal digit, or -1.
@@ -170,6 +198,8 @@ void LoadFile(const std::string& path) {
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     FileName = name.substr(0, name.size() - 4);
     ClearBoard();
+    LoadingPath = path;
+    HeadlessSetExitHandler(OnReaderExit);
     if (pdt) {
         ReadProblemFile();
     } else {
@@ -177,6 +207,7 @@ void LoadFile(const std::string& path) {
         FreeSolutions();
         SolutionCount = 0;
     }
+    HeadlessSetExitHandler(nullptr);
 }
 
 // Prints the accepted covering now on the board as asked; false once the limit is reached.
@@ -223,8 +254,15 @@ void Solve() {
 
 }  // namespace
 
+// Loads the problem named on the command line, solves it and prints the count.
 int main(int argc, char** argv) {
     ParseArguments(argc, argv);
+    std::set_new_handler(OnOutOfMemory);
+    if (!Opt.dumpPath.empty()) {
+        // The block exactly as the program holds it, written under a temporary name first.
+        SaveWholeFile(Opt.dumpPath, Bytes(ExampleLibraryData, ExampleLibraryData + ExampleLibrarySize));
+        return ExitSolved;
+    }
     InitPalette();
     switch (Opt.source) {
         case Options::Source::Record: LoadRecord(Opt.argument); break;

@@ -19,11 +19,6 @@ constexpr int PieceShift = 9;
 constexpr int OrientationShift = 13;
 constexpr uint16_t AnchorBits = 511;
 constexpr uint16_t PieceBits = 15;
-constexpr int RunLength = 5;
-
-// The words of one entry of the placement array.
-constexpr int EntryWords = 4;
-constexpr int WordPiece = 0, WordLetter = 1, WordRunStart = 2, WordAnchor = 3;
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 
 // Four words per placed piece: piece index, letter, run start, anchor.
 constexpr int PlacementWords = 1024;
+constexpr int EntryWords = 4;
+constexpr int WordPiece = 0, WordLetter = 1, WordRunStart = 2, WordAnchor = 3;
 extern uint16_t PlacementArray[PlacementWords];
 extern uint16_t StackSize;  // words in use
 

@@ -39,8 +39,6 @@ constexpr int SolutionLeft = 2, SolutionTop = 6, SolutionBottom = 22;
 // The solution line: the number in 4 characters and a space, or five spaces.
 constexpr int NumberWidth = 4;
 constexpr int PiecesShownAbove = 6;
-constexpr int RunLength = 5;
-constexpr int EntryWords = 4;
 
 // How a board cell looks: its glyph pair and attribute.
 struct CellLook {
@@ -131,12 +129,12 @@ void PaintSolution() {
     Uncover();
     for (int i = 0; i < PiecesPerSolution; ++i) {
         const uint16_t* e = PlacementArray + EntryWords * i;
-        const uint8_t letter = static_cast<uint8_t>(e[1]);
+        const uint8_t letter = static_cast<uint8_t>(e[WordLetter]);
         if (letter == 0) continue;
-        int pos = e[3];
+        int pos = e[WordAnchor];
         if (pos < BoardCells) Board[pos] = letter;
         for (int k = 0; k < RunLength - 1; ++k) {
-            pos += OrientationTable[static_cast<size_t>(e[2] + k)];
+            pos += OrientationTable[static_cast<size_t>(e[WordRunStart] + k)];
             if (pos >= 0 && pos < BoardCells) Board[pos] = letter;
         }
     }

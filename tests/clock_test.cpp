@@ -5,14 +5,9 @@
 
 #include "screen/clock.h"
 #include "screen/platform/headless.h"
+#include "tests/support.h"
 
 namespace {
-
-std::string ClockText(int col, int row) {
-    std::string s;
-    for (int i = 0; i < 8; ++i) s += static_cast<char>(ScreenMem[(row - 1) * ScreenCols + col - 1 + i].ch);
-    return s;
-}
 
 TEST(Clock, TextAdvancesBySecondsMinutesAndHours) {
     const std::pair<const char*, const char*> cases[] = {
@@ -39,12 +34,12 @@ TEST(Clock, SecondsLast19Then18Ticks) {
     for (const auto& [ticks, text] : steps) {
         HeadlessPushTicks(ticks);
         PlatformTickCount();
-        EXPECT_EQ(ClockText(38, 8), text) << "after " << ticks << " more ticks";
+        EXPECT_EQ(ScreenText(38, 8, 8), text) << "after " << ticks << " more ticks";
     }
     StopClock(2);
     HeadlessPushTicks(100);
     PlatformTickCount();
-    EXPECT_EQ(ClockText(38, 8), "00:00:06");  // a stopped clock keeps its last text
+    EXPECT_EQ(ScreenText(38, 8, 8), "00:00:06");  // a stopped clock keeps its last text
     UnhookTimer();
     UnhookTimer();
     EXPECT_FALSE(HeadlessInfo().tickHandlerSet);

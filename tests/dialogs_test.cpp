@@ -7,6 +7,7 @@
 #include "screen/platform/headless.h"
 #include "screen/toolkit.h"
 #include "tests/harness.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -47,13 +48,7 @@ uint8_t AttrOf(const ScreenCell* screen, int col, int row) { return screen[(row 
 class Dialogs : public ::testing::Test {
   protected:
     void SetUp() override {
-        InitVideo();
-        for (ScreenCell& c : ScreenMem) c = {' ', 0x6E};
-        SetWindow(1, 1, ScreenCols, ScreenRows);
-        KeyQueue = {};
-        HotKeys.reset();
-        HelpHook = nullptr;
-        InsertMode = true;
+        ResetToolkit();
         SnapshotTaken = false;
         HeadlessSetStarveHandler(SnapshotAndEscape);
     }

@@ -10,6 +10,7 @@
 #include "screen/toolkit.h"
 #include "shell/mainscreen.h"
 #include "tests/harness.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -83,12 +84,7 @@ std::vector<std::string> Rect(int w, int h) {
 class Editor : public ::testing::Test {
   protected:
     void SetUp() override {
-        InitVideo();
-        for (ScreenCell& c : ScreenMem) c = {' ', 0x6E};
-        SetWindow(1, 1, ScreenCols, ScreenRows);
-        KeyQueue = {};
-        HotKeys.reset();
-        HelpHook = nullptr;
+        ResetToolkit();
         std::memset(Board, 0, sizeof Board);
         ShapeBox.squareCount = 0;
         Starved = false;
@@ -253,6 +249,28 @@ TEST_F(Editor, MirrorsAndTurns) {
         EXPECT_EQ(ShapeBox.minRow, 1);
         EXPECT_EQ(ShapeBox.maxRow, 23);
         EXPECT_EQ(ShapeBox.rowBytes, 64);
+    }
+}
+
+// The editor draws the whole edit area but leaves the shape's extents alone: a shape
+// cleared in the editor keeps those of the last shape, as Normalise of an empty board
+// does.
+TEST_F(Editor, AClearedShapeKeepsTheExtentsOfTheLastShape) {
+    const std::vector<BiosKey> clearings[] = {
+        {Keys::F(10)},
+        {Keys::F(10), Keys::F(5), Keys::F(6), Keys::F(7)},
+    };
+    for (const std::vector<BiosKey>& keys : clearings) {
+        Starved = false;
+        PutShape(Rect(3, 4), 2, 2);
+        Normalise();
+        ASSERT_EQ(ShapeBox.dx, 2);
+        ASSERT_EQ(ShapeBox.dy, 3);
+        Run(keys);
+        Normalise();
+        EXPECT_EQ(ShapeBox.squareCount, 0);
+        EXPECT_EQ(ShapeBox.dx, 2);
+        EXPECT_EQ(ShapeBox.dy, 3);
     }
 }
 

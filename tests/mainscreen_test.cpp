@@ -6,14 +6,9 @@
 #include "screen/toolkit.h"
 #include "shell/mainscreen.h"
 #include "solver/store.h"
+#include "tests/support.h"
 
 namespace {
-
-std::string Cells(int col, int row, int count) {
-    std::string s;
-    for (int i = 0; i < count; ++i) s += static_cast<char>(ScreenMem[(row - 1) * ScreenCols + col - 1 + i].ch);
-    return s;
-}
 
 class StatusFields : public ::testing::Test {
   protected:
@@ -34,7 +29,7 @@ TEST_F(StatusFields, SquaresShowPiecesRemainderAndNum) {
         ShapeBox.squareCount = c.squares;
         NumLimit = c.num;
         ShowSquares();
-        EXPECT_EQ(Cells(38, 6, 8), c.text);
+        EXPECT_EQ(ScreenText(38, 6, 8), c.text);
     }
     NumLimit = 12;
 }
@@ -42,13 +37,13 @@ TEST_F(StatusFields, SquaresShowPiecesRemainderAndNum) {
 TEST_F(StatusFields, TextFieldsAreCutOrFilled) {
     FileName = "ABCDEFGHIJKL";
     ShowFileName();
-    EXPECT_EQ(Cells(9, 4, 8), "ABCDEFGH");
+    EXPECT_EQ(ScreenText(9, 4, 8), "ABCDEFGH");
     Comment.clear();
     ShowComment();
-    EXPECT_EQ(Cells(12, 24, 22), std::string(22, ' '));
+    EXPECT_EQ(ScreenText(12, 24, 22), std::string(22, ' '));
     SolutionCount = 65535;
     ShowCount();
-    EXPECT_EQ(Cells(38, 7, 6), " 65535");
+    EXPECT_EQ(ScreenText(38, 7, 6), " 65535");
     SolutionCount = 0;
     FileName.clear();
 }

@@ -10,6 +10,7 @@
 #include "screen/toolkit.h"
 #include "shell/mainscreen.h"
 #include "tests/harness.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -30,22 +31,11 @@ std::string Blocked() {
     return s;
 }
 
-std::string ScreenText(int col, int row, int count) {
-    std::string s;
-    for (int i = 0; i < count; ++i) s += static_cast<char>(ScreenMem[(row - 1) * ScreenCols + col - 1 + i].ch);
-    return s;
-}
 
 class Params : public ::testing::Test {
   protected:
     void SetUp() override {
-        InitVideo();
-        for (ScreenCell& c : ScreenMem) c = {' ', 0x6E};
-        SetWindow(1, 1, ScreenCols, ScreenRows);
-        KeyQueue = {};
-        HotKeys.reset();
-        HelpHook = nullptr;
-        InsertMode = true;
+        ResetToolkit();
         for (PieceEntry& p : PieceTable) p.blocked = 0;
         AllowCursor = 0;
         NumLimit = 12;

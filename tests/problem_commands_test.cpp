@@ -12,6 +12,7 @@
 #include "screen/toolkit.h"
 #include "shell/commands.h"
 #include "tests/harness.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -37,12 +38,7 @@ std::vector<BiosKey> DrawRect(int x, int y, int w, int h) {
 class ProblemCommands : public ::testing::Test {
   protected:
     void SetUp() override {
-        InitVideo();
-        for (ScreenCell& c : ScreenMem) c = {' ', 0x6E};
-        SetWindow(1, 1, ScreenCols, ScreenRows);
-        KeyQueue = {};
-        HotKeys.reset();
-        HelpHook = nullptr;
+        ResetToolkit();
         ClearBoard();
     }
     void TearDown() override {

@@ -5,23 +5,15 @@
 
 #include "screen/platform/headless.h"
 #include "screen/toolkit.h"
+#include "tests/support.h"
 
 namespace {
 
 class Toolkit : public ::testing::Test {
   protected:
     void SetUp() override {
-        InitVideo();
+        ResetToolkit();
         std::memset(ScreenMem, 0, sizeof ScreenMem);
-        SetWindow(1, 1, ScreenCols, ScreenRows);
-        KeyQueue = {};
-        HotKeys.reset();
-        HelpHook = nullptr;
-    }
-    static std::string Row(int col, int row, int count) {
-        std::string s;
-        for (int i = 0; i < count; ++i) s += static_cast<char>(ScreenMem[(row - 1) * ScreenCols + col - 1 + i].ch);
-        return s;
     }
 };
 
@@ -42,7 +34,7 @@ TEST_F(Toolkit, FrameTitleIsCentredInTheTopBorder) {
     for (const TitleCase& c : cases) {
         FrameSpec f{1, 4, 4, static_cast<uint8_t>(c.width), 3, AttrBox, c.title};
         DrawFrame(f);
-        const std::string top = Row(4, 4, c.width + 2);
+        const std::string top = ScreenText(4, 4, c.width + 2);
         EXPECT_EQ(static_cast<uint8_t>(top.front()), 0xDA);
         EXPECT_EQ(static_cast<uint8_t>(top.back()), 0xBF);
         if (c.before < 0) {
@@ -55,15 +47,15 @@ TEST_F(Toolkit, FrameTitleIsCentredInTheTopBorder) {
     // The help box: 30 lines, the 10-character title (its last character a line), 32 lines.
     FrameSpec help{1, 4, 4, 72, 17, AttrBox, std::string(" H E L P ") + '\xC4'};
     DrawFrame(help);
-    EXPECT_EQ(Row(5, 4, 72), std::string(30, '\xC4') + " H E L P " + std::string(33, '\xC4'));
+    EXPECT_EQ(ScreenText(5, 4, 72), std::string(30, '\xC4') + " H E L P " + std::string(33, '\xC4'));
 }
 
 TEST_F(Toolkit, FrameDrawsBordersAndMakesTheInteriorTheWindow) {
     FrameSpec f{2, 10, 5, 4, 2, AttrBox, ""};
     DrawFrame(f);
-    EXPECT_EQ(Row(10, 5, 6), "\xC9\xCD\xCD\xCD\xCD\xBB");
-    EXPECT_EQ(Row(10, 6, 6), "\xBA    \xBA");
-    EXPECT_EQ(Row(10, 8, 6), "\xC8\xCD\xCD\xCD\xCD\xBC");
+    EXPECT_EQ(ScreenText(10, 5, 6), "\xC9\xCD\xCD\xCD\xCD\xBB");
+    EXPECT_EQ(ScreenText(10, 6, 6), "\xBA    \xBA");
+    EXPECT_EQ(ScreenText(10, 8, 6), "\xC8\xCD\xCD\xCD\xCD\xBC");
     EXPECT_EQ(ScreenMem[(6 - 1) * 80 + 10].attr, AttrTable[AttrBox]);
     EXPECT_EQ(CurrentWindow.left, 10);  // interior column 11, counted from 0
     EXPECT_EQ(CurrentWindow.top, 5);
@@ -72,9 +64,9 @@ TEST_F(Toolkit, FrameDrawsBordersAndMakesTheInteriorTheWindow) {
     EXPECT_EQ(WhereX(), 1);
     EXPECT_EQ(WhereY(), 1);
     // Type 3 draws nothing.
-    const std::string before = Row(1, 20, 80);
+    const std::string before = ScreenText(1, 20, 80);
     DrawFrame(FrameSpec{3, 1, 20, 10, 1, AttrBox, ""});
-    EXPECT_EQ(Row(1, 20, 80), before);
+    EXPECT_EQ(ScreenText(1, 20, 80), before);
 }
 
 TEST_F(Toolkit, PopRestoresEverythingPushSaved) {
@@ -90,7 +82,7 @@ TEST_F(Toolkit, PopRestoresEverythingPushSaved) {
     SetCursorShape(CursorHidden);
     UseAttr(AttrBox);
     PopWindow();
-    EXPECT_EQ(Row(1, 1, 6), "before");
+    EXPECT_EQ(ScreenText(1, 1, 6), "before");
     EXPECT_EQ(ScreenMem[0].attr, AttrTable[AttrNormal]);
     EXPECT_EQ(CurrentWindow.left, 4);
     EXPECT_EQ(CurrentWindow.bottom, 9);
@@ -101,14 +93,14 @@ TEST_F(Toolkit, PopRestoresEverythingPushSaved) {
     EXPECT_EQ(CurrentFrame, frameBefore);
     EXPECT_EQ(WindowDepth(), 0);
     PopWindow();  // an empty stack: nothing happens
-    EXPECT_EQ(Row(1, 1, 6), "before");
+    EXPECT_EQ(ScreenText(1, 1, 6), "before");
 }
 
 TEST_F(Toolkit, WriteAtWithCountZeroChangesNothing) {
     WriteAttrAt(1, 3, "abc", AttrNormal);
     const uint8_t x = 'x';
     WriteAt(1, 3, 0, &x);
-    EXPECT_EQ(Row(1, 3, 3), "abc");
+    EXPECT_EQ(ScreenText(1, 3, 3), "abc");
     XorAttrAt(1, 3, 3, AttrBright);
     XorAttrAt(1, 3, 3, AttrBright);
     EXPECT_EQ(ScreenMem[2 * 80].attr, AttrTable[AttrNormal]);
@@ -118,13 +110,13 @@ TEST_F(Toolkit, TextWrapsAndScrollsInsideTheWindow) {
     SetWindow(1, 1, 4, 2);
     UseAttr(AttrNormal);
     WriteText("abcdefghij");  // fills two rows, scrolls once
-    EXPECT_EQ(Row(1, 1, 4), "efgh");
-    EXPECT_EQ(Row(1, 2, 4), "ij  ");
-    EXPECT_EQ(Row(5, 1, 1), std::string(1, '\0'));  // outside the window: untouched
+    EXPECT_EQ(ScreenText(1, 1, 4), "efgh");
+    EXPECT_EQ(ScreenText(1, 2, 4), "ij  ");
+    EXPECT_EQ(ScreenText(5, 1, 1), std::string(1, '\0'));  // outside the window: untouched
     GotoXY(1, 1);
     InsLine();
-    EXPECT_EQ(Row(1, 1, 4), "    ");
-    EXPECT_EQ(Row(1, 2, 4), "efgh");
+    EXPECT_EQ(ScreenText(1, 1, 4), "    ");
+    EXPECT_EQ(ScreenText(1, 2, 4), "efgh");
 }
 
 // Keyboard reports and the key codes they become.
@@ -158,7 +150,8 @@ TEST_F(Toolkit, KeysBecomeTheProgramsCodes) {
 }
 
 TEST_F(Toolkit, QueuedKeysComeFirstAndBypassTheHotKeys) {
-    static int helpShown = 0;
+    static int helpShown;
+    helpShown = 0;
     HelpHook = [] { ++helpShown; };
     HotKeys.set(187);
     QueueKeys(std::string("\0\x92 ", 3));

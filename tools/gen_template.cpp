@@ -46,6 +46,12 @@ std::string GenTemplate(const std::vector<std::string>& lines, std::string& erro
         error = "expected 25 screen lines, found " + std::to_string(rows);
         return {};
     }
+    std::string rowsText;
+    for (size_t row = 0; row < 25; ++row) {
+        const std::vector<uint8_t> one(bytes.begin() + static_cast<long>(row * 80),
+                                       bytes.begin() + static_cast<long>((row + 1) * 80));
+        rowsText += "  {\n" + ByteArrayBody(one) + "  },\n";
+    }
     return "#include <cstdint>\nextern const uint8_t ScreenTemplate[25][80];\nconst uint8_t ScreenTemplate[25][80] = {\n" +
-           ByteArrayBody(bytes) + "};\n";
+           rowsText + "};\n";
 }

@@ -11,21 +11,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  tmux -L "$sock" capture-pane -t t -p -e -N >&2 2>/dev/null || true
-  exit 1
-}
-tm() { tmux -L "$sock" "$@"; }
-
-# Waits until the pane shows the text (up to 10 s).
-wait_for() {
-  for _ in $(seq 100); do
-    tm capture-pane -t t -p | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "timed out waiting for '$1'"
-}
+source "$(dirname "$0")/tmux.bash"
 
 # The text that follows the first use of the given SGR parameters on a pane line.
 text_after_sgr() {

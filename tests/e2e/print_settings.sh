@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# A copy of the real program in a tmux pane: the printer settings changed in the
+# dialog are written into the copy's own file (6 bytes appended the first time, in
+# place after that, permissions kept) and read back by the next run; a solved
+# example printed as ASCII lands in $quadr$.ASC.
+set -euo pipefail
+quadr=$1
+run=0
+sock="quadr-e2e-print-$$-$run"
+work=$(mktemp -d)
+cleanup() {
+  for r in $(seq 0 "$run"); do tmux -L "quadr-e2e-print-$$-$r" kill-server 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+source "$(dirname "$0")/tmux.bash"
+
+# Runs the copy in a pane of a fresh tmux server and waits for its main screen.
+start() {
+  rm -f "$work/exit"
+  tm kill-server 2>/dev/null || true
+  run=$((run + 1))
+  sock="quadr-e2e-print-$$-$run"
+  tm -f /dev/null new-session -d -s t -x 80 -y 25 \
+    "cd '$work' && TERM=xterm-256color ./quadr; echo \$? > '$work/exit'; sleep 60"
+  tm set-option -t t escape-time 10 >/dev/null
+  wait_for "QUADRELLO"
+}
+
+# Alt-X and the exit code 0.
+quit() {
+  tm send-keys -t t M-x
+  for _ in $(seq 100); do
+    [ -s "$work/exit" ] && break
+    sleep 0.1
+  done
+  [ "$(cat "$work/exit" 2>/dev/null)" = 0 ] || fail "exit code $(cat "$work/exit" 2>/dev/null)"
+}
+
+# Alt-P, down to CONFG, Enter.
+open_dialog() {
+  tm send-keys -t t M-p
+  wait_for "HPLJ2"
+  tm send-keys -t t Down Down Down Down Enter
+  wait_for "PAGELENGTH"
+}
+
+tail6() { tail -c 6 "$work/quadr" | od -An -tx1 | tr -d ' \n'; }
+
+cp "$quadr" "$work/quadr"
+chmod 0751 "$work/quadr"
+size=$(stat -c %s "$work/quadr")
+
+start
+open_dialog
+# Page length 12.5 inches.
+tm send-keys -t t Enter DC DC DC DC 1 2 . 5 Enter
+wait_for "12.5"
+tm send-keys -t t Escape
+quit
+[ "$(stat -c %s "$work/quadr")" = $((size + 6)) ] || fail "size $(stat -c %s "$work/quadr"), expected $((size + 6))"
+[ "$(tail6)" = "cdab7d410304" ] || fail "record $(tail6)"
+[ "$(stat -c %a "$work/quadr")" = 751 ] || fail "permissions $(stat -c %a "$work/quadr")"
+cmp -n "$size" "$quadr" "$work/quadr" || fail "the program itself changed"
+
+# The next run shows the stored length; Epson 0(60) is written in place.
+start
+open_dialog
+wait_for "12.5"
+tm send-keys -t t Down Down Enter Escape
+quit
+[ "$(stat -c %s "$work/quadr")" = $((size + 6)) ] || fail "size changed again: $(stat -c %s "$work/quadr")"
+[ "$(tail6)" = "cdab7d410104" ] || fail "record $(tail6)"
+
+# The first example solved and printed as ASCII.
+start
+tm send-keys -t t M-d
+sleep 0.3
+tm send-keys -t t M-m
+# The search has ended when the solution line (row 9, right of the position column)
+# shows the last solution's number.
+for _ in $(seq 1200); do
+  tm capture-pane -t t -p | sed -n 9p | awk -F'│' '{ exit !($4 ~ /^ *[0-9]+ /) }' && break
+  sleep 0.1
+done
+tm send-keys -t t M-p
+wait_for "HPLJ2"
+tm send-keys -t t Enter
+for _ in $(seq 100); do
+  [ -s "$work/\$quadr\$.ASC" ] && break
+  sleep 0.1
+done
+[ -s "$work/\$quadr\$.ASC" ] || fail "no \$quadr\$.ASC"
+head -c 8 "$work/\$quadr\$.ASC" | grep -q '^    1\.' || fail "the file does not start with solution 1: $(head -c 20 "$work/\$quadr\$.ASC" | od -c)"
+[ "$(head -n 1 "$work/\$quadr\$.ASC" | wc -c)" = 80 ] || fail "a line is not 78 characters and CR LF"
+ls -a "$work" | grep -q '~' && fail "a temporary file was left: $(ls -a "$work")"
+quit
+echo "print settings: ok"

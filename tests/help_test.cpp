@@ -1,0 +1,700 @@
+// The help screens: the text helpers, the credits store and its generator, the page
+// chosen for each help context, and the screen and key state after help closes, both
+// in-process (over a dialog) and in the running program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "screen/clock.h"
+#include "screen/platform/headless.h"
+#include "model/examples.h"
+#include "screen/toolkit.h"
+#include "shell/help.h"
+#include "shell/mainscreen.h"
+#include "solver/store.h"
+#include "tests/harness.h"
+
+namespace {
+
+// The help box and its interior in screen coordinates.
+constexpr int BoxLeft = 4, BoxTop = 4, BoxRight = 77, BoxBottom = 22;
+constexpr int InnerLeft = 5, InnerWidth = 72, InnerRows = 17;
+constexpr uint8_t HelpAttr = 0x71;
+constexpr int CreditWidth = 71;
+
+const std::string VersionLine = "QUADRELLO" + std::string(54, ' ') + "92-10-01 ";
+
+// ---- Text helpers ---------------------------------------------------------------
+
+struct WidenCase {
+    const char* text;
+    int position, width;
+    const char* expected;
+};
+
+TEST(HelpText, WidenRepeatsTheCharacterAtThePosition) {
+    const WidenCase cases[] = {
+        {"abc", 2, 6, "abbbbc"},
+        {"abc", 1, 5, "aaabc"},
+        {"abc", 3, 4, "abcc"},
+        {"abcdef", 2, 3, "abcdef"},  // long enough already
+        {"abc", 2, 3, "abc"},
+        {"abc", 4, 9, "abc"},        // no character there
+        {"", 1, 9, ""},
+    };
+    for (const WidenCase& c : cases)
+        EXPECT_EQ(Widen(c.text, c.position, c.width), c.expected) << c.text << " at " << c.position;
+    // The version line: name at the left, date ending one cell before the border.
+    EXPECT_EQ(Widen("QUADRELLO 92-10-01 ", 10, 72), VersionLine);
+}
+
+struct CentreCase {
+    std::string text;
+    int width;
+    std::string expected;
+};
+
+TEST(HelpText, CentreAddsSpacesAtBothEndsAndCutsTheSurplusOnTheRight) {
+    const CentreCase cases[] = {
+        {"0123456789", 71, std::string(31, ' ') + "0123456789" + std::string(30, ' ')},
+        {"012345678", 71, std::string(31, ' ') + "012345678" + std::string(31, ' ')},
+        {"", 71, std::string(71, ' ')},
+        {"", 0, ""},
+        {"abc", 3, "abc"},
+        {"abc", 4, " abc"},
+        {"abc", 5, " abc "},
+        {"abcdef", 4, "abcd"},
+    };
+    for (const CentreCase& c : cases) EXPECT_EQ(Centre(c.text, c.width), c.expected) << '"' << c.text << '"';
+}
+
+// ---- The credits store ---------------------------------------------------------
+
+// The credit texts of a credits file: what follows "line " on its lines.
+std::vector<std::string> CreditTexts(const std::string& path) {
+    std::vector<std::string> texts;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("line ", 0) == 0) texts.push_back(line.substr(5));
+    return texts;
+}
+
+TEST(Credits, TheLinesOfTheCreditsFileComeBackFromTheStore) {
+    const std::vector<std::string> texts = CreditTexts(std::string(QUADR_SOURCE_DIR) + "/data/credits.txt");
+    ASSERT_EQ(texts.size(), 3u);
+    PrepareCredits();
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(CreditLine(n), texts[static_cast<size_t>(n - 1)]);
+    EXPECT_EQ(CreditLine(4), "");
+    EXPECT_EQ(CreditLine(0), "");
+    // The store itself is scrambled: none of the texts stands in it readably.
+    const std::string stored(reinterpret_cast<const char*>(CreditsStore), 256);
+    for (const std::string& t : texts) EXPECT_EQ(stored.find(t.substr(0, 6)), std::string::npos) << t;
+    EXPECT_EQ(CreditsKey[0], 6);
+}
+
+TEST(Credits, AnyChangedByteLeavesTheListEmpty) {
+    constexpr uint8_t Changes[] = {0x01, 0x80, 0xFF};
+    for (int pos = 0; pos < 256; ++pos)
+        for (uint8_t change : Changes) {
+            uint8_t store[256];
+            std::memcpy(store, CreditsStore, sizeof store);
+            store[pos] = static_cast<uint8_t>(store[pos] ^ change);
+            PrepareCreditsFrom(store, CreditsKey);
+            for (int n = 1; n <= 3; ++n) ASSERT_EQ(CreditLine(n), "") << "byte " << pos + 1 << " changed";
+        }
+    PrepareCredits();
+    EXPECT_NE(CreditLine(1), "");
+}
+
+// Runs the credits generator on the given lines; returns its exit code, its message
+// and the source it wrote.
+int RunGenerator(const std::vector<std::string>& lines, std::string& message, std::string& source) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    const std::string stem = "quadr_credits_test_" + std::to_string(getpid());
+    const std::string input = (dir / (stem + ".txt")).string();
+    const std::string output = (dir / (stem + ".cpp")).string();
+    {
+        std::ofstream out(input);
+        for (const std::string& l : lines) out << l << "\n";
+    }
+    const std::string command =
+        std::string(QUADR_BINARY_DIR) + "/quadr_gen credits " + input + " " + output + " 2>&1";
+    message.clear();
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, pipe) != nullptr) message += buf;
+    const int status = pclose(pipe);
+    std::ifstream in(output);
+    std::stringstream text;
+    text << in.rdbuf();
+    source = text.str();
+    std::filesystem::remove(input);
+    std::filesystem::remove(output);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The bytes of the array initialiser that follows the given name in a source.
+std::vector<uint8_t> ArrayBytes(const std::string& source, const std::string& name) {
+    std::vector<uint8_t> bytes;
+    size_t at = source.find(name + " = {");
+    if (at == std::string::npos) return bytes;
+    const size_t end = source.find("};", at);
+    while ((at = source.find("0x", at)) != std::string::npos && at < end) {
+        bytes.push_back(static_cast<uint8_t>(std::stoul(source.substr(at + 2, 2), nullptr, 16)));
+        at += 4;
+    }
+    return bytes;
+}
+
+TEST(Credits, WhatTheGeneratorScramblesTheProgramUnscrambles) {
+    const std::string longest(71, 'W');
+    const std::vector<std::string> lines = {
+        "# test credits", "", "key 01 02 04 08 10 20", "line " + longest, "line   two leading spaces", "line x",
+    };
+    std::string message, source;
+    ASSERT_EQ(RunGenerator(lines, message, source), 0) << message;
+    const std::vector<uint8_t> store = ArrayBytes(source, "CreditsStore[256]");
+    const std::vector<uint8_t> key = ArrayBytes(source, "CreditsKey[7]");
+    ASSERT_EQ(store.size(), 256u);
+    ASSERT_EQ(key, (std::vector<uint8_t>{6, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20}));
+    // Each declaration comes before its definition.
+    EXPECT_LT(source.find("extern const uint8_t CreditsStore[256];"), source.find("CreditsStore[256] = {"));
+    EXPECT_LT(source.find("extern const uint8_t CreditsKey[7];"), source.find("CreditsKey[7] = {"));
+    // Byte 1 is the first length byte combined with key bytes 1 and 2.
+    EXPECT_EQ(store[0], 71 ^ 0x01 ^ 0x02);
+    // The check byte is the exclusive-or of the others as stored.
+    uint8_t check = 0;
+    for (int j = 0; j < 255; ++j) check ^= store[static_cast<size_t>(j)];
+    EXPECT_EQ(store[255], check);
+    PrepareCreditsFrom(store.data(), key.data());
+    EXPECT_EQ(CreditLine(1), longest);
+    EXPECT_EQ(CreditLine(2), "  two leading spaces");
+    EXPECT_EQ(CreditLine(3), "x");
+    EXPECT_EQ(CreditLine(4), "");
+    PrepareCredits();
+}
+
+struct FaultyCreditsCase {
+    std::vector<std::string> lines;
+    const char* message;  // expected part of the generator's message
+};
+
+TEST(Credits, GeneratorRefusesFaultyInputWithTheLineAtFault) {
+    const std::string ok1 = "line one", ok2 = "line two", ok3 = "line three";
+    const std::string key = "key 3C A5 5E 91 C7 2B";
+    const FaultyCreditsCase cases[] = {
+        {{ok1, ok2, ok3}, "no key"},
+        {{"key 3C A5 5E 91 C7", ok1, ok2, ok3}, "line 1: the key needs 6 bytes, found 5"},
+        {{"key 3C A5 5E 91 C7 2B 11", ok1, ok2, ok3}, "line 1: the key needs 6 bytes, found 7"},
+        {{"key 3C A5 5E 91 C7 XY", ok1, ok2, ok3}, "line 1: key byte \"XY\""},
+        {{"key 3C 3C 5E 91 C7 2B", ok1, ok2, ok3}, "line 1: key bytes 1 and 2 are equal"},
+        {{"key 3C A5 5E 91 C7 3C", ok1, ok2, ok3}, "line 1: key bytes 6 and 1 are equal"},
+        {{key, key, ok1, ok2, ok3}, "line 2: a second key"},
+        {{key, ok1, ok2}, "expected 3 credit lines, found 2"},
+        {{key, ok1, ok2, ok3, ok1}, "expected 3 credit lines, found 4"},
+        {{key, ok1, "line ", ok3}, "line 3: a credit line needs 1 to 71 characters, found 0"},
+        {{key, ok1, "line " + std::string(72, 'x'), ok3}, "line 3: a credit line needs 1 to 71 characters, found 72"},
+        {{key, ok1, ok2, "line caf\xC3\xA9"}, "line 4: a credit line may hold printable ASCII characters only"},
+        {{key, ok1, "credit two", ok3}, "line 3: expected \"key\" or \"line\""},
+    };
+    for (const FaultyCreditsCase& c : cases) {
+        std::string message, source;
+        EXPECT_NE(RunGenerator(c.lines, message, source), 0) << c.message;
+        EXPECT_NE(message.find(c.message), std::string::npos) << "expected \"" << c.message << "\" in: " << message;
+    }
+}
+
+// ---- The help screen in-process -------------------------------------------------
+
+// The screen and cursor shape as they were while help waited for its key.
+struct Snapshot {
+    ScreenCell cells[ScreenRows * ScreenCols];
+    uint16_t cursorShape;
+    int cursorCol, cursorRow;
+
+    uint8_t Char(int col, int row) const { return cells[(row - 1) * ScreenCols + col - 1].ch; }
+    uint8_t Attr(int col, int row) const { return cells[(row - 1) * ScreenCols + col - 1].attr; }
+    std::string Text(int col, int row, int count) const {
+        std::string s;
+        for (int i = 0; i < count; ++i) s += static_cast<char>(Char(col + i, row));
+        return s;
+    }
+    // Interior row r of the help window, all 72 cells.
+    std::string Inner(int r) const { return Text(InnerLeft, BoxTop + r, InnerWidth); }
+};
+
+// What the keyboard does each time the program waits for a key and none is there:
+// run some ticks, or take a snapshot and press a key.
+struct StarveStep {
+    uint32_t ticks;  // 0: snapshot and key
+    BiosKey key;
+};
+
+std::deque<StarveStep> StarveScript;
+std::vector<Snapshot> Snapshots;
+
+void OnStarve() {
+    if (StarveScript.empty()) {
+        ADD_FAILURE() << "the program waited for a key nobody planned";
+        HeadlessPushKey(Keys::Esc);
+        return;
+    }
+    const StarveStep step = StarveScript.front();
+    StarveScript.pop_front();
+    if (step.ticks > 0) {
+        HeadlessPushTicks(step.ticks);
+        return;
+    }
+    Snapshot s;
+    std::memcpy(s.cells, ScreenMem, sizeof ScreenMem);
+    s.cursorShape = HeadlessInfo().cursorShape;
+    s.cursorCol = HeadlessInfo().cursorCol;
+    s.cursorRow = HeadlessInfo().cursorRow;
+    Snapshots.push_back(s);
+    HeadlessPushKey(step.key);
+}
+
+// Everything the help screen must leave as it found it.
+struct OutputState {
+    ScreenCell cells[ScreenRows * ScreenCols];
+    WindowRect window;
+    int cursorX, cursorY;
+    int hardwareCol, hardwareRow;
+    uint16_t cursorShape;
+    uint8_t textAttr;
+    const uint8_t* frame;
+    int depth;
+
+    static OutputState Now() {
+        OutputState s;
+        std::memcpy(s.cells, ScreenMem, sizeof ScreenMem);
+        s.window = CurrentWindow;
+        s.cursorX = WhereX();
+        s.cursorY = WhereY();
+        s.hardwareCol = HeadlessInfo().cursorCol;
+        s.hardwareRow = HeadlessInfo().cursorRow;
+        s.cursorShape = HeadlessInfo().cursorShape;
+        s.textAttr = TextAttr;
+        s.frame = CurrentFrame;
+        s.depth = WindowDepth();
+        return s;
+    }
+};
+
+void ExpectSameState(const OutputState& a, const OutputState& b) {
+    EXPECT_EQ(std::memcmp(a.cells, b.cells, sizeof a.cells), 0) << "screen cells differ";
+    EXPECT_EQ(a.window.left, b.window.left);
+    EXPECT_EQ(a.window.top, b.window.top);
+    EXPECT_EQ(a.window.right, b.window.right);
+    EXPECT_EQ(a.window.bottom, b.window.bottom);
+    EXPECT_EQ(a.cursorX, b.cursorX);
+    EXPECT_EQ(a.cursorY, b.cursorY);
+    EXPECT_EQ(a.hardwareCol, b.hardwareCol);
+    EXPECT_EQ(a.hardwareRow, b.hardwareRow);
+    EXPECT_EQ(a.cursorShape, b.cursorShape);
+    EXPECT_EQ(a.textAttr, b.textAttr);
+    EXPECT_EQ(a.frame, b.frame);
+    EXPECT_EQ(a.depth, b.depth);
+}
+
+// The colours start-up puts into attribute entries 1-5.
+constexpr uint8_t StartColours[6] = {0, 0x1A, 0x20, 0x6E, 0x71, 0x6F};
+constexpr uint16_t SomeCursorShape = 0x0607;
+
+class HelpScreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        InitVideo();
+        for (int i = 1; i <= 5; ++i) AttrTable[i] = StartColours[i];
+        // A screen where every cell differs from its neighbours.
+        for (int k = 0; k < ScreenRows * ScreenCols; ++k)
+            ScreenMem[k] = {static_cast<uint8_t>('A' + k % 26), static_cast<uint8_t>(0x10 + k % 7)};
+        SetWindow(1, 1, ScreenCols, ScreenRows);
+        TextAttr = AttrTable[AttrNormal];
+        SetCursorShape(SomeCursorShape);
+        KeyQueue = {};
+        HotKeys.reset();
+        HotKeys.set(Key::F1);
+        HotKeys.set(Key::AltH);
+        HelpHook = ShowHelp;
+        HelpContext = 1;
+        SolutionCount = 0;
+        PrepareCredits();
+        StarveScript.clear();
+        Snapshots.clear();
+        HeadlessSetStarveHandler(OnStarve);
+    }
+    void TearDown() override {
+        HeadlessSetStarveHandler(nullptr);
+        HelpHook = nullptr;
+        HotKeys.reset();
+        HelpContext = 0;
+        SolutionCount = 0;
+        KeyQueue = {};
+        PrepareCredits();
+        EXPECT_TRUE(HeadlessQueueEmpty());
+        EXPECT_TRUE(StarveScript.empty());
+    }
+
+    // Presses the help key, closes help with the other key and returns what GetKey
+    // gave back; the screen as help showed it is the last snapshot.
+    static uint8_t OpenAndClose(BiosKey open, BiosKey close) {
+        StarveScript.push_back({0, close});
+        HeadlessPushKey(open);
+        return GetKey();
+    }
+    // The help screen of a context, as shown.
+    static Snapshot Page(uint16_t context) {
+        HelpContext = context;
+        const size_t before = Snapshots.size();
+        OpenAndClose(Keys::F(1), Keys::Esc);
+        KeyQueue = {};  // the search page's space
+        EXPECT_EQ(Snapshots.size(), before + 1);
+        return Snapshots.back();
+    }
+};
+
+// A context, and the interior rows holding text with the start of one of them.
+struct PageCase {
+    uint16_t context;
+    std::vector<int> rows;  // interior rows that are not blank; row 1 is the version line
+    int sampleRow;
+    const char* sample;     // the start of that row
+};
+
+TEST_F(HelpScreen, EachContextShowsItsPageAndNothingElse) {
+    const PageCase cases[] = {
+        {1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, 16, "AltX - Exit"},
+        {2, {1, 4, 6, 8, 10, 11, 12, 13, 14}, 6, "    You can break this process pressing CTRL/C"},
+        {3, {1, 3, 4}, 3, " You needn't fill the entire shape with pieces."},
+        {4, {1, 3, 5, 7}, 5, "from the current directory.  The file should be created using PRINT/BIN "},
+        {5, {1, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14}, 6, " \":\"   - to prefix the count of usable pieces"},
+        {6, {1, 3, 5, 6, 7, 8, 10, 12, 13, 14, 15}, 8, " ESC   -  leave the edit area                 F7 - rotate 90\xF8"},
+        {7, {1, 3, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15}, 11, "HPLJ2  -  solutions created as graphic"},
+        {8, {1, 3, 4, 5, 7, 8, 9, 10, 11}, 11, "  LJ2   -  for PRINT/HPLJ2 "},
+        {9, {1, 3, 4, 6, 7}, 7, " ENTER  - confirm the new comment"},
+        {10, {1, 3, 5, 6, 7, 8, 9}, 9, " F10    - reset"},
+        {11, {1, 4, 5, 6, 8, 9, 10}, 9, " The values just set are permanently stored at the end of QUADR.EXE"},
+        {12, {1}, 1, "QUADRELLO "},
+        {13, {1}, 1, "QUADRELLO "},
+        {255, {1}, 1, "QUADRELLO "},
+        {65535, {1}, 1, "QUADRELLO "},
+    };
+    const std::string blank(InnerWidth, ' ');
+    for (const PageCase& c : cases) {
+        const Snapshot s = Page(c.context);
+        SCOPED_TRACE("context " + std::to_string(c.context));
+        // The frame with its title, the version line, the window's colour throughout.
+        EXPECT_EQ(s.Char(BoxLeft, BoxTop), 0xDA);
+        EXPECT_EQ(s.Char(BoxRight, BoxBottom), 0xD9);
+        EXPECT_EQ(s.Text(BoxLeft + 31, BoxTop, 10), std::string(" H E L P \xC4"));
+        EXPECT_EQ(s.Inner(1), VersionLine);
+        for (int r = 1; r <= InnerRows; ++r)
+            for (int col = InnerLeft; col < InnerLeft + InnerWidth; ++col)
+                ASSERT_EQ(s.Attr(col, BoxTop + r), HelpAttr) << "row " << r << " column " << col;
+        for (int r = 1; r <= InnerRows; ++r) {
+            const bool listed = std::find(c.rows.begin(), c.rows.end(), r) != c.rows.end();
+            EXPECT_EQ(s.Inner(r) != blank, listed) << "row " << r << ": \"" << s.Inner(r) << '"';
+        }
+        const std::string sample = c.sample;
+        EXPECT_EQ(s.Inner(c.sampleRow).substr(0, sample.size()), sample);
+        EXPECT_EQ(s.cursorShape, CursorHidden);
+    }
+}
+
+// The comment of a library entry, without the padding spaces.
+std::string ExampleComment(int entry) {
+    constexpr size_t RecordSize = 67, CommentAt = 5, CommentChars = 15;
+    const uint8_t* field = ExampleLibraryData + 2 + RecordSize * static_cast<size_t>(entry - 1) + CommentAt;
+    std::string text(reinterpret_cast<const char*>(field + 1), std::min<size_t>(field[0], CommentChars));
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+TEST_F(HelpScreen, EditorPageNamesTheWideAndTheTallExampleByTheirComments) {
+    const std::string row = Page(6).Inner(15);
+    for (int entry : {10, 11}) {
+        const std::string comment = ExampleComment(entry);
+        ASSERT_FALSE(comment.empty());
+        EXPECT_NE(row.find('"' + comment + '"'), std::string::npos) << "entry " << entry << ": " << comment;
+    }
+    EXPECT_NE(row.find("Data"), std::string::npos);
+}
+
+TEST_F(HelpScreen, ContextZeroShowsNothingAndSwallowsTheKey) {
+    HelpContext = 0;
+    const OutputState before = OutputState::Now();
+    HeadlessPushKey(Keys::F(1));
+    EXPECT_EQ(GetKey(), Key::AfterHelp);
+    EXPECT_TRUE(SpecialKey);
+    EXPECT_TRUE(Snapshots.empty());  // help never waited for a key
+    ExpectSameState(before, OutputState::Now());
+}
+
+TEST_F(HelpScreen, MainPageTellsWhetherThereAreSolutionsToBrowse) {
+    const Snapshot none = Page(1);
+    EXPECT_EQ(none.Inner(5).substr(0, 71), "QUADRELLO covers arbitrary shapes with the standard set of five-square ");
+    EXPECT_EQ(none.Inner(6).substr(0, 8), "pieces. ");
+    SolutionCount = 3;
+    const Snapshot some = Page(1);
+    EXPECT_EQ(some.Inner(5), PadTo("  The solutions can be showed using PageUp and PageDown keys. If the ", 72));
+    EXPECT_EQ(some.Inner(7), PadTo("  The white diamond shows the current position in solution's buffer.", 72));
+    // Everything else is the same.
+    for (int r = 1; r <= InnerRows; ++r) {
+        if (r < 5 || r > 7) {
+            EXPECT_EQ(none.Inner(r), some.Inner(r)) << "row " << r;
+        }
+    }
+    EXPECT_EQ(some.Inner(8), std::string(71, '-') + ' ');
+    EXPECT_EQ(some.Inner(15).substr(0, 21), "AltI - Ignore \xAB of sy");
+}
+
+TEST_F(HelpScreen, CreditRowsHoldTheCentredLinesOrNothingWhenTheStoreIsDamaged) {
+    const Snapshot good = Page(1);
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_NE(CreditLine(n), "");
+        EXPECT_EQ(good.Inner(1 + n), Centre(CreditLine(n), CreditWidth) + ' ');
+    }
+    uint8_t store[256];
+    std::memcpy(store, CreditsStore, sizeof store);
+    store[100] = static_cast<uint8_t>(store[100] + 1);
+    PrepareCreditsFrom(store, CreditsKey);
+    const Snapshot damaged = Page(1);
+    for (int r = 2; r <= 4; ++r) EXPECT_EQ(damaged.Inner(r), std::string(InnerWidth, ' ')) << "row " << r;
+    EXPECT_EQ(damaged.Inner(1), VersionLine);
+    EXPECT_EQ(damaged.Inner(5), good.Inner(5));
+}
+
+TEST_F(HelpScreen, ClosingKeyGoesNowhereAndLaterKeysArriveInOrder) {
+    const BiosKey closers[] = {Keys::Esc, Keys::Enter, Keys::Ch('x'), Keys::Alt('x'), Keys::F(1), Keys::Alt('h')};
+    for (const BiosKey& close : closers) {
+        HeadlessPushKey(Keys::Alt('h'));
+        HeadlessPushKey(close);  // read by help itself
+        HeadlessPushKey(Keys::Ch('q'));
+        HeadlessPushKey(Keys::Down);
+        EXPECT_EQ(GetKey(), Key::AfterHelp);
+        EXPECT_TRUE(SpecialKey);
+        EXPECT_EQ(GetKey(), 'q');
+        EXPECT_FALSE(SpecialKey);
+        EXPECT_EQ(GetKey(), Key::Down);
+        EXPECT_TRUE(SpecialKey);
+    }
+}
+
+TEST_F(HelpScreen, ScreenAndDialogAreExactlyAsBeforeHelp) {
+    // A dialog of its own: a box with its interior as the window, the edit cursor
+    // shown in it, its own colour, keys waiting behind the help key.
+    ASSERT_TRUE(PushWindow());
+    DrawFrame(FrameSpec{2, 20, 9, 30, 5, AttrEdit, " NUM "});
+    GotoXY(7, 3);
+    UseAttr(AttrEdit);
+    SetCursorShape(EditCursorShape);
+    WriteText("12");
+    const uint16_t contexts[] = {3, 1, 2, 0, 12};
+    for (uint16_t context : contexts) {
+        HelpContext = context;
+        const OutputState before = OutputState::Now();
+        const size_t shown = Snapshots.size();
+        if (context != 0) StarveScript.push_back({0, Keys::Esc});
+        HeadlessPushKey(Keys::F(1));
+        EXPECT_EQ(GetKey(), Key::AfterHelp);
+        KeyQueue = {};  // the search page's space
+        ExpectSameState(before, OutputState::Now());
+        if (context != 0) {
+            ASSERT_EQ(Snapshots.size(), shown + 1);
+            EXPECT_EQ(Snapshots.back().cursorShape, CursorHidden);
+            EXPECT_EQ(Snapshots.back().Inner(1), VersionLine);  // drawn over the dialog
+        }
+        // The dialog goes on where it was: its next character lands after the last.
+        HeadlessPushKey(Keys::Ch('3'));
+        EXPECT_EQ(GetKey(), '3');
+        WriteText("3");
+        EXPECT_EQ(WhereX(), before.cursorX + 1);
+        EXPECT_EQ(ScreenMem[(9 + 3 - 1) * ScreenCols + (20 + before.cursorX - 1)].ch, '3');
+        EXPECT_EQ(ScreenMem[(9 + 3 - 1) * ScreenCols + (20 + before.cursorX - 1)].attr, AttrTable[AttrEdit]);
+    }
+    PopWindow();
+}
+
+// True when two snapshots show the same screen and cursor.
+bool SameScreen(const Snapshot& a, const Snapshot& b) {
+    return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0 && a.cursorShape == b.cursorShape &&
+           a.cursorCol == b.cursorCol && a.cursorRow == b.cursorRow;
+}
+
+TEST_F(HelpScreen, HelpInsideAPickListLeavesTheListAsItWas) {
+    constexpr int Items = 6, Width = 4;
+    uint8_t items[Items * Width];
+    for (int i = 0; i < Items; ++i) {
+        const std::string item = "ab" + std::to_string(10 + i);
+        std::memcpy(items + i * Width, item.data(), Width);
+    }
+    const PickListSpec spec{PickSaveScreen, 1, Items, FrameSpec{1, 30, 8, Width, 4, AttrBox, " PDT "},
+                            AttrEdit, AttrEdit, items};
+    HelpContext = 5;
+    HeadlessPushKey(Keys::Down);
+    HeadlessPushKey(Keys::Down);
+    StarveScript.push_back({0, Keys::F(1)});   // the list waits: press the help key
+    StarveScript.push_back({0, Keys::Esc});    // help waits: close it with Esc
+    StarveScript.push_back({0, Keys::Down});   // the list waits again
+    StarveScript.push_back({0, Keys::Enter});
+    // Esc would have ended the list on its third item; it went to help instead.
+    EXPECT_EQ(PickList(spec), 4);
+    ASSERT_EQ(Snapshots.size(), 4u);
+    EXPECT_EQ(Snapshots[1].Inner(3).substr(0, 20), "The LOAD option load");
+    EXPECT_TRUE(SameScreen(Snapshots[0], Snapshots[2]));
+}
+
+TEST_F(HelpScreen, HelpInsideTheLineEditorLeavesTheFieldAndItsCursorAsTheyWere) {
+    std::bitset<256> enter;
+    enter.set(Key::Enter);
+    WriteAttrAt(12, 24, "        ", AttrNormal);
+    HelpContext = 9;
+    HeadlessPushKey(Keys::Ch('a'));
+    HeadlessPushKey(Keys::Ch('b'));
+    StarveScript.push_back({0, Keys::Alt('h')});
+    StarveScript.push_back({0, Keys::Esc});
+    StarveScript.push_back({0, Keys::Ch('c')});
+    StarveScript.push_back({0, Keys::Enter});
+    EditLine(12, 24, 8, enter, false, AttrEdit);
+    EXPECT_EQ(EditResult, "abc");
+    EXPECT_EQ(LastKey, Key::Enter);
+    ASSERT_EQ(Snapshots.size(), 4u);
+    EXPECT_EQ(Snapshots[1].Inner(3).substr(0, 20), "Enter or edit 16 cha");
+    EXPECT_EQ(Snapshots[1].cursorShape, CursorHidden);
+    EXPECT_EQ(Snapshots[0].cursorShape, EditCursorShape);
+    EXPECT_TRUE(SameScreen(Snapshots[0], Snapshots[2]));
+}
+
+TEST_F(HelpScreen, SearchPageLetsTheElapsedClockShowThroughAndQueuesASpace) {
+    HookTimer();
+    StartElapsedClock();
+    HelpContext = 2;
+    StarveScript.push_back({37, {}});  // two seconds of ticks while help is shown
+    StarveScript.push_back({0, Keys::Esc});
+    HeadlessPushKey(Keys::F(1));
+    EXPECT_EQ(GetKey(), Key::AfterHelp);
+    StopClock(ClockElapsed);
+    UnhookTimer();
+    ASSERT_EQ(Snapshots.size(), 1u);
+    const Snapshot& s = Snapshots.back();
+    EXPECT_EQ(s.Text(22, ElapsedRow, 15), "Elapsed time ->");
+    EXPECT_EQ(s.Text(37, ElapsedRow, 10), " 00:00:02 ");
+    // A space, an ordinary key, waits in the queue afterwards.
+    EXPECT_EQ(GetKey(), Key::Space);
+    EXPECT_FALSE(SpecialKey);
+    EXPECT_EQ(KeyQueue.readPos, KeyQueue.writePos);
+}
+
+TEST_F(HelpScreen, HelpTakesItsSavedScreenOffTheStackAgain) {
+    ASSERT_TRUE(PushWindow());
+    const int depth = WindowDepth();
+    StarveScript.push_back({0, Keys::Esc});
+    HeadlessPushKey(Keys::F(1));
+    GetKey();
+    EXPECT_EQ(WindowDepth(), depth);
+    PopWindow();
+}
+
+// ---- The help screen in the running program ---------------------------------------
+
+// All cells of the screen as the session saw them last.
+std::vector<uint16_t> Cells(const Session& s) {
+    std::vector<uint16_t> cells;
+    for (int row = 1; row <= ScreenRows; ++row)
+        for (int col = 1; col <= ScreenCols; ++col)
+            cells.push_back(static_cast<uint16_t>(s.Char(col, row) << 8 | s.Attr(col, row)));
+    return cells;
+}
+
+TEST(HelpSession, HelpKeysShowTheMainPageAndLeaveNoTrace) {
+    const BiosKey helpKeys[] = {Keys::F(1), Keys::Alt('h')};
+    for (const BiosKey& key : helpKeys) {
+        Session s;
+        const std::vector<uint16_t> before = Cells(s);
+        const uint16_t shape = s.CursorShape();
+        s.Press(key);
+        EXPECT_EQ(s.Text(InnerLeft, BoxTop + 1, InnerWidth), VersionLine);
+        EXPECT_EQ(s.Text(InnerLeft, BoxTop + 16, 11), "AltX - Exit");
+        EXPECT_EQ(s.Attr(InnerLeft, BoxTop + 16), HelpAttr);
+        // The time of day outside the box keeps ticking.
+        s.Tick(19);
+        EXPECT_EQ(s.Text(TimeOfDayCol, TimeOfDayRow, 8), "12:00:01");
+        s.Press(Keys::Alt('x'));  // closes help and nothing else
+        EXPECT_FALSE(s.Exited());
+        // The screen as it was saved, the clock's field too, until its next second.
+        EXPECT_TRUE(Cells(s) == before);
+        s.Tick(18);
+        EXPECT_EQ(s.Text(TimeOfDayCol, TimeOfDayRow, 8), "12:00:02");
+        EXPECT_EQ(s.CursorShape(), shape);
+        s.Press(Keys::Alt('x'));
+        EXPECT_TRUE(s.Exited());
+        EXPECT_EQ(s.ExitCode(), 0);
+    }
+}
+
+TEST(HelpSession, AfterHelpTheMainLoopGoesOnWithTheNextKey) {
+    Session s;
+    s.Send({Keys::F(1), Keys::Esc, Keys::Right});
+    // The highlight moved from "Edit" to "Save": the key after the closing one counted.
+    EXPECT_EQ(s.Attr(8, 2), HelpAttr);
+    EXPECT_EQ(s.Attr(3, 2), 0x6E);
+}
+
+TEST(HelpSession, HelpInsideTheNumDialogShowsPageThreeAndTheDialogGoesOn) {
+    Session s;
+    s.Send({Keys::Alt('n'), Keys::Up, Keys::Up});  // 10 highlighted
+    const std::vector<uint16_t> before = Cells(s);
+    s.Press(Keys::Alt('h'));
+    EXPECT_EQ(s.Text(InnerLeft, BoxTop + 3, 67), " You needn't fill the entire shape with pieces.  The NUM parameter ");
+    s.Press(Keys::Enter);  // closes help, does not choose
+    EXPECT_TRUE(Cells(s) == before);
+    s.Press(Keys::Enter);
+    EXPECT_EQ(s.Text(SquaresCol + 6, SquaresRow, 2), "10");
+}
+
+// Steps to the small five-piece example 122 (five coverings) and starts the search.
+const std::vector<Step> SearchTravelOfF = {Keys::CtrlD, Keys::CtrlD, Keys::CtrlD, Keys::Alt('m')};
+
+TEST(HelpSession, HelpDuringTheSearchShowsTheElapsedClockAndTheSearchGoesOnAfterwards) {
+    Session plain;
+    plain.Send(SearchTravelOfF);
+    const std::string count = plain.Text(CountCol, CountRow, CountWidth);
+    // Esc in the search stops it after its next covering.
+    Session stopped;
+    std::vector<Step> withEsc = SearchTravelOfF;
+    withEsc.push_back(Keys::Esc);
+    stopped.Send(withEsc);
+    ASSERT_NE(stopped.Text(CountCol, CountRow, CountWidth), count);
+
+    Session s;
+    std::vector<Step> steps = SearchTravelOfF;
+    steps.push_back(Keys::F(1));  // read by the search's first key poll
+    s.Send(steps);
+    ASSERT_FALSE(s.Exited());
+    EXPECT_EQ(s.Text(InnerLeft, BoxTop + 6, 40), "    You can break this process pressing ");
+    EXPECT_EQ(s.Text(22, ElapsedRow, 16), "Elapsed time -> ");
+    // The clock writes its field at its next second, right after the arrow.
+    s.Tick(37);
+    EXPECT_EQ(s.Text(22, ElapsedRow, 24), "Elapsed time -> 00:00:02");
+    // Esc closes help only: the search goes on and finds every covering.
+    s.Press(Keys::Esc);
+    EXPECT_NE(s.Char(BoxLeft, BoxTop), 0xDA);
+    EXPECT_EQ(s.Text(CountCol, CountRow, CountWidth), count);
+    EXPECT_FALSE(s.Exited());
+}
+
+}  // namespace

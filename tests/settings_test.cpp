@@ -1,0 +1,334 @@
+// The printer settings: the typed values, the record at the end of a copy of an
+// executable (read, written in place, appended once), and the dialog driven by keys,
+// in-process and through the whole program.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "print/settings.h"
+#include "screen/platform/headless.h"
+#include "screen/toolkit.h"
+#include "tests/harness.h"
+#include "tests/support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string Tail(const std::string& bytes) { return bytes.substr(bytes.size() - 6); }
+
+const std::string DefaultBytes("\xCD\xAB\x67\x41\x03\x04", 6);
+
+// A copy of the batch solver's executable in a fresh folder, standing in for the
+// program's own file.
+class OwnFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = MakeTempDir();
+        exe = dir + "/quadr";
+        fs::copy_file(QUADR_BINARY_DIR "/quadr-solve", exe);
+        original = ReadAll(exe);
+        ASSERT_GT(original.size(), 6u);
+        ASSERT_NE(Tail(original).substr(0, 2), "\xCD\xAB");
+        HeadlessSetOwnPath(exe);
+    }
+    void TearDown() override {
+        HeadlessSetOwnPath("");
+        fs::remove_all(dir);
+        PrintSettings = DefaultSettings;
+        SettingsPosition = 0;
+    }
+    std::string dir, exe, original;
+};
+
+TEST(TypedValues, TenthsOfAnInch) {
+    const struct {
+        const char* text;
+        int tenths;  // -1: refused
+    } cases[] = {
+        {"25.5", 255}, {"25.6", -1}, {"30", -1},   {"0", -1},     {"0.05", 0},   {"10.3", 103},
+        {" 6.5", 65},  {"6.5", 65},  {"6", 60},    {"6.", 60},    {".5", 5},     {"25.59", 255},
+        {"0.0", -1},   {"", -1},     {".", -1},    {"6,5", -1},   {"6.5x", -1},  {"1 0", -1},
+        {"-1", -1},    {"+5", -1},   {"999", -1},  {"00012.3", 123}, {"0.01", 0}, {"1e1", -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseTenths(c.text), c.tenths) << '"' << c.text << '"';
+}
+
+TEST_F(OwnFile, AFileWithoutARecordGivesTheDefaultsAndGrowsBySixBytesOnce) {
+    ReadSettings();
+    EXPECT_EQ(SettingsPosition, static_cast<int32_t>(original.size()));
+    EXPECT_EQ(PrintSettings.magic, 0xABCD);
+    EXPECT_EQ(PrintSettings.pageLength, 103);
+    EXPECT_EQ(PrintSettings.pageWidth, 65);
+    EXPECT_EQ(PrintSettings.epsonMode, 3);
+    EXPECT_EQ(PrintSettings.laserResolution, 4);
+    WriteSettings();
+    std::string now = ReadAll(exe);
+    ASSERT_EQ(now.size(), original.size() + 6);
+    EXPECT_EQ(now.substr(0, original.size()), original);
+    EXPECT_EQ(Tail(now), DefaultBytes);
+    // Later write-backs, in this run or the next, replace the record in place.
+    PrintSettings.pageWidth = 80;
+    WriteSettings();
+    ReadSettings();
+    EXPECT_EQ(PrintSettings.pageWidth, 80);
+    PrintSettings.epsonMode = 1;
+    WriteSettings();
+    now = ReadAll(exe);
+    ASSERT_EQ(now.size(), original.size() + 6);
+    EXPECT_EQ(now.substr(0, original.size()), original);
+    EXPECT_EQ(Tail(now), std::string("\xCD\xAB\x67\x50\x01\x04", 6));
+    EXPECT_EQ(fs::status(exe).permissions(), fs::status(QUADR_BINARY_DIR "/quadr-solve").permissions());
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(OwnFile, ARecordAtTheEndIsReadAndRewrittenInPlace) {
+    const std::string withRecord = original + std::string("\xCD\xAB\x67\x41\x01\x02", 6);
+    WriteAll(exe, withRecord);
+    fs::permissions(exe, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    ReadSettings();
+    EXPECT_EQ(SettingsPosition, static_cast<int32_t>(original.size()));
+    EXPECT_EQ(PrintSettings.pageLength, 103);
+    EXPECT_EQ(PrintSettings.pageWidth, 65);
+    EXPECT_EQ(PrintSettings.epsonMode, 1);
+    EXPECT_EQ(PrintSettings.laserResolution, 2);
+    WriteSettings();
+    EXPECT_EQ(ReadAll(exe), withRecord);
+    EXPECT_EQ(fs::status(exe).permissions(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
+TEST_F(OwnFile, WriteBacksGoToTheFileFoundAtStartUp) {
+    ReadSettings();
+    WriteSettings();
+    // Once replaced, the system names the running program's file "... (deleted)".
+    HeadlessSetOwnPath(exe + " (deleted)");
+    PrintSettings.laserResolution = 1;
+    WriteSettings();
+    const std::string now = ReadAll(exe);
+    ASSERT_EQ(now.size(), original.size() + 6);
+    EXPECT_EQ(Tail(now), std::string("\xCD\xAB\x67\x41\x03\x01", 6));
+}
+
+TEST_F(OwnFile, ChoicesOutsideOneToFourBecomeTheDefaults) {
+    const struct {
+        uint8_t epson, laser, epsonAfter, laserAfter;
+    } cases[] = {{0, 0, 3, 4}, {5, 9, 3, 4}, {255, 1, 3, 1}, {4, 200, 4, 4}};
+    for (const auto& c : cases) {
+        const std::string record = {'\xCD', '\xAB', '\x20', '\x30', static_cast<char>(c.epson), static_cast<char>(c.laser)};
+        WriteAll(exe, original + record);
+        ReadSettings();
+        EXPECT_EQ(PrintSettings.pageLength, 0x20);
+        EXPECT_EQ(PrintSettings.pageWidth, 0x30);
+        EXPECT_EQ(PrintSettings.epsonMode, c.epsonAfter);
+        EXPECT_EQ(PrintSettings.laserResolution, c.laserAfter);
+        EXPECT_EQ(SettingsPosition, static_cast<int32_t>(original.size()));
+    }
+}
+
+TEST_F(OwnFile, NoFileMeansDefaultsForTheRunOnly) {
+    const struct {
+        const char* what;
+        std::string path;
+    } cases[] = {{"unknown", ""}, {"missing", dir + "/none"}, {"a folder", dir}};
+    for (const auto& c : cases) {
+        HeadlessSetOwnPath(c.path);
+        PrintSettings = {0, 1, 2, 3, 4};
+        ReadSettings();
+        EXPECT_EQ(SettingsPosition, 0) << c.what;
+        EXPECT_EQ(PrintSettings.pageLength, 103) << c.what;
+        WriteSettings();
+    }
+    EXPECT_EQ(ReadAll(exe), original);
+    EXPECT_FALSE(fs::exists(dir + "/none"));
+}
+
+TEST_F(OwnFile, AFileTooShortForARecordIsNeverWritten) {
+    WriteAll(exe, "abc");
+    ReadSettings();
+    EXPECT_EQ(SettingsPosition, 0);
+    WriteSettings();
+    EXPECT_EQ(ReadAll(exe), "abc");
+}
+
+TEST_F(OwnFile, AFileGoneWhenTheDialogIsLeftKeepsTheValuesInMemory) {
+    ReadSettings();
+    fs::rename(dir, dir + "-moved");
+    PrintSettings.pageLength = 50;
+    WriteSettings();
+    EXPECT_EQ(PrintSettings.pageLength, 50);
+    fs::rename(dir + "-moved", dir);
+    EXPECT_EQ(ReadAll(exe), original);
+}
+
+// ---- The dialog in-process -----------------------------------------------------------
+
+void StarveWithEsc() { HeadlessPushKey(Keys::Esc); }
+
+void Push(const std::vector<BiosKey>& keys) {
+    for (const BiosKey& k : keys) HeadlessPushKey(k);
+}
+
+// Enter on the highlighted value, the field emptied, the text typed, Enter.
+std::vector<BiosKey> TypeValue(const std::string& text) {
+    std::vector<BiosKey> keys = {Keys::Enter, Keys::Del, Keys::Del, Keys::Del, Keys::Del};
+    for (char ch : text) keys.push_back(Keys::Ch(ch));
+    keys.push_back(Keys::Enter);
+    return keys;
+}
+
+std::vector<BiosKey> Then(std::vector<BiosKey> first, const std::vector<BiosKey>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+
+class SettingsDialog : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetToolkit();
+        for (int i = 1; i <= 5; ++i) AttrTable[i] = Colours[i];
+        PrintSettings = DefaultSettings;
+        SettingsPosition = 0;
+        HeadlessSetStarveHandler(StarveWithEsc);
+    }
+    void TearDown() override {
+        HeadlessSetStarveHandler(nullptr);
+        EXPECT_TRUE(HeadlessQueueEmpty());
+        EXPECT_EQ(WindowDepth(), 0);
+        PrintSettings = DefaultSettings;
+    }
+    static constexpr uint8_t Colours[6] = {0, 0x1A, 0x20, 0x6E, 0x71, 0x6F};
+};
+
+TEST_F(SettingsDialog, KeysChangeTheRecord) {
+    const struct {
+        const char* what;
+        std::vector<BiosKey> keys;  // Esc follows
+        uint8_t length, width, epson, laser;
+    } cases[] = {
+        {"nothing", {}, 103, 65, 3, 4},
+        {"25.5 stores 255", TypeValue("25.5"), 255, 65, 3, 4},
+        {"25.6 is refused", TypeValue("25.6"), 103, 65, 3, 4},
+        {"0 is refused", TypeValue("0"), 103, 65, 3, 4},
+        {"0.05 stores 0", TypeValue("0.05"), 0, 65, 3, 4},
+        {"letters are refused", TypeValue("ab"), 103, 65, 3, 4},
+        {"the width is item 2", Then({Keys::Down}, TypeValue("8.5")), 103, 85, 3, 4},
+        {"both values", Then(TypeValue("11"), Then({Keys::Down}, TypeValue("0.1"))), 110, 1, 3, 4},
+        {"Esc in the field keeps the value", {Keys::Enter, Keys::Del, Keys::Ch('9'), Keys::Esc}, 103, 65, 3, 4},
+        {"Enter on item 3 chooses Epson mode 1", {Keys::Down, Keys::Down, Keys::Enter}, 103, 65, 1, 4},
+        {"Enter on item 6 chooses Epson mode 4", {Keys::Down, Keys::Down, Keys::Down, Keys::Down, Keys::Down,
+                                                  Keys::Enter}, 103, 65, 4, 4},
+        {"Up from item 1 wraps to item 10", {Keys::Up, Keys::Up, Keys::Up, Keys::Enter}, 103, 65, 3, 2},
+        {"Down from item 10 wraps to item 1", {Keys::Up, Keys::Down, Keys::Down, Keys::Down, Keys::Enter}, 103, 65, 1,
+         4},
+        {"Up, Enter on item 7 gives 75", {Keys::Up, Keys::Up, Keys::Up, Keys::Up, Keys::Enter}, 103, 65, 3, 1},
+        {"ordinary keys do nothing", {Keys::Ch('x'), Keys::Down, Keys::Down, Keys::Ch('y'),
+                                      Keys::Enter}, 103, 65, 1, 4},
+        {"other special keys do nothing", {Keys::Home, Keys::PgDn, Keys::Right, Keys::Enter, Keys::Esc}, 103, 65, 3, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrintSettings = DefaultSettings;
+        Push(c.keys);
+        Push({Keys::Esc});
+        RunSettingsDialog();
+        EXPECT_EQ(PrintSettings.pageLength, c.length);
+        EXPECT_EQ(PrintSettings.pageWidth, c.width);
+        EXPECT_EQ(PrintSettings.epsonMode, c.epson);
+        EXPECT_EQ(PrintSettings.laserResolution, c.laser);
+        EXPECT_EQ(HelpContext, 11);
+    }
+}
+
+// ---- The dialog through the whole program -------------------------------------------
+
+// Alt-P, down to CONFG, Enter: the settings dialog.
+const std::vector<Step> OpenDialog = {Keys::Alt('p'), Keys::Down, Keys::Down, Keys::Down, Keys::Down, Keys::Enter};
+
+TEST_F(OwnFile, DialogScreenAndRecordRoundTrip) {
+    SessionOptions options;
+    options.ownPath = exe;
+    {
+        Session s(options);
+        s.Send(OpenDialog);
+        ASSERT_FALSE(s.Exited()) << s.Console();
+        // The frame at column 28, row 5, title, labels, values and check marks.
+        EXPECT_EQ(s.Char(28, 5), 0xDA);
+        EXPECT_EQ(s.Char(39, 5), 0xBF);
+        EXPECT_EQ(s.Char(28, 20), 0xC0);
+        EXPECT_NE(s.Text(29, 5, 10).find(" Setting "), std::string::npos) << s.Text(29, 5, 10);
+        const char* rows[14] = {"PAGELENGTH", "   10.3 \" ", "PAGE WIDTH", "    6.5 \" ", "---EPSON--",
+                                "   0(60)  ", "   4(80)  ", "   5(72)  ", "   5(80)  ", "-LASERJET-",
+                                "     75   ", "    100   ", "    150   ", "    300   "};
+        std::string expected[14];
+        for (int i = 0; i < 14; ++i) expected[i] = rows[i];
+        expected[7][1] = '\xFB';
+        expected[13][1] = '\xFB';
+        for (int i = 0; i < 14; ++i) EXPECT_EQ(s.Text(29, 6 + i, 10), expected[i]) << "row " << i + 1;
+        // Item 1 is highlighted: its row toggled with colour 5 (71h xor 6Fh).
+        EXPECT_EQ(s.Attr(29, 7), 0x1E);
+        EXPECT_EQ(s.Attr(38, 7), 0x1E);
+        EXPECT_EQ(s.Attr(29, 9), 0x71);
+        s.Press(Keys::Up);
+        EXPECT_EQ(s.Attr(29, 19), 0x1E);
+        EXPECT_EQ(s.Attr(29, 7), 0x71);
+        s.Press(Keys::Down);
+        EXPECT_EQ(s.Attr(29, 7), 0x1E);
+        // 25.5 is stored and shown; 25.6 and 0 leave it.
+        std::vector<Step> keys;
+        for (const char* text : {"25.5", "25.6", "0"})
+            for (const BiosKey& k : TypeValue(text)) keys.emplace_back(k);
+        s.Send(keys);
+        EXPECT_EQ(s.Text(32, 7, 4), "25.5");
+        // Epson 5(80): the check mark moves.
+        s.Send({Keys::Down, Keys::Down, Keys::Down, Keys::Down, Keys::Down, Keys::Enter});
+        EXPECT_EQ(s.Char(30, 13), ' ');
+        EXPECT_EQ(s.Char(30, 14), 0xFB);
+        s.Press(Keys::Esc);
+        EXPECT_EQ(s.Char(30, 14), ' ') << "the dialog's window is gone";
+        EXPECT_EQ(s.Text(28, 4, 5), "ASCII");
+        s.Press(Keys::Alt('x'));
+        EXPECT_TRUE(s.Exited());
+        EXPECT_EQ(s.ExitCode(), 0);
+    }
+    std::string now = ReadAll(exe);
+    ASSERT_EQ(now.size(), original.size() + 6);
+    EXPECT_EQ(now.substr(0, original.size()), original);
+    EXPECT_EQ(Tail(now), std::string("\xCD\xAB\xFF\x41\x04\x04", 6));
+    {
+        // The next run starts with the stored values and rewrites them in place.
+        Session s(options);
+        s.Send(OpenDialog);
+        EXPECT_EQ(s.Text(32, 7, 4), "25.5");
+        EXPECT_EQ(s.Char(30, 14), 0xFB);
+        std::vector<Step> retype;
+        for (const BiosKey& k : TypeValue("10.3")) retype.emplace_back(k);
+        s.Send(retype);
+        s.Send({Keys::Esc, Keys::Alt('x')});
+        EXPECT_EQ(s.ExitCode(), 0);
+    }
+    now = ReadAll(exe);
+    ASSERT_EQ(now.size(), original.size() + 6);
+    EXPECT_EQ(Tail(now), std::string("\xCD\xAB\x67\x41\x04\x04", 6));
+}
+
+}  // namespace
