@@ -164,11 +164,13 @@ Bytes FormatBin() {
     return out;
 }
 
-void WriteBinFile() {
-    if (SolutionList.head == nullptr) return;
+uint16_t WriteBinFile() {
+    if (SolutionList.head == nullptr) return 0;
     if (FileName.empty()) FileName = DefaultName;
-    if (!ShapeFitsRecord()) return;
-    SaveWholeFile(ExistingName(FileName, Extension), FormatBin());
+    if (!ShapeFitsRecord()) return 0;
+    const Bytes file = FormatBin();
+    SaveWholeFile(ExistingName(FileName, Extension), file);
+    return GetWord(file.data() + HeaderCountOffset);
 }
 
 void ReadBinFile() { ReadBinFrom(ExistingName(FileName, Extension)); }

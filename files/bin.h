@@ -59,7 +59,8 @@ Bytes FormatBin();
 
 // Writes the problem and every stored solution to FileName + ".BIN" ("$quadr$" when no
 // name is set); nothing when no solution is stored or the shape does not fit a record.
-void WriteBinFile();
+// Returns the number of solutions written.
+uint16_t WriteBinFile();
 // Reads FileName + ".BIN": the problem into the working record and its solutions
 // into the solution list (the caller has freed the list and cleared the board).
 void ReadBinFile();

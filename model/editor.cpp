@@ -31,14 +31,13 @@ inline uint8_t& At(int x, int y) { return Board[x + BoardCols * y]; }
 
 enum class Transform { MirrorRows, MirrorColumns, Turn };
 
-// The shape drawing follows the whole edit area while the editor runs.
+// The shape drawing follows the whole edit area while the editor runs; the shape's
+// extents (dx, dy) stay those of the last normalisation.
 void UseEditArea() {
     ShapeBox.minCol = 1;
     ShapeBox.maxCol = EditCols;
     ShapeBox.minRow = 1;
     ShapeBox.maxRow = EditRows;
-    ShapeBox.dx = EditCols - 1;
-    ShapeBox.dy = EditRows - 1;
     ShapeBox.rowBytes = EditRowBytes;
 }
 

@@ -32,7 +32,8 @@ void PrintSolutions(uint8_t kind) {
     if (SolutionList.head == nullptr) return;
     if (FileName.empty()) FileName = DefaultFileName;
     if (kind == PrintBin) {
-        WriteBinFile();
+        // The BIN file walks the same list; the job counts the solutions it holds.
+        PrintJob.solutionNumber = WriteBinFile();
         return;
     }
     const BandFormat& format = *BandFormats[kind];

@@ -178,7 +178,13 @@ int PickList(const PickListSpec& spec) {
     const bool saveScreen = (spec.flags & PickSaveScreen) != 0;
     uint16_t savedShape = 0;
     if (saveScreen) {
-        if (!PushWindow()) return 0;
+        // Without memory to save the screen the list is not shown; callers see it
+        // ended by Esc on no item, and so change nothing.
+        if (!PushWindow()) {
+            LastKey = Key::Esc;
+            EditResult.clear();
+            return 0;
+        }
     } else {
         savedShape = GetCursorShape();
     }

@@ -119,13 +119,12 @@ void CmdMake() {
     Uncover();
     ShowPosition(0);
     BlankSolutionLine();
-    uint8_t pieces = static_cast<uint8_t>(Min(ShapeBox.squareCount / 5, PieceCount));
-    if (pieces > NumLimit) pieces = NumLimit;
-    if (pieces > AllowedCount) pieces = AllowedCount;
+    // The pieces the shape needs, lowered to the Num limit and then to the allowed count.
+    const uint16_t pieces = Min(Min(ShapeBox.squareCount / 5, NumLimit), AllowedCount);
     ShowSquares();
     if (pieces == 0) return;
-    TargetCount = pieces;
-    PiecesPerSolution = pieces;
+    TargetCount = static_cast<uint8_t>(pieces);
+    PiecesPerSolution = static_cast<uint8_t>(pieces);
     FreeSolutions();
     HelpContext = HelpMake;
     ScrollOffset = 0;

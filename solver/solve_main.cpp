@@ -13,6 +13,7 @@
 #include <string>
 
 #include "files/bin.h"
+#include "files/fileio.h"
 #include "files/pdt.h"
 #include "model/board.h"
 #include "model/examples.h"
@@ -41,12 +42,15 @@ constexpr const char* Usage =
     "  --words                 print each solution as its placement words\n"
     "  --picture               draw each solution with its piece letters\n"
     "  --literal               use the literal search\n"
-    "  --threads N             worker threads for the search engine\n";
+    "  --threads N             worker threads for the search engine\n"
+    "       quadr-solve --dump-examples FILE\n"
+    "  writes the built-in example library block (a 16-bit count, then 67-byte records)\n";
 
 // What the command line asked for.
 struct Options {
     enum class Source { None, Record, Example, File } source = Source::None;
     std::string argument;  // the hex text, the example number or the file name
+    std::string dumpPath;  // where --dump-examples writes the library, if given
     bool words = false;
     bool picture = false;
     unsigned long limit = 0;  // 0: no limit
@@ -118,13 +122,16 @@ void ParseArguments(int argc, char** argv) {
             ForceLiteralSearch = true;
         } else if (a == "--threads") {
             SearchThreads = static_cast<int>(ParseNumber("--threads", value(), 0));
+        } else if (a == "--dump-examples") {
+            Opt.dumpPath = value();
         } else if (!a.empty() && a[0] == '-') {
             Fail("unknown option " + a + "\n" + Usage);
         } else {
             setSource(Options::Source::File, a);
         }
     }
-    if (Opt.source == Options::Source::None) Fail(std::string("no problem given\n") + Usage);
+    if (!Opt.dumpPath.empty() && Opt.source != Options::Source::None) Fail("--dump-examples takes no problem");
+    if (Opt.dumpPath.empty() && Opt.source == Options::Source::None) Fail(std::string("no problem given\n") + Usage);
 }
 
 // The value of one hexadecimal digit, or -1.
@@ -251,6 +258,11 @@ void Solve() {
 int main(int argc, char** argv) {
     ParseArguments(argc, argv);
     std::set_new_handler(OnOutOfMemory);
+    if (!Opt.dumpPath.empty()) {
+        // The block exactly as the program holds it, written under a temporary name first.
+        SaveWholeFile(Opt.dumpPath, Bytes(ExampleLibraryData, ExampleLibraryData + ExampleLibrarySize));
+        return ExitSolved;
+    }
     InitPalette();
     switch (Opt.source) {
         case Options::Source::Record: LoadRecord(Opt.argument); break;

@@ -252,6 +252,28 @@ TEST_F(Editor, MirrorsAndTurns) {
     }
 }
 
+// The editor draws the whole edit area but leaves the shape's extents alone: a shape
+// cleared in the editor keeps those of the last shape, as Normalise of an empty board
+// does.
+TEST_F(Editor, AClearedShapeKeepsTheExtentsOfTheLastShape) {
+    const std::vector<BiosKey> clearings[] = {
+        {Keys::F(10)},
+        {Keys::F(10), Keys::F(5), Keys::F(6), Keys::F(7)},
+    };
+    for (const std::vector<BiosKey>& keys : clearings) {
+        Starved = false;
+        PutShape(Rect(3, 4), 2, 2);
+        Normalise();
+        ASSERT_EQ(ShapeBox.dx, 2);
+        ASSERT_EQ(ShapeBox.dy, 3);
+        Run(keys);
+        Normalise();
+        EXPECT_EQ(ShapeBox.squareCount, 0);
+        EXPECT_EQ(ShapeBox.dx, 2);
+        EXPECT_EQ(ShapeBox.dy, 3);
+    }
+}
+
 // A shape 17 columns wide, as only a text file makes, keeps all its columns under the
 // mirrors: it is mirrored whole.
 TEST_F(Editor, SeventeenColumnShapeIsMirroredWhole) {

@@ -118,6 +118,7 @@ TEST_F(PrintDriver, BinHoldsTheProblemAndEverySolution) {
     AddSolutions(3);
     PrintSolutions(PrintBin);
     EXPECT_EQ(FileName, "$quadr$");
+    EXPECT_EQ(PrintJob.solutionNumber, 3);  // counted as for the other outputs
     const std::string file = ReadAll("$quadr$.BIN");
     ASSERT_EQ(file.size(), 76u + 3 * 2 * 2);
     EXPECT_EQ(file[67], 2);  // pieces per solution

@@ -84,10 +84,11 @@ bool IsBlank(char32_t glyph) { return glyph == Space || glyph == NoBreakSpace; }
 
 // Draws the square-edge glyphs with block elements. The glyphs with three edges
 // (CDh, CEh) have no single character: they leave out the top edge when the cell
-// above already shows a bottom edge there, else the bottom edge when the cell below
-// shows a top edge; when neither neighbour helps (a one-row-high arm) the bottom
-// edge is drawn as underline. Rows are done from the top so that a decision in one
-// row is known to the row below.
+// above already shows a bottom edge there in the same colour, else the bottom edge
+// when the cell below shows a top edge in the same colour; when neither neighbour
+// helps (a one-row-high arm, or a piece outlined in a colour of its own, as the
+// highlighted piece of the palette) the bottom edge is drawn as underline. Rows are
+// done from the top so that a decision in one row is known to the row below.
 void ApplyBlockEdges(const ScreenCell* cells, DisplayCell* out) {
     bool aboveShowsBottom[ScreenCols] = {};
     for (int row = 0; row < ScreenRows; ++row) {
@@ -104,9 +105,9 @@ void ApplyBlockEdges(const ScreenCell* cells, DisplayCell* out) {
                 rowShowsBottom[col] = (edges & EdgeBottom) != 0;
                 continue;
             }
-            const bool belowShowsTop =
-                row + 1 < ScreenRows && (EdgesOf(cells[i + ScreenCols].ch) & EdgeTop) != 0;
-            if (row > 0 && aboveShowsBottom[col]) {
+            const bool belowShowsTop = row + 1 < ScreenRows && (EdgesOf(cells[i + ScreenCols].ch) & EdgeTop) != 0 &&
+                                       out[i + ScreenCols].fg == cell.fg;
+            if (row > 0 && aboveShowsBottom[col] && out[i - ScreenCols].fg == cell.fg) {
                 cell.glyph = BlockGlyphs[side | EdgeBottom];
                 rowShowsBottom[col] = true;
             } else if (belowShowsTop) {

@@ -66,9 +66,15 @@ expect_count "binary problem file" 63 "$dir/E102.BIN"
 } > "$dir/tall.pdt"
 head -c 50 "$dir/E102.BIN" > "$dir/short.BIN"
 
+# The library block as the program holds it: 124 entries, 2 + 67 x 124 bytes, the
+# first record being entry 1 of the library.
+"$solve" --dump-examples "$dir/quadr.dbs" || fail "--dump-examples exit code $?"
+[ "$(stat -c %s "$dir/quadr.dbs")" = 8310 ] || fail "--dump-examples size $(stat -c %s "$dir/quadr.dbs")"
+[ "$(head -c 7 "$dir/quadr.dbs" | od -An -tx1 | tr -d ' \n')" = 7c00050910000c ] || fail "--dump-examples first bytes"
+
 # Bad arguments: a message on stderr, exit code 2, nothing on stdout.
 for args in "" "--record 00" "--example 0" "--example 999" "--limit x --example 1" "--bogus" \
-    "/nonexistent/problem.pdt" "problem.txt" "--example 1 --example 2" "$dir/tall.pdt" "$dir/short.BIN"; do
+    "/nonexistent/problem.pdt" "problem.txt" "--example 1 --example 2" "$dir/tall.pdt" "$dir/short.BIN" "--dump-examples" "--dump-examples x --example 1"; do
     out=$("$solve" $args 2>/tmp/quadr-solve-err.$$)
     code=$?
     [ $code -eq 2 ] || fail "'$args' exit code $code"

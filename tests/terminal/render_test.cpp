@@ -189,6 +189,37 @@ TEST(ComposeTest, BlockElementsThreeEdgesUseNeighbours) {
     EXPECT_TRUE(Underlined(composed->At(20, 11)));
 }
 
+// A three-edge glyph leaves an edge to a neighbour only when the neighbour draws it
+// in the same colour: the highlighted piece of the palette (blue) among yellow
+// outlines keeps its top edge, and its bottom edge becomes underline.
+TEST(ComposeTest, BlockElementsThreeEdgesKeepEdgesOfOtherColours) {
+    constexpr uint8_t Highlighted = 0x71;  // blue on light grey
+    constexpr uint8_t Palette = 0x7E;      // yellow on light grey
+    constexpr uint8_t None = 0;
+    const struct {
+        const char* name;
+        uint8_t aboveAttr;  // a bottom edge (C7h) above in this colour, None: no edge
+        uint8_t belowAttr;  // a top edge (C6h) below in this colour, None: no edge
+        char32_t glyph;
+        bool underlined;
+    } cases[] = {
+        {"bottom edge above in the same colour", Highlighted, None, 0x1FB7C, false},
+        {"bottom edge above in another colour", Palette, None, 0x1FB7D, true},
+        {"edges above and below in another colour", Palette, Palette, 0x1FB7D, true},
+        {"top edge below in the same colour", None, Highlighted, 0x1FB7D, false},
+        {"top edge below in another colour", None, Palette, 0x1FB7D, true},
+    };
+    for (const auto& c : cases) {
+        Screen screen;
+        if (c.aboveAttr != None) screen.Put(10, 9, {0xC7, 0xC7}, c.aboveAttr);
+        if (c.belowAttr != None) screen.Put(10, 11, {0xC6, 0xC6}, c.belowAttr);
+        screen.Put(10, 10, {0xCD, 0xC8}, Highlighted);
+        const DisplayCell cell = Compose(screen, true, GlyphMapping::BlockElements)->At(10, 10);
+        EXPECT_EQ(cell.glyph, c.glyph) << c.name;
+        EXPECT_EQ(Underlined(cell), c.underlined) << c.name;
+    }
+}
+
 // The underline mapping: left and right edges as eighth blocks, bottom edges as
 // underline, top edges as underline of the cell above in the edge's colour.
 TEST(ComposeTest, UnderlineMapping) {
