@@ -688,7 +688,7 @@ bool CountEmit(Walker&) { return true; }
 // Searches evenly spread subtrees of the literal order (its first SampleDepth
 // placements) by rows and by columns and sets byColumns when columns took less time;
 // false when the search was stopped meanwhile.
-bool ChooseDirection(const Order<1>& rows, const Order<1>& cols, bool& byColumns) {
+bool ChooseDirection(const Order<1>& rows, const Order<1>& cols, int threads, bool& byColumns) {
     Tasks.clear();
     Walker w{};
     w.target = SampleDepth;
@@ -699,21 +699,37 @@ bool ChooseDirection(const Order<1>& rows, const Order<1>& cols, bool& byColumns
     uint32_t used;
     Seed(rows, w, nullptr, 0, covered, used);
     if (!Walk(rows, w, covered, used, 0)) return false;
-    std::chrono::steady_clock::duration spent[2] = {};
+    // The samples, each searched both ways, on the threads when there are several.
+    std::vector<size_t> picked;
     const size_t step = std::max<size_t>(1, Tasks.size() / Samples);
-    for (size_t i = step / 2; i < Tasks.size(); i += step)
-        for (int columns = 0; columns < 2; ++columns) {
+    for (size_t i = step / 2; i < Tasks.size(); i += step) picked.push_back(i);
+    std::atomic<int64_t> spent[2] = {0, 0};
+    std::atomic<size_t> next{0};
+    std::atomic<bool> stopped{false};
+    auto sampler = [&](bool onMain) {
+        for (;;) {
+            const size_t job = next.fetch_add(1);
+            if (job >= 2 * picked.size() || stopped.load()) break;
+            const int columns = static_cast<int>(job % 2);
             Walker sample{};
             sample.nextPoll = PollInterval;
             sample.emit = CountEmit;
-            sample.poll = MainPoll;
+            sample.poll = onMain ? MainPoll : WorkerPoll;
+            const Task& t = Tasks[picked[job / 2]];
             const auto start = std::chrono::steady_clock::now();
-            if (!(columns != 0 ? WalkColumns(cols, Tasks[i], sample) : WalkTask(rows, Tasks[i], sample))) return false;
-            spent[columns] += std::chrono::steady_clock::now() - start;
-            LastFastSearch.nodes += sample.nodes;
+            if (!(columns != 0 ? WalkColumns(cols, t, sample) : WalkTask(rows, t, sample))) stopped = true;
+            spent[columns] += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
         }
+    };
+    Cancel = false;
+    std::vector<std::thread> pool;
+    for (int i = 1; i < threads; ++i) pool.emplace_back(sampler, false);
+    sampler(true);
+    if (stopped.load()) Cancel = true;
+    for (std::thread& t : pool) t.join();
     Tasks.clear();
-    if (spent[0] + spent[1] > std::chrono::steady_clock::duration::zero()) byColumns = spent[1] < spent[0];
+    if (stopped.load()) return false;
+    if (spent[0] + spent[1] > 0) byColumns = spent[1] < spent[0];
     return true;
 }
 
@@ -729,7 +745,7 @@ bool RunSearch(int threads) {
             BuildOrder(rows, Prob.rowIndex);
             BuildOrder(cols, Prob.colIndex);
             bool byColumns = Prob.sorted;
-            if (!ChooseDirection(rows, cols, byColumns)) return false;
+            if (!ChooseDirection(rows, cols, threads, byColumns)) return false;
             Prob.sorted = byColumns;
         }
     }
