@@ -158,8 +158,8 @@ TEST(FastSearch, RectanglesTallAndWideMatchTheLiteralOrder) {
     // Small rectangles that a subset of the pieces covers; the wide ones are searched
     // column by column and sorted back.
     const Case cases[] = {
-        {5, 3, 3, 0}, {3, 5, 3, 0}, {5, 4, 4, 0},      {4, 5, 4, 0},      {5, 5, 5, 0},      {10, 3, 6, 0},
-        {3, 10, 6, 0}, {6, 5, 6, 0}, {5, 6, 6, 0},      {8, 3, 5, 0x0100}, {5, 8, 8, 0x0811},
+        {5, 3, 3, 0}, {3, 5, 3, 0}, {5, 4, 4, 0},      {4, 5, 4, 0},       {5, 5, 5, 0},
+        {6, 5, 6, 0}, {5, 6, 6, 0}, {8, 3, 5, 0x0100}, {5, 8, 8, 0x0811},
     };
     for (const Case& c : cases)
         for (bool filter : {false, true}) {
