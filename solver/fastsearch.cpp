@@ -157,6 +157,7 @@ struct Candidate {
     uint8_t piece;
     uint8_t marks;
     uint16_t rowAnchor;  // the scan-order number of its first square
+    Mask<K> border;      // the squares of the shape next to it
 };
 constexpr uint8_t MarkA = 1, MarkB = 2;
 
@@ -174,6 +175,8 @@ struct Order {
     std::vector<Mask<K>> mask;       // by placement number
     Mask<K> outside;                 // bits that stand for no square
     std::vector<int16_t> scanNumber; // the scan-order number of every bit's square
+    std::vector<Mask<K>> neighbours; // the squares of the shape next to every bit's square
+    bool isolatedTest;               // a placement that leaves a free square shut in is not tried
     int aBit, bBit;                  // the filter's reference squares, or NoBit
 };
 
@@ -212,6 +215,25 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
         if (index[Prob.filterB] < bits) o.bBit = index[Prob.filterB];
     }
 
+    // A complete cover cannot cover a free square whose neighbours are all covered;
+    // the test needs every square of the shape in the masks.
+    o.neighbours.assign(bits, Mask<K>{});
+    int representable = 0, squares = 0;
+    for (int pos = 0; pos < BoardCells; ++pos) {
+        if (index[pos] < 0) continue;
+        ++squares;
+        if (index[pos] >= bits) continue;
+        ++representable;
+        const int row = pos / BoardCols, col = pos % BoardCols;
+        const int next[4][2] = {{row - 1, col}, {row + 1, col}, {row, col - 1}, {row, col + 1}};
+        for (const auto& rc : next) {
+            if (rc[0] < 0 || rc[0] >= BoardRows || rc[1] < 0 || rc[1] >= BoardCols) continue;
+            const int other = index[rc[0] * BoardCols + rc[1]];
+            if (other >= 0 && other < bits) SetBit(o.neighbours[index[pos]], other);
+        }
+    }
+    o.isolatedTest = Prob.complete && representable == squares;
+
     o.patternStart.assign(static_cast<size_t>(bits) * Patterns + 1, 0);
     o.candidates.clear();
     for (int square = 0; square < bits; ++square)
@@ -224,8 +246,12 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
                 if ((WindowAt(o.mask[id], square + 1) & pattern) != 0) continue;
                 const Mask<K>& m = o.mask[id];
                 const uint8_t marks = static_cast<uint8_t>((HasBit(m, o.aBit) ? MarkA : 0) | (HasBit(m, o.bBit) ? MarkB : 0));
-                o.candidates.push_back(
-                    {m, id, Prob.placements[id].piece, marks, static_cast<uint16_t>(Prob.rowIndex[Prob.placements[id].anchor])});
+                Mask<K> border{};
+                for (int b = 0; b < bits; ++b)
+                    if (HasBit(m, b)) border = Union(border, o.neighbours[b]);
+                for (int wi = 0; wi < K; ++wi) border.w[wi] &= ~m.w[wi];
+                o.candidates.push_back({m, id, Prob.placements[id].piece, marks,
+                                        static_cast<uint16_t>(Prob.rowIndex[Prob.placements[id].anchor]), border});
             }
         }
     o.patternStart[static_cast<size_t>(bits) * Patterns] = static_cast<uint32_t>(o.candidates.size());
@@ -238,6 +264,20 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
             o.scanNumber[index[pos]] = Prob.rowIndex[pos];
         }
 
+}
+
+// True when a free square next to a placement has no free neighbour left once it is
+// placed: no piece can cover it any more.
+template <int K>
+inline bool ShutsIn(const Order<K>& o, const Mask<K>& border, const Mask<K>& covered) {
+    for (int i = 0; i < K; ++i)
+        for (uint64_t open = border.w[i] & ~covered.w[i]; open != 0; open &= open - 1) {
+            const Mask<K>& around = o.neighbours[i * WordBits + std::countr_zero(open)];
+            bool shut = true;
+            for (int j = 0; j < K; ++j) shut = shut && (around.w[j] & ~covered.w[j]) == 0;
+            if (shut) return true;
+        }
+    return false;
 }
 
 // The state of one depth-first walk, and where its coverings and polls go.
@@ -284,6 +324,11 @@ bool Walk(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, i
         if (depth + 1 == w.target) {
             if (!w.emit(w)) return false;
         } else {
+            if (o.isolatedTest && ShutsIn(o, c->border, Union(covered, m))) {
+                w.aPiece = savedA;
+                w.bPiece = savedB;
+                continue;
+            }
             if (w.nodes >= w.nextPoll) {
                 w.nextPoll = w.nodes + PollInterval;
                 if (!w.poll(w, depth + 1)) return false;
