@@ -321,7 +321,7 @@ int main(int argc, char** argv) {
             Measure(c, filter, a, b, d, true);
         }
     }
-    if (!Library || !Only.empty()) return 0;
+    if (!Library) return 0;
     InitExamples();
     for (bool filter : {false, true}) {
         double literalSum = 0, fastSum = 0, parallelSum = 0;
@@ -329,8 +329,11 @@ int main(int argc, char** argv) {
         for (int k = 1; k <= ExampleCount; ++k) {
             const Case c = FromExample(k);
             if (c.n == 0) continue;
-            Measure(c, filter, literalSum, fastSum, parallelSum, false);
+            // --only picks library entries by their whole name ("example 58").
+            if (!Only.empty() && c.name != Only) continue;
+            Measure(c, filter, literalSum, fastSum, parallelSum, !Only.empty());
         }
+        if (!Only.empty()) continue;
         std::printf("| %-22s | %-3s | %6s | %1s%9s | %10s | %6s | %10s | %6s |\n", "example library, all", filter ? "on" : "off",
                     "", AnyStopped ? ">" : "", Seconds(literalSum).c_str(), Seconds(fastSum).c_str(),
                     Ratio(literalSum, fastSum, AnyStopped).c_str(), Seconds(parallelSum).c_str(),

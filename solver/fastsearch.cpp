@@ -128,6 +128,7 @@ struct Placement {
 struct ProblemRecordFast {
     int n;            // pieces per covering
     bool complete;    // every square must be covered
+    bool rectangle;   // the shape fills its box
     bool sorted;      // subtrees searched column by column and sorted back
     bool images;      // only one of each set of images searched, the rest made from it
     int leftOver;     // squares that every covering leaves free
@@ -157,7 +158,6 @@ struct Candidate {
     uint8_t piece;
     uint8_t marks;
     uint16_t rowAnchor;  // the scan-order number of its first square
-    Mask<K> border;      // the squares of the shape next to it
 };
 constexpr uint8_t MarkA = 1, MarkB = 2;
 
@@ -176,6 +176,7 @@ struct Order {
     Mask<K> outside;                 // bits that stand for no square
     std::vector<int16_t> scanNumber; // the scan-order number of every bit's square
     std::vector<Mask<K>> neighbours; // the squares of the shape next to every bit's square
+    std::vector<Mask<K>> border;     // by placement number: the squares next to it
     bool isolatedTest;               // a placement that leaves a free square shut in is not tried
     int aBit, bBit;                  // the filter's reference squares, or NoBit
 };
@@ -232,7 +233,14 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
             if (other >= 0 && other < bits) SetBit(o.neighbours[index[pos]], other);
         }
     }
-    o.isolatedTest = Prob.complete && representable == squares;
+    // Measured: it pays on shapes with holes or notches, and costs a little on
+    // rectangles, where the squares after the first free one shut little in.
+    o.isolatedTest = Prob.complete && !Prob.rectangle && representable == squares;
+    o.border.assign(count, Mask<K>{});
+    for (size_t id = 0; id < count; ++id) {
+        for (uint16_t cell : Prob.placements[id].cells) o.border[id] = Union(o.border[id], o.neighbours[index[cell]]);
+        for (int i = 0; i < K; ++i) o.border[id].w[i] &= ~o.mask[id].w[i];
+    }
 
     o.patternStart.assign(static_cast<size_t>(bits) * Patterns + 1, 0);
     o.candidates.clear();
@@ -246,12 +254,8 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
                 if ((WindowAt(o.mask[id], square + 1) & pattern) != 0) continue;
                 const Mask<K>& m = o.mask[id];
                 const uint8_t marks = static_cast<uint8_t>((HasBit(m, o.aBit) ? MarkA : 0) | (HasBit(m, o.bBit) ? MarkB : 0));
-                Mask<K> border{};
-                for (int b = 0; b < bits; ++b)
-                    if (HasBit(m, b)) border = Union(border, o.neighbours[b]);
-                for (int wi = 0; wi < K; ++wi) border.w[wi] &= ~m.w[wi];
-                o.candidates.push_back({m, id, Prob.placements[id].piece, marks,
-                                        static_cast<uint16_t>(Prob.rowIndex[Prob.placements[id].anchor]), border});
+                o.candidates.push_back(
+                    {m, id, Prob.placements[id].piece, marks, static_cast<uint16_t>(Prob.rowIndex[Prob.placements[id].anchor])});
             }
         }
     o.patternStart[static_cast<size_t>(bits) * Patterns] = static_cast<uint32_t>(o.candidates.size());
@@ -297,9 +301,10 @@ struct Walker {
 };
 
 // Covers the first free square of the order with every placement that fits, in the
-// order's list order, and walks on; false when the walk must stop.
-template <int K>
-bool Walk(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, int depth) {
+// order's list order, and walks on; false when the walk must stop. With Shut, a
+// placement that shuts a free square in is not tried.
+template <int K, bool Shut>
+bool WalkWith(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, int depth) {
     const int anchor = FirstZero(covered);
     if (anchor + 1 >= K * WordBits) return true;  // no placement starts that late
     const uint32_t* range = o.patternStart.data() + anchor * Patterns + WindowAt(covered, anchor + 1);
@@ -324,7 +329,7 @@ bool Walk(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, i
         if (depth + 1 == w.target) {
             if (!w.emit(w)) return false;
         } else {
-            if (o.isolatedTest && ShutsIn(o, c->border, Union(covered, m))) {
+            if (Shut && ShutsIn(o, o.border[id], Union(covered, m))) {
                 w.aPiece = savedA;
                 w.bPiece = savedB;
                 continue;
@@ -333,12 +338,18 @@ bool Walk(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, i
                 w.nextPoll = w.nodes + PollInterval;
                 if (!w.poll(w, depth + 1)) return false;
             }
-            if (!Walk(o, w, Union(covered, m), used | (1u << piece), depth + 1)) return false;
+            if (!WalkWith<K, Shut>(o, w, Union(covered, m), used | (1u << piece), depth + 1)) return false;
         }
         w.aPiece = savedA;
         w.bPiece = savedB;
     }
     return true;
+}
+
+// The walk of an order, with the shut-in test where the order asks for it.
+template <int K>
+bool Walk(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, int depth) {
+    return o.isolatedTest ? WalkWith<K, true>(o, w, covered, used, depth) : WalkWith<K, false>(o, w, covered, used, depth);
 }
 
 // The walk of a partial cover in another order than the scan: the first free square
@@ -1003,6 +1014,7 @@ void BuildProblem() {
         for (int row = 0; row < BoardRows; ++row)
             if (Prob.rowIndex[row * BoardCols + col] >= 0) Prob.colIndex[row * BoardCols + col] = column++;
     Prob.complete = CellsPerPiece * Prob.n == squares;
+    Prob.rectangle = squares == (maxCol - minCol + 1) * (maxRow - minRow + 1);
     // Wide shapes are searched column by column: complete covers, and partial ones
     // with a few squares left over on a shape of at most 64 squares.
     Prob.leftOver = squares - CellsPerPiece * Prob.n;
