@@ -5,6 +5,9 @@
 //   the placements at a square are listed for every pattern of the squares after it;
 // - with the duplicate filter on, a branch whose reference squares are both covered
 //   and which the filter will reject ends at once;
+// - on a complete cover of a shape that is not a rectangle, a placement that leaves
+//   a free square next to it with no free neighbour is not tried: no piece could
+//   cover that square any more;
 // - the literal order is cut into subtrees (the first placements in scan order).
 //   A subtree may be searched column by column, which makes a wide shape as fast as
 //   a tall one, its coverings sorted back into the literal order before they are
