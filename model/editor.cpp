@@ -22,7 +22,6 @@ constexpr uint8_t WidestCol = 17;
 constexpr int TallestTurnable = 16;
 
 constexpr uint16_t EditorCursor = 0x020E;
-constexpr uint16_t HiddenCursor = 0x2020;
 
 // Board cell (x, y) is drawn from screen column 2x + 46 of row y + 1.
 constexpr int ScreenColBase = 46;
@@ -159,7 +158,7 @@ void RunShapeEditor() {
             case Key::F5: TransformShape(Transform::MirrorRows); break;
             case Key::F6: TransformShape(Transform::MirrorColumns); break;
             case Key::F7: TransformShape(Transform::Turn); break;
-            case Key::Esc: SetCursorShape(HiddenCursor); return;
+            case Key::Esc: SetCursorShape(CursorHidden); return;
             default: break;
         }
     }

@@ -12,7 +12,6 @@ bool InsertMode = true;
 
 namespace {
 
-constexpr uint16_t HiddenCursor = 0x2020;
 constexpr uint8_t ArrowUp = 0x18;
 constexpr uint8_t ArrowDown = 0x19;
 
@@ -188,7 +187,7 @@ int PickList(const PickListSpec& spec) {
     } else {
         savedShape = GetCursorShape();
     }
-    SetCursorShape(HiddenCursor);
+    SetCursorShape(CursorHidden);
     DrawFrame(s.frame);
 
     int initial = spec.initial == 0 || spec.initial > spec.count ? spec.count : spec.initial;

@@ -303,6 +303,19 @@ struct Walker {
     void* sink;
 };
 
+// Notes the piece of a placement that covers the reference square A or B; false,
+// with nothing noted, when the filter would then reject every covering of the branch
+// (A's piece comes after B's).
+inline bool MarkReferences(Walker& w, uint8_t marks, int piece) {
+    if (marks == 0) return true;
+    const int a = (marks & MarkA) != 0 ? piece : w.aPiece;
+    const int b = (marks & MarkB) != 0 ? piece : w.bPiece;
+    if (b >= 0 && a > b) return false;
+    w.aPiece = a;
+    w.bPiece = b;
+    return true;
+}
+
 // Covers the first free square of the order with every placement that fits, in the
 // order's list order, and walks on; false when the walk must stop. With Shut, a
 // placement that shuts a free square in is not tried.
@@ -318,15 +331,7 @@ bool WalkWith(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t use
         const Mask<K>& m = c->mask;
         const uint16_t id = c->id;
         const int savedA = w.aPiece, savedB = w.bPiece;
-        if (c->marks != 0) {
-            if ((c->marks & MarkA) != 0) w.aPiece = piece;
-            if ((c->marks & MarkB) != 0) w.bPiece = piece;
-            if (w.bPiece >= 0 && w.aPiece > w.bPiece) {
-                w.aPiece = savedA;
-                w.bPiece = savedB;
-                continue;
-            }
-        }
+        if (!MarkReferences(w, c->marks, piece)) continue;
         w.stack[depth] = id;
         ++w.nodes;
         if (depth + 1 == w.target) {
@@ -370,15 +375,7 @@ bool WalkLeavingFree(const Order<1>& o, Walker& w, uint64_t covered, uint32_t us
         const int piece = c->piece;
         if ((((used >> piece) & 1) != 0) | ((c->mask.w[0] & covered) != 0) | (c->rowAnchor >= firstLeft)) continue;
         const int savedA = w.aPiece, savedB = w.bPiece;
-        if (c->marks != 0) {
-            if ((c->marks & MarkA) != 0) w.aPiece = piece;
-            if ((c->marks & MarkB) != 0) w.bPiece = piece;
-            if (w.bPiece >= 0 && w.aPiece > w.bPiece) {
-                w.aPiece = savedA;
-                w.bPiece = savedB;
-                continue;
-            }
-        }
+        if (!MarkReferences(w, c->marks, piece)) continue;
         w.stack[depth] = c->id;
         ++w.nodes;
         const uint64_t next = covered | c->mask.w[0];
