@@ -34,8 +34,6 @@ constexpr uint16_t HelpMake = 2, HelpNum = 3, HelpBin = 4, HelpLoad = 5, HelpEdi
 // The tallest shape the solution view shows whole: 17 rows.
 constexpr int ViewRows = 17;
 
-void BlankSolutionLine() { WriteAt(SolutionLineCol, SolutionLineRow, std::string(SolutionLineWidth, ' ')); }
-
 // The solutions go, the board and both views are cleared: the start of every command
 // that replaces the problem.
 void ClearProblemViews() {

@@ -76,8 +76,10 @@ void StartElapsedClock() {
     StartClock(ClockElapsed, ZeroTime, ElapsedCol, ElapsedRow);
 }
 
+void BlankSolutionLine() { WriteAt(SolutionLineCol, SolutionLineRow, std::string(SolutionLineWidth, ' ')); }
+
 void ClearRunFields() {
-    WriteAt(SolutionLineCol, SolutionLineRow, std::string(SolutionLineWidth, ' '));
+    BlankSolutionLine();
     WriteAt(ElapsedCol, ElapsedRow, ZeroTime);
 }
 

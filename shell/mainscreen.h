@@ -36,6 +36,8 @@ void ShowPosition(uint16_t k);
 void StartTimeOfDayClock();
 void StartElapsedClock();
 
+// Blanks the solution-number and missing-pieces field.
+void BlankSolutionLine();
 // Blanks the solution-number field and shows 00:00:00 in the elapsed-time field.
 void ClearRunFields();
 

@@ -160,7 +160,7 @@ void ResetProblem(bool resetPermissions) {
     if (resetPermissions) ResetPermissions();
     ClearBoard();
     ClearViews();
-    WriteAt(SolutionLineCol, SolutionLineRow, std::string(SolutionLineWidth, ' '));
+    BlankSolutionLine();
     ShowCount();
     ShowComment();
     ShowFileName();
