@@ -5,7 +5,7 @@
 // stopped with Ctrl-C and shown as lower bounds.
 //
 // quadr_search_bench [--budget SECONDS] [--repeat N] [--no-library] [--only NAME]
-//                    [--literal-only] [--library-only]
+//                    [--literal-only] [--fast-only] [--library-only]
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -40,6 +40,7 @@ constexpr double SlowLiteral = 1.0;  // library entries whose literal run takes 
 int Repeat = 5;
 bool Library = true;
 bool LiteralOnly = false;
+bool FastOnly = false;  // no literal runs: every row, without ratios
 bool CasesToo = true;
 std::string Only;
 
@@ -253,7 +254,7 @@ int AllThreads() { return std::max(1, static_cast<int>(std::thread::hardware_con
 void Measure(const Case& c, bool filter, double& literalSum, double& fastSum, double& parallelSum, bool print) {
     const Timing fast = LiteralOnly ? Timing{1, 0, false} : Median(c, filter, 1);
     const Timing parallel = LiteralOnly ? Timing{1, 0, false} : Median(c, filter, AllThreads());
-    const Timing literal = TimeOnce(c, filter, true, 1, Budget);
+    const Timing literal = FastOnly ? Timing{0, fast.coverings, true} : TimeOnce(c, filter, true, 1, Budget);
     literalSum += literal.seconds;
     AnyStopped = AnyStopped || literal.stopped;
     fastSum += fast.seconds;
@@ -261,7 +262,7 @@ void Measure(const Case& c, bool filter, double& literalSum, double& fastSum, do
     if (!literal.stopped && (literal.coverings != fast.coverings || literal.coverings != parallel.coverings))
         std::printf("!! %s: coverings differ: literal %u fast %u parallel %u\n", c.name.c_str(), literal.coverings,
                     fast.coverings, parallel.coverings);
-    if (!print && literal.seconds <= SlowLiteral) return;
+    if (!print && !FastOnly && literal.seconds <= SlowLiteral) return;
     std::printf("| %-22s | %-3s | %6u | %1s%9s | %10s | %6s | %10s | %6s |\n", c.name.c_str(), filter ? "on" : "off",
                 fast.coverings, literal.stopped ? ">" : "", Seconds(literal.seconds).c_str(),
                 Seconds(fast.seconds).c_str(), Ratio(literal.seconds, fast.seconds, literal.stopped).c_str(),
@@ -278,6 +279,7 @@ int main(int argc, char** argv) {
         else if (a == "--repeat" && i + 1 < argc) Repeat = std::max(1, std::atoi(argv[++i]));
         else if (a == "--no-library") Library = false;
         else if (a == "--literal-only") LiteralOnly = true;
+        else if (a == "--fast-only") FastOnly = true;
         else if (a == "--library-only") CasesToo = false;
         else if (a == "--only" && i + 1 < argc) Only = argv[++i];
     }

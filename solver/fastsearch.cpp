@@ -54,8 +54,13 @@ constexpr int NoPiece = -1;
 constexpr uint64_t PollInterval = 1 << 14;  // placements between polls
 constexpr size_t StreamBound = 1 << 15;     // coverings a streamed subtree buffers ahead
 constexpr size_t StreamBatch = 64;          // coverings a worker hands over at once
-constexpr int TasksPerThread = 24;
-constexpr int MaxTaskDepth = 3;
+// Subtrees per thread and their most placements. A complete cover's subtrees differ
+// widely in size, so it gets many small ones and the threads stay busy to the end; a
+// partial cover streams many coverings through the main thread, which fewer, larger
+// subtrees keep cheaper.
+constexpr int TasksPerThread[2] = {24, 100};  // partial, complete
+constexpr int MaxTaskDepth[2] = {3, 4};
+constexpr int ImageTaskExtra = 2;  // placements after the chosen piece's in a subtree over images
 constexpr auto MainWait = std::chrono::milliseconds(2);
 constexpr int SampleDepth = 3;  // the subtrees that choose between rows and columns
 constexpr size_t Samples = 32;  // how many of them
@@ -647,7 +652,7 @@ bool ConsumeTasks() {
 // enough of them for the threads; false when the search was stopped meanwhile.
 template <int K>
 bool MakeTasks(const Order<K>& rows, int threads) {
-    const int wanted = threads == 1 ? 1 : TasksPerThread * threads;
+    const int wanted = threads == 1 ? 1 : TasksPerThread[Prob.complete] * threads;
     for (int depth = 1;; ++depth) {
         Tasks.clear();
         Walker w{};
@@ -660,7 +665,7 @@ bool MakeTasks(const Order<K>& rows, int threads) {
         Seed(rows, w, nullptr, 0, covered, used);
         if (!Walk(rows, w, covered, used, 0)) return false;
         LastFastSearch.nodes += w.nodes;
-        if (static_cast<int>(Tasks.size()) >= wanted || depth >= Prob.n || depth >= MaxTaskDepth) return true;
+        if (static_cast<int>(Tasks.size()) >= wanted || depth >= Prob.n || depth >= MaxTaskDepth[Prob.complete]) return true;
     }
 }
 
@@ -711,12 +716,12 @@ std::vector<uint16_t> AllImages() {
 }
 
 // The subtrees of a search over images: each searched placement of the chosen piece,
-// with the placements at the first free square after it when there are threads to
-// feed; false when the search was stopped meanwhile.
+// with the next placements in scan order when there are threads to feed; false when
+// the search was stopped meanwhile.
 template <int K>
 bool MakeImageTasks(const Order<K>& rows, int threads) {
     Tasks.clear();
-    const int extra = threads > 1 && Prob.n > 2 ? 1 : 0;
+    const int extra = threads > 1 ? std::max(0, std::min(ImageTaskExtra, Prob.n - 2)) : 0;
     for (size_t id = 0; id < Prob.placements.size(); ++id) {
         if (Prob.moves[id].empty()) continue;
         const uint16_t first = static_cast<uint16_t>(id);
