@@ -463,6 +463,16 @@ bool Check(const uint16_t* ids, int count) {
     return ProgressCheck();
 }
 
+// Reports coverings of n placements each, one after the other, with the progress
+// check after each; false when the search must stop.
+bool ReportAll(const std::vector<uint16_t>& coverings) {
+    for (size_t c = 0; c < coverings.size(); c += Prob.n) {
+        if (!Report(coverings.data() + c)) return false;
+        if (!ProgressCheck()) return false;
+    }
+    return true;
+}
+
 // Reports a covering found by a walk on the main thread.
 bool MainEmit(Walker& w) { return Report(w.stack); }
 
@@ -538,6 +548,30 @@ bool WalkColumns(const Order<1>& o, const Task& t, Walker& w) {
     return WalkLeavingFree(o, w, covered.w[0], used, t.length, Prob.leftOver, lastAnchor, BoardCells);
 }
 
+// Walks a subtree whose coverings are collected: in the other order when subtrees
+// are sorted back, else (a search over images) in scan order.
+template <int K>
+bool WalkCollected(const Order<K>& rows, const Order<1>& cols, const Task& t, Walker& w) {
+    return Prob.sorted ? WalkColumns(cols, t, w) : WalkTask(rows, t, w);
+}
+
+// Collects the coverings of every subtree on the main thread; false when the search
+// was stopped.
+template <int K>
+bool CollectHere(const Order<K>& rows, const Order<1>& cols, bool (*each)(Task& t)) {
+    for (Task& t : Tasks) {
+        Walker w{};
+        w.nextPoll = 0;
+        w.emit = CollectEmit;
+        w.poll = MainPoll;
+        w.sink = &t.found;
+        const bool whole = WalkCollected(rows, cols, t, w);
+        LastFastSearch.nodes += w.nodes;
+        if (!whole || !each(t)) return false;
+    }
+    return true;
+}
+
 // ---- Threads ----
 
 std::mutex Lock;
@@ -597,7 +631,7 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
             w.emit = CollectEmit;
             w.poll = WorkerPoll;
             w.sink = &found;
-            const bool whole = Prob.sorted ? WalkColumns(*cols, t, w) : WalkTask(*rows, t, w);
+            const bool whole = WalkCollected(*rows, *cols, t, w);
             if (whole && !Prob.images) SortCoverings(found);
             std::lock_guard<std::mutex> hold(Lock);
             t.found.swap(found);
@@ -635,10 +669,7 @@ bool ConsumeTasks() {
                 if (!Check(t.prefix, t.length)) return false;
                 continue;
             }
-            for (size_t c = 0; c < batch.size(); c += Prob.n) {
-                if (!Report(batch.data() + c)) return false;
-                if (!ProgressCheck()) return false;
-            }
+            if (!ReportAll(batch)) return false;
             if (done) {
                 std::lock_guard<std::mutex> hold(Lock);
                 if (t.found.empty()) break;
@@ -683,6 +714,27 @@ bool AwaitTasks() {
         }
     }
     return true;
+}
+
+// Searches the subtrees on the given number of worker threads while the main thread
+// runs the given procedure (reporting or waiting), then stops and joins the workers;
+// false when the main thread's procedure was stopped.
+template <int K>
+bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool (*onMain)()) {
+    Cancel = false;
+    NextTask = 0;
+    WorkerNodes = 0;
+    std::vector<std::thread> pool;
+    for (int i = 0; i < threads; ++i) pool.emplace_back(Worker<K>, &rows, &cols);
+    const bool whole = onMain();
+    Cancel = true;
+    {
+        std::lock_guard<std::mutex> hold(Lock);  // a worker waiting for space sees the stop
+    }
+    Space.notify_all();
+    for (std::thread& t : pool) t.join();
+    LastFastSearch.nodes += WorkerNodes.load();
+    return whole;
 }
 
 // Makes every covering from the searched ones and their images, keeps those the
@@ -819,36 +871,9 @@ bool RunSearch(int threads) {
     if (Prob.images) {
         if (!(columnsOnly ? MakeImageTasks(cols, threads) : MakeImageTasks(rows, threads))) return false;
         LastFastSearch.tasks = static_cast<int>(Tasks.size());
-        if (threads == 1) {
-            for (Task& t : Tasks) {
-                Walker w{};
-                w.nextPoll = 0;
-                w.emit = CollectEmit;
-                w.poll = MainPoll;
-                w.sink = &t.found;
-                const bool whole = Prob.sorted ? WalkTask(cols, t, w) : WalkTask(rows, t, w);
-                LastFastSearch.nodes += w.nodes;
-                if (!whole) return false;
-            }
-        } else {
-            Cancel = false;
-            NextTask = 0;
-            WorkerNodes = 0;
-            std::vector<std::thread> pool;
-            for (int i = 0; i < threads; ++i) pool.emplace_back(Worker<K>, &rows, &cols);
-            const bool whole = AwaitTasks();
-            Cancel = true;
-            Space.notify_all();
-            for (std::thread& t : pool) t.join();
-            LastFastSearch.nodes += WorkerNodes.load();
-            if (!whole) return false;
-        }
-        const std::vector<uint16_t> all = AllImages();
-        for (size_t c = 0; c < all.size(); c += Prob.n) {
-            if (!Report(all.data() + c)) return false;
-            if (!ProgressCheck()) return false;
-        }
-        return true;
+        const bool whole = threads == 1 ? CollectHere(rows, cols, +[](Task&) { return true; })
+                                        : RunWorkers(rows, cols, threads, AwaitTasks);
+        return whole && ReportAll(AllImages());
     }
 
     if (threads == 1 && !Prob.sorted) {
@@ -870,39 +895,15 @@ bool RunSearch(int threads) {
 
 
     if (threads == 1) {
-        for (Task& t : Tasks) {
-            Walker w{};
-            w.nextPoll = 0;
-            w.emit = CollectEmit;
-            w.poll = MainPoll;
-            w.sink = &t.found;
-            const bool whole = WalkColumns(cols, t, w);
-            LastFastSearch.nodes += w.nodes;
-            if (!whole) return false;
+        // Each subtree, sorted back, is reported before the next is searched.
+        return CollectHere(rows, cols, +[](Task& t) {
             SortCoverings(t.found);
-            for (size_t c = 0; c < t.found.size(); c += Prob.n) {
-                if (!Report(t.found.data() + c)) return false;
-                if (!ProgressCheck()) return false;
-            }
+            const bool going = ReportAll(t.found);
             std::vector<uint16_t>().swap(t.found);
-        }
-        return true;
+            return going;
+        });
     }
-
-    Cancel = false;
-    NextTask = 0;
-    WorkerNodes = 0;
-    std::vector<std::thread> pool;
-    for (int i = 0; i < threads; ++i) pool.emplace_back(Worker<K>, &rows, &cols);
-    const bool whole = ConsumeTasks();
-    Cancel = true;
-    {
-        std::lock_guard<std::mutex> hold(Lock);
-    }
-    Space.notify_all();
-    for (std::thread& t : pool) t.join();
-    LastFastSearch.nodes += WorkerNodes.load();
-    return whole;
+    return RunWorkers(rows, cols, threads, ConsumeTasks);
 }
 
 // The key of a placement: its piece and its five squares in ascending order.
