@@ -6,6 +6,8 @@
 //
 // quadr_search_bench [--budget SECONDS] [--repeat N] [--no-library] [--only NAME]
 //                    [--literal-only] [--fast-only] [--library-only]
+//
+// The exit status is 1 when the engines found different numbers of coverings.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -36,6 +38,7 @@ constexpr int BitmapBytesPerRow = 8;
 
 double Budget = 30.0;
 bool AnyStopped = false;  // a literal run of the library totals was stopped
+bool AnyDiffer = false;   // the engines found different numbers of coverings: exit status 1
 constexpr double SlowLiteral = 1.0;  // library entries whose literal run takes longer get a row
 int Repeat = 5;
 bool Library = true;
@@ -50,65 +53,16 @@ struct Case {
     uint8_t board[BoardCells + 2];
     uint16_t prohibited;  // bit i: piece i
     int n;
-    uint8_t symmetryCount;
-    uint16_t pair[2];
 };
 
-// The first of the five symmetries the shape in the box has, as the analysis after
-// normalisation finds it: left-right, top-bottom, the two diagonals, the half turn.
-void FindSymmetry(Case& c, int minCol, int minRow, int dx, int dy) {
-    c.symmetryCount = 0;
-    if (dx < 2 || dy < 2) return;
-    auto cell = [&](int r, int col) { return c.board[(minRow + r) * BoardCols + minCol + col]; };
-    auto pos = [&](int r, int col) { return static_cast<uint16_t>((minRow + r) * BoardCols + minCol + col); };
-    auto holds = [&](auto image) {
-        for (int r = 0; r <= dy; ++r)
-            for (int col = 0; col <= dx; ++col) {
-                int r2, c2;
-                image(r, col, r2, c2);
-                if (cell(r, col) != cell(r2, c2)) return false;
-            }
-        return true;
-    };
-    if (holds([&](int r, int col, int& r2, int& c2) { r2 = r; c2 = dx - col; })) {
-        int r = 0;
-        while (cell(r, 0) == 0) ++r;
-        c.pair[0] = pos(r, 0);
-        c.pair[1] = static_cast<uint16_t>(c.pair[0] + dx);
-    } else if (holds([&](int r, int col, int& r2, int& c2) { r2 = dy - r; c2 = col; })) {
-        int col = 0;
-        while (cell(0, col) == 0) ++col;
-        c.pair[0] = pos(0, col);
-        c.pair[1] = static_cast<uint16_t>(c.pair[0] + dy * BoardCols);
-    } else if (dx == dy && holds([&](int r, int col, int& r2, int& c2) { r2 = col; c2 = r; })) {
-        int p = dx;
-        while (cell(0, p) == 0) --p;
-        c.pair[0] = pos(0, p);
-        c.pair[1] = pos(p, 0);
-    } else if (dx == dy && holds([&](int r, int col, int& r2, int& c2) { r2 = dx - col; c2 = dx - r; })) {
-        int p = 0;
-        while (cell(0, p) == 0) ++p;
-        c.pair[0] = pos(0, p);
-        c.pair[1] = pos(dx - p, dx);
-    } else if (holds([&](int r, int col, int& r2, int& c2) { r2 = dy - r; c2 = dx - col; })) {
-        int a = pos(0, 0);
-        while (c.board[a] == 0) ++a;
-        c.pair[0] = static_cast<uint16_t>(a);
-        c.pair[1] = static_cast<uint16_t>(pos(0, 0) + pos(dy, dx) - a);
-    } else {
-        return;
-    }
-    c.symmetryCount = 2;
-}
-
-// A case from a picture ('#' a square), centred on the board as normalisation does.
+// A case from a picture ('#' a square), put on the board near its centre.
 Case FromPicture(const std::string& name, const std::vector<std::string>& rows, int num, uint16_t prohibited) {
     Case c{};
     c.name = name;
     const int dy = static_cast<int>(rows.size()) - 1;
     int dx = 0;
     for (const std::string& r : rows) dx = std::max(dx, static_cast<int>(r.size()) - 1);
-    const int left = (18 - dx) / 2, top = (25 - dy) / 2;
+    const int left = (BoardCols - dx) / 2, top = (BoardRows - dy) / 2;
     int squares = 0;
     for (int r = 0; r <= dy; ++r)
         for (int col = 0; col < static_cast<int>(rows[r].size()); ++col)
@@ -120,7 +74,6 @@ Case FromPicture(const std::string& name, const std::vector<std::string>& rows, 
     int allowed = 0;
     for (int i = 0; i < PieceCount; ++i) allowed += ((prohibited >> i) & 1) == 0;
     c.n = std::min({squares / 5, num, allowed});
-    FindSymmetry(c, left, top, dx, dy);
     return c;
 }
 
@@ -148,24 +101,15 @@ Case FromExample(int k) {
     return FromPicture(name, rows, e[4], prohibited);
 }
 
-// Puts a case on the board and into the search's settings.
+// Puts a case on the board and into the search's settings; normalisation derives
+// the shape's box (what both views draw) and its symmetry as Make finds them.
 void Load(const Case& c, bool filter) {
     std::memcpy(Board, c.board, sizeof Board);
-    int first = -1, squares = 0;
-    for (int pos = 0; pos < BoardCells; ++pos)
-        if (Board[pos] == Free) {
-            if (first < 0) first = pos;
-            ++squares;
-        }
-    ShapeBox.firstFree = static_cast<uint16_t>(first);
-    ShapeBox.squareCount = static_cast<uint16_t>(squares);
+    IgnoreSymmetric = filter;
+    Normalise();
     for (int i = 0; i < PieceCount; ++i) PieceTable[i].blocked = (c.prohibited >> i) & 1;
     TargetCount = static_cast<uint8_t>(c.n);
     PiecesPerSolution = static_cast<uint8_t>(c.n);
-    IgnoreSymmetric = filter;
-    SymmetryCount = c.symmetryCount;
-    SymmetryPair[0] = c.pair[0];
-    SymmetryPair[1] = c.pair[1];
 }
 
 // The watchdog that stops a literal run after the budget with Ctrl-C.
@@ -259,9 +203,11 @@ void Measure(const Case& c, bool filter, double& literalSum, double& fastSum, do
     AnyStopped = AnyStopped || literal.stopped;
     fastSum += fast.seconds;
     parallelSum += parallel.seconds;
-    if (!literal.stopped && (literal.coverings != fast.coverings || literal.coverings != parallel.coverings))
+    if (!literal.stopped && (literal.coverings != fast.coverings || literal.coverings != parallel.coverings)) {
         std::printf("!! %s: coverings differ: literal %u fast %u parallel %u\n", c.name.c_str(), literal.coverings,
                     fast.coverings, parallel.coverings);
+        AnyDiffer = true;
+    }
     if (!print && !FastOnly && literal.seconds <= SlowLiteral) return;
     std::printf("| %-22s | %-3s | %6u | %1s%9s | %10s | %6s | %10s | %6s |\n", c.name.c_str(), filter ? "on" : "off",
                 fast.coverings, literal.stopped ? ">" : "", Seconds(literal.seconds).c_str(),
@@ -323,7 +269,7 @@ int main(int argc, char** argv) {
             Measure(c, filter, a, b, d, true);
         }
     }
-    if (!Library) return 0;
+    if (!Library) return AnyDiffer ? 1 : 0;
     InitExamples();
     for (bool filter : {false, true}) {
         double literalSum = 0, fastSum = 0, parallelSum = 0;
@@ -341,5 +287,5 @@ int main(int argc, char** argv) {
                     Ratio(literalSum, fastSum, AnyStopped).c_str(), Seconds(parallelSum).c_str(),
                     Ratio(literalSum, parallelSum, AnyStopped).c_str());
     }
-    return 0;
+    return AnyDiffer ? 1 : 0;
 }
