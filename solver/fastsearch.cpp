@@ -8,6 +8,9 @@
 // - on a complete cover of a shape that is not a rectangle, a placement that leaves
 //   a free square next to it with no free neighbour is not tried: no piece could
 //   cover that square any more;
+// - a position (squares covered, pieces used) whose walk found no covering is kept
+//   in a small table per thread; when the same pieces cover the same squares again
+//   in another arrangement, the branch ends at once;
 // - the literal order is cut into subtrees (the first placements in scan order).
 //   A subtree may be searched column by column, which makes a wide shape as fast as
 //   a tall one, its coverings sorted back into the literal order before they are
@@ -27,6 +30,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -64,6 +68,11 @@ constexpr int ImageTaskExtra = 2;  // placements after the chosen piece's in a s
 constexpr auto MainWait = std::chrono::milliseconds(2);
 constexpr int SampleDepth = 3;  // the subtrees that choose between rows and columns
 constexpr size_t Samples = 32;  // how many of them
+// Dead ends kept: positions after at least DeadFrom placements with at least DeadLeft
+// to go, whose walk tried at least DeadNodes placements; 2^DeadSlotBits per thread.
+constexpr int DeadFrom = 2, DeadLeft = 2;
+constexpr uint64_t DeadNodes = 8;
+constexpr int DeadSlotBits = 14;
 constexpr int MaxLeftOver = 4;  // squares left free that a column search allows
 constexpr int Window = 6;       // squares after the first free one that select a list
 constexpr int Moves = 8;        // the symmetries of a square box
@@ -306,7 +315,54 @@ struct Walker {
     EmitProc emit;
     PollProc poll;
     void* sink;
+    uint64_t emitted;        // coverings handed to emit
+    void* dead;              // the DeadEnds of deadOrder, or null
+    const void* deadOrder;   // the order whose walks the table serves
 };
+
+// Positions of a walk that were searched to the end and held no covering: the squares
+// covered, the pieces used and the pieces noted on the filter's squares. The walk
+// below a position depends on nothing else, so meeting it again (the same pieces on
+// the same squares in another arrangement) ends the branch at once. Each thread has
+// its own small table, which stays in the core's cache: a new position takes the
+// slot of an old one.
+template <int K>
+class DeadEnds {
+public:
+    bool Holds(const Mask<K>& covered, uint32_t key) const {
+        const Entry& e = table_[Slot(covered, key)];
+        if (e.key != key) return false;
+        for (int i = 0; i < K; ++i)
+            if (e.covered.w[i] != covered.w[i]) return false;
+        return true;
+    }
+    void Add(const Mask<K>& covered, uint32_t key) { table_[Slot(covered, key)] = {covered, key}; }
+
+private:
+    struct Entry {
+        Mask<K> covered;
+        uint32_t key;  // 0: empty
+    };
+    static size_t Slot(const Mask<K>& covered, uint32_t key) {
+        uint64_t h = key * 0x9E3779B97F4A7C15ull;
+        for (int i = 0; i < K; ++i) h = (h ^ covered.w[i]) * 0xFF51AFD7ED558CCDull;
+        return static_cast<size_t>(h >> (64 - DeadSlotBits));
+    }
+    std::vector<Entry> table_ = std::vector<Entry>(size_t{1} << DeadSlotBits);
+};
+
+// The dead-end tables of one thread, one for each order it may walk, made on first
+// use and kept for every subtree the thread walks in the search.
+template <int K>
+struct ThreadDeadEnds {
+    std::unique_ptr<DeadEnds<K>> rows;
+    std::unique_ptr<DeadEnds<1>> cols;
+};
+
+// The key of a position besides its squares: never 0.
+inline uint32_t DeadKey(uint32_t used, int aPiece, int bPiece) {
+    return used | static_cast<uint32_t>(aPiece + 1) << 16 | static_cast<uint32_t>(bPiece + 1) << 21 | 1u << 31;
+}
 
 // Notes the piece of a placement that covers the reference square A or B; false,
 // with nothing noted, when the filter would then reject every covering of the branch
@@ -328,6 +384,11 @@ template <int K, bool Shut>
 bool WalkWith(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, int depth) {
     const int anchor = FirstZero(covered);
     if (anchor + 1 >= K * WordBits) return true;  // no placement starts that late
+    auto* dead = w.deadOrder == &o && depth >= DeadFrom && depth + DeadLeft <= w.target
+                     ? static_cast<DeadEnds<K>*>(w.dead) : nullptr;
+    const uint32_t key = dead != nullptr ? DeadKey(used, w.aPiece, w.bPiece) : 0;
+    if (dead != nullptr && dead->Holds(covered, key)) return true;
+    const uint64_t nodesBefore = w.nodes, emittedBefore = w.emitted;
     const uint32_t* range = o.patternStart.data() + anchor * Patterns + WindowAt(covered, anchor + 1);
     const Candidate<K>* end = o.candidates.data() + range[1];
     for (const Candidate<K>* c = o.candidates.data() + range[0]; c != end; ++c) {
@@ -340,6 +401,7 @@ bool WalkWith(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t use
         w.stack[depth] = id;
         ++w.nodes;
         if (depth + 1 == w.target) {
+            ++w.emitted;
             if (!w.emit(w)) return false;
         } else {
             if (Shut && ShutsIn(o, o.border[id], Union(covered, m))) {
@@ -356,6 +418,7 @@ bool WalkWith(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t use
         w.aPiece = savedA;
         w.bPiece = savedB;
     }
+    if (dead != nullptr && w.emitted == emittedBefore && w.nodes - nodesBefore >= DeadNodes) dead->Add(covered, key);
     return true;
 }
 
@@ -555,12 +618,29 @@ bool WalkCollected(const Order<K>& rows, const Order<1>& cols, const Task& t, Wa
     return Prob.sorted ? WalkColumns(cols, t, w) : WalkTask(rows, t, w);
 }
 
+// Gives a walker a dead-end table of the order it walks.
+template <int K>
+void UseDeadEnds(Walker& w, const Order<K>& o, std::unique_ptr<DeadEnds<K>>& table) {
+    if (!table) table = std::make_unique<DeadEnds<K>>();
+    w.dead = table.get();
+    w.deadOrder = &o;
+}
+
+// Gives a walker of collected subtrees the table of the order WalkCollected takes.
+template <int K>
+void UseDeadEnds(Walker& w, const Order<K>& rows, const Order<1>& cols, ThreadDeadEnds<K>& tables) {
+    if (Prob.sorted) UseDeadEnds(w, cols, tables.cols);
+    else UseDeadEnds(w, rows, tables.rows);
+}
+
 // Collects the coverings of every subtree on the main thread; false when the search
 // was stopped.
 template <int K>
 bool CollectHere(const Order<K>& rows, const Order<1>& cols, bool (*each)(Task& t)) {
+    ThreadDeadEnds<K> dead;
     for (Task& t : Tasks) {
         Walker w{};
+        UseDeadEnds(w, rows, cols, dead);
         w.nextPoll = 0;
         w.emit = CollectEmit;
         w.poll = MainPoll;
@@ -620,11 +700,13 @@ bool WorkerPoll(Walker&, int) { return !Cancel.load(std::memory_order_relaxed); 
 template <int K>
 void Worker(const Order<K>* rows, const Order<1>* cols) {
     uint64_t nodes = 0;
+    ThreadDeadEnds<K> dead;
     for (;;) {
         const size_t next = NextTask.fetch_add(1);
         if (next >= Tasks.size() || Cancel.load()) break;
         Task& t = Tasks[next];
         Walker w{};
+        UseDeadEnds(w, *rows, *cols, dead);
         w.nextPoll = PollInterval;
         if (Prob.sorted || Prob.images) {
             std::vector<uint16_t> found;
@@ -878,6 +960,8 @@ bool RunSearch(int threads) {
 
     if (threads == 1 && !Prob.sorted) {
         Walker w{};
+        std::unique_ptr<DeadEnds<K>> dead;
+        UseDeadEnds(w, rows, dead);
         w.target = Prob.n;
         w.nextPoll = 0;
         w.emit = MainEmit;

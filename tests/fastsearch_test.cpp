@@ -264,6 +264,25 @@ TEST(FastSearch, GeneratedShapesWithHolesProhibitionsAndLimitsMatch) {
     }
 }
 
+TEST(FastSearch, LargerGeneratedShapesWithTheFilterOnMatch) {
+    // Five to eight pieces with the filter on and its squares anywhere: deep enough for
+    // the same pieces to cover the same squares in different arrangements, with
+    // different pieces on the filter's squares.
+    std::mt19937 rng(7);
+    for (int i = 0; i < 910; ++i) {
+        const int width = 4 + static_cast<int>(rng() % 6), height = 4 + static_cast<int>(rng() % 5);
+        const int pieces = 5 + static_cast<int>(rng() % 4);
+        Problem p = Grown(rng, width, height, pieces, static_cast<int>(rng() % 3), 0);
+        p.filter = true;
+        if (rng() % 2 == 0) p.prohibited = static_cast<uint16_t>(1u << (rng() % PieceCount));
+        int allowed = 0;
+        for (int k = 0; k < PieceCount; ++k) allowed += ((p.prohibited >> k) & 1) == 0;
+        p.n = std::min(p.n, allowed);
+        if (p.n < 5) continue;
+        EXPECT_EQ(RunSearch(p, false, 1), RunSearch(p, true, 1)) << "generated shape " << i;
+    }
+}
+
 // What the poll handler does: after a number of stored solutions it queues ticks and
 // a key, and remembers the solution count at that moment.
 struct StopScript {
