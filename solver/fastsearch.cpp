@@ -626,7 +626,8 @@ void UseDeadEnds(Walker& w, const Order<K>& o, std::unique_ptr<DeadEnds<K>>& tab
     w.deadOrder = &o;
 }
 
-// Gives a walker of collected subtrees the table of the order WalkCollected takes.
+// Gives a walker the table of the order it walks: columns when subtrees are sorted
+// back, else rows, as WalkCollected chooses.
 template <int K>
 void UseDeadEnds(Walker& w, const Order<K>& rows, const Order<1>& cols, ThreadDeadEnds<K>& tables) {
     if (Prob.sorted) UseDeadEnds(w, cols, tables.cols);
@@ -960,8 +961,8 @@ bool RunSearch(int threads) {
 
     if (threads == 1 && !Prob.sorted) {
         Walker w{};
-        std::unique_ptr<DeadEnds<K>> dead;
-        UseDeadEnds(w, rows, dead);
+        ThreadDeadEnds<K> dead;
+        UseDeadEnds(w, rows, cols, dead);
         w.target = Prob.n;
         w.nextPoll = 0;
         w.emit = MainEmit;
