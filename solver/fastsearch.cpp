@@ -354,9 +354,24 @@ private:
 // The dead-end tables of one thread, one for each order it may walk, made on first
 // use and kept for every subtree the thread walks in the search.
 template <int K>
-struct ThreadDeadEnds {
-    std::unique_ptr<DeadEnds<K>> rows;
-    std::unique_ptr<DeadEnds<1>> cols;
+class ThreadDeadEnds {
+public:
+    // Gives a walker the table of the order it walks: columns when subtrees are sorted
+    // back, else rows, as WalkCollected chooses.
+    void Give(Walker& w, const Order<K>& rowOrder, const Order<1>& colOrder) {
+        if (Prob.sorted) Attach(w, colOrder, cols_);
+        else Attach(w, rowOrder, rows_);
+    }
+
+private:
+    template <int J>
+    static void Attach(Walker& w, const Order<J>& o, std::unique_ptr<DeadEnds<J>>& table) {
+        if (!table) table = std::make_unique<DeadEnds<J>>();
+        w.dead = table.get();
+        w.deadOrder = &o;
+    }
+    std::unique_ptr<DeadEnds<K>> rows_;
+    std::unique_ptr<DeadEnds<1>> cols_;
 };
 
 // The key of a position besides its squares: never 0.
@@ -618,22 +633,6 @@ bool WalkCollected(const Order<K>& rows, const Order<1>& cols, const Task& t, Wa
     return Prob.sorted ? WalkColumns(cols, t, w) : WalkTask(rows, t, w);
 }
 
-// Gives a walker a dead-end table of the order it walks.
-template <int K>
-void UseDeadEnds(Walker& w, const Order<K>& o, std::unique_ptr<DeadEnds<K>>& table) {
-    if (!table) table = std::make_unique<DeadEnds<K>>();
-    w.dead = table.get();
-    w.deadOrder = &o;
-}
-
-// Gives a walker the table of the order it walks: columns when subtrees are sorted
-// back, else rows, as WalkCollected chooses.
-template <int K>
-void UseDeadEnds(Walker& w, const Order<K>& rows, const Order<1>& cols, ThreadDeadEnds<K>& tables) {
-    if (Prob.sorted) UseDeadEnds(w, cols, tables.cols);
-    else UseDeadEnds(w, rows, tables.rows);
-}
-
 // Collects the coverings of every subtree on the main thread; false when the search
 // was stopped.
 template <int K>
@@ -641,7 +640,7 @@ bool CollectHere(const Order<K>& rows, const Order<1>& cols, bool (*each)(Task& 
     ThreadDeadEnds<K> dead;
     for (Task& t : Tasks) {
         Walker w{};
-        UseDeadEnds(w, rows, cols, dead);
+        dead.Give(w, rows, cols);
         w.nextPoll = 0;
         w.emit = CollectEmit;
         w.poll = MainPoll;
@@ -707,7 +706,7 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
         if (next >= Tasks.size() || Cancel.load()) break;
         Task& t = Tasks[next];
         Walker w{};
-        UseDeadEnds(w, *rows, *cols, dead);
+        dead.Give(w, *rows, *cols);
         w.nextPoll = PollInterval;
         if (Prob.sorted || Prob.images) {
             std::vector<uint16_t> found;
@@ -962,7 +961,7 @@ bool RunSearch(int threads) {
     if (threads == 1 && !Prob.sorted) {
         Walker w{};
         ThreadDeadEnds<K> dead;
-        UseDeadEnds(w, rows, cols, dead);
+        dead.Give(w, rows, cols);
         w.target = Prob.n;
         w.nextPoll = 0;
         w.emit = MainEmit;

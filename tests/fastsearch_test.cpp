@@ -143,6 +143,13 @@ Problem Grown(std::mt19937& rng, int width, int height, int pieces, int extra, i
     return p;
 }
 
+// Lowers the target count to the number of allowed pieces.
+void LimitToAllowed(Problem& p) {
+    int allowed = 0;
+    for (int k = 0; k < PieceCount; ++k) allowed += ((p.prohibited >> k) & 1) == 0;
+    p.n = std::min(p.n, allowed);
+}
+
 // Compares the fast search on one and on several threads with the literal one.
 void ExpectSameAsLiteral(const Problem& p, const std::string& what) {
     const Words literal = RunSearch(p, true, 1);
@@ -256,9 +263,7 @@ TEST(FastSearch, GeneratedShapesWithHolesProhibitionsAndLimitsMatch) {
         // Some pieces prohibited, some Num limits below what the shape holds.
         if (rng() % 3 == 0) p.prohibited = static_cast<uint16_t>(1u << (rng() % PieceCount));
         if (partial && p.n > 1 && rng() % 2 == 0) p.n = 1 + static_cast<int>(rng() % p.n);
-        int allowed = 0;
-        for (int k = 0; k < PieceCount; ++k) allowed += ((p.prohibited >> k) & 1) == 0;
-        p.n = std::min(p.n, allowed);
+        LimitToAllowed(p);
         if (p.n == 0) continue;
         ExpectSameAsLiteral(p, "generated shape " + std::to_string(i));
     }
@@ -275,9 +280,7 @@ TEST(FastSearch, LargerGeneratedShapesWithTheFilterOnMatch) {
         Problem p = Grown(rng, width, height, pieces, static_cast<int>(rng() % 3), 0);
         p.filter = true;
         if (rng() % 2 == 0) p.prohibited = static_cast<uint16_t>(1u << (rng() % PieceCount));
-        int allowed = 0;
-        for (int k = 0; k < PieceCount; ++k) allowed += ((p.prohibited >> k) & 1) == 0;
-        p.n = std::min(p.n, allowed);
+        LimitToAllowed(p);
         if (p.n < 5) continue;
         EXPECT_EQ(RunSearch(p, false, 1), RunSearch(p, true, 1)) << "generated shape " << i;
     }
