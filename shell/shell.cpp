@@ -16,6 +16,7 @@
 #include "shell/commands.h"
 #include "shell/help.h"
 #include "shell/mainscreen.h"
+#include "solver/fastsearch.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
 #include "solver/view.h"
@@ -47,9 +48,11 @@ constexpr uint8_t ScreenColours[6] = {0, 0x1A, 0x20, 0x6E, 0x71, 0x6F};
 
 constexpr const char* NoDisplayMessage = "FOR VGA CARDS ONLY !!!\a";
 
-// Undoes what start-up did to the display: every saved screen popped down to the one
-// saved at start, the tick unhooked, the standard font shown again.
+// Undoes what start-up did to the display, after stopping the workers of a search
+// that may be running (the exit frees what they read): every saved screen popped
+// down to the one saved at start, the tick unhooked, the standard font shown again.
 void UndoStartUp() {
+    StopSearchWorkers();
     while (WindowDepth() > 0) PopWindow();
     UnhookTimer();
     SelectFontBlock(FontBlockStandard);

@@ -660,6 +660,22 @@ std::condition_variable Space;    // room in a streamed subtree's buffer, or a s
 std::atomic<bool> Cancel;
 std::atomic<size_t> NextTask;
 std::atomic<uint64_t> WorkerNodes;
+// The threads of the search besides the main thread, which alone starts and joins them.
+std::vector<std::thread> Pool;
+
+// Waits until every thread of the pool has ended; with cancel they are told to stop
+// first.
+void JoinPool(bool cancel) {
+    if (cancel) {
+        Cancel = true;
+        {
+            std::lock_guard<std::mutex> hold(Lock);  // a worker waiting for space sees the stop
+        }
+        Space.notify_all();
+    }
+    for (std::thread& t : Pool) t.join();
+    Pool.clear();
+}
 
 // What a worker's walk writes to.
 struct WorkerSink {
@@ -806,15 +822,9 @@ bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool (*
     Cancel = false;
     NextTask = 0;
     WorkerNodes = 0;
-    std::vector<std::thread> pool;
-    for (int i = 0; i < threads; ++i) pool.emplace_back(Worker<K>, &rows, &cols);
+    for (int i = 0; i < threads; ++i) Pool.emplace_back(Worker<K>, &rows, &cols);
     const bool whole = onMain();
-    Cancel = true;
-    {
-        std::lock_guard<std::mutex> hold(Lock);  // a worker waiting for space sees the stop
-    }
-    Space.notify_all();
-    for (std::thread& t : pool) t.join();
+    JoinPool(true);
     LastFastSearch.nodes += WorkerNodes.load();
     return whole;
 }
@@ -917,11 +927,9 @@ bool ChooseDirection(const Order<1>& rows, const Order<1>& cols, int threads, bo
         }
     };
     Cancel = false;
-    std::vector<std::thread> pool;
-    for (int i = 1; i < threads; ++i) pool.emplace_back(sampler, false);
+    for (int i = 1; i < threads; ++i) Pool.emplace_back(sampler, false);
     sampler(true);
-    if (stopped.load()) Cancel = true;
-    for (std::thread& t : pool) t.join();
+    JoinPool(stopped.load());
     Tasks.clear();
     if (stopped.load()) return false;
     if (spent[0] + spent[1] > 0) byColumns = spent[1] < spent[0];
@@ -1149,6 +1157,8 @@ void BuildProblem() {
 }
 
 }  // namespace
+
+void StopSearchWorkers() { JoinPool(true); }
 
 void FastSearch() {
     // The start of every search: no stop asked for, the placement array empty, no

@@ -10,6 +10,11 @@
 // core), with the same preconditions and the same reports as the literal search.
 void FastSearch();
 
+// Stops the worker threads of a running search and waits until they have ended;
+// nothing when none run. Every way out of the program calls it before it ends, so
+// that the exit never frees tables a worker still reads. Main thread only.
+void StopSearchWorkers();
+
 // How the last fast search went, for the benchmark and the tests.
 struct FastSearchStats {
     bool sorted;         // subtrees searched column by column and sorted back

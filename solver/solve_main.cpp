@@ -21,6 +21,7 @@
 #include "model/pieces.h"
 #include "screen/platform/headless.h"
 #include "shell/shell.h"
+#include "solver/fastsearch.h"
 #include "solver/search.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
@@ -75,7 +76,9 @@ void OnReaderExit(int code, const char* line) {
 }
 
 // The store ran out of memory: the solutions found so far cannot be counted on.
+// The search's workers are stopped first: the exit frees what they read.
 void OnOutOfMemory() {
+    StopSearchWorkers();
     std::fprintf(stderr, "quadr-solve: out of memory\n");
     std::exit(ExitNoMemory);
 }
