@@ -34,8 +34,9 @@ struct Step {
 };
 
 struct SessionOptions {
-    std::string dir;        // working directory of the program; a fresh temporary one if empty
-    std::string ownPath;    // what the program takes for its own executable file
+    std::string dir;          // working directory of the program; a fresh temporary one if empty
+    std::string ownPath;      // what the program takes for its own executable file
+    std::string problemFile;  // the problem file named on the command line, if any
     bool displaySupported = true;
     int hours = 12, minutes = 0, seconds = 0;  // the time of day it reads
 };
