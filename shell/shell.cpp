@@ -60,7 +60,10 @@ void UndoStartUp() {
 
 void OnBreak() { Shutdown(ExitBreak); }
 
-void OnOutOfMemory() { RunError(ErrNoMemory, "out of memory"); }
+void OnOutOfMemory() {
+    LeaveIfSearchWorker();
+    RunError(ErrNoMemory, "out of memory");
+}
 
 void DrawMenuItem(uint8_t attrIndex) {
     const MenuItem& m = MenuTable[MenuIndex];

@@ -24,14 +24,21 @@
 //   in subtree order by the main thread, which alone touches the board and screen.
 #include "solver/fastsearch.h"
 
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -564,6 +571,7 @@ struct Task {
     int length;
     std::vector<uint16_t> found;  // coverings of n placements each, in literal order
     bool done;
+    bool failed;  // its worker ran out of memory; the main thread searches it again
 };
 std::vector<Task> Tasks;
 
@@ -573,6 +581,7 @@ bool PrefixEmit(Walker& w) {
     std::copy(w.stack, w.stack + w.target, t.prefix);
     t.length = w.target;
     t.done = false;
+    t.failed = false;
     return true;
 }
 
@@ -655,13 +664,58 @@ bool CollectHere(const Order<K>& rows, const Order<1>& cols, bool (*each)(Task& 
 // ---- Threads ----
 
 std::mutex Lock;
-std::condition_variable Arrived;  // coverings or a finished subtree for the main thread
+std::condition_variable Arrived;  // coverings, a finished or failed subtree, or a worker's end
 std::condition_variable Space;    // room in a streamed subtree's buffer, or a stop
 std::atomic<bool> Cancel;
 std::atomic<size_t> NextTask;
 std::atomic<uint64_t> WorkerNodes;
+int LiveWorkers;  // workers that may still take a subtree; under Lock
 // The threads of the search besides the main thread, which alone starts and joins them.
 std::vector<std::thread> Pool;
+thread_local bool OnWorker;  // true on the threads of the pool
+
+// The threads that the address space limit leaves room for: each takes a stack, and
+// at least half of what is left stays for the search's own tables and coverings.
+// Under a limit the threads share one heap: the C library would reserve 64 MB of
+// address space for each thread's own.
+int ThreadsTheMemoryAllows(int wanted) {
+    rlimit space{}, stack{};
+    if (getrlimit(RLIMIT_AS, &space) != 0 || space.rlim_cur == RLIM_INFINITY) return wanted;
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 1);
+#endif
+    const uint64_t stackBytes =
+        getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY ? stack.rlim_cur : uint64_t{8} << 20;
+    uint64_t pages = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    const uint64_t used = pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    if (used >= space.rlim_cur) return 0;
+    const uint64_t perThread = stackBytes + (uint64_t{1} << 20);
+    return static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(wanted), (space.rlim_cur - used) / 2 / perThread));
+}
+
+// Starts up to count threads running body and returns how many were started: under a
+// memory or process limit the system may refuse threads, and the search then goes on
+// with fewer (none: the main thread searches alone).
+template <class Body>
+int StartPool(int count, Body body) {
+    const size_t before = Pool.size();
+    Pool.reserve(before + static_cast<size_t>(std::max(0, count)));
+    for (int i = 0; i < count; ++i) {
+        try {
+            Pool.emplace_back([body] {
+                OnWorker = true;
+                body();
+            });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    return static_cast<int>(Pool.size() - before);
+}
 
 // Waits until every thread of the pool has ended; with cancel they are told to stop
 // first.
@@ -712,7 +766,9 @@ bool StreamPoll(Walker& w, int) {
 // A worker's poll in a sorted subtree.
 bool WorkerPoll(Walker&, int) { return !Cancel.load(std::memory_order_relaxed); }
 
-// A worker: takes subtrees in order and searches them until none is left.
+// A worker: takes subtrees in order and searches them until none is left. When an
+// allocation fails, the subtree is marked failed (the main thread searches it again)
+// and the worker ends.
 template <int K>
 void Worker(const Order<K>* rows, const Order<1>* cols) {
     uint64_t nodes = 0;
@@ -722,57 +778,105 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
         if (next >= Tasks.size() || Cancel.load()) break;
         Task& t = Tasks[next];
         Walker w{};
-        dead.Give(w, *rows, *cols);
-        w.nextPoll = PollInterval;
-        if (Prob.sorted || Prob.images) {
-            std::vector<uint16_t> found;
-            w.emit = CollectEmit;
-            w.poll = WorkerPoll;
-            w.sink = &found;
-            const bool whole = WalkCollected(*rows, *cols, t, w);
-            if (whole && !Prob.images) SortCoverings(found);
+        try {
+            dead.Give(w, *rows, *cols);
+            w.nextPoll = PollInterval;
+            if (Prob.sorted || Prob.images) {
+                std::vector<uint16_t> found;
+                w.emit = CollectEmit;
+                w.poll = WorkerPoll;
+                w.sink = &found;
+                const bool whole = WalkCollected(*rows, *cols, t, w);
+                if (whole && !Prob.images) SortCoverings(found);
+                std::lock_guard<std::mutex> hold(Lock);
+                t.found.swap(found);
+                t.done = true;
+            } else {
+                WorkerSink s{&t, {}};
+                w.emit = StreamEmit;
+                w.poll = StreamPoll;
+                w.sink = &s;
+                if (WalkTask(*rows, t, w) && !s.batch.empty()) Flush(s);
+                std::lock_guard<std::mutex> hold(Lock);
+                t.done = true;
+            }
+        } catch (const std::bad_alloc&) {
             std::lock_guard<std::mutex> hold(Lock);
-            t.found.swap(found);
-            t.done = true;
-        } else {
-            WorkerSink s{&t, {}};
-            w.emit = StreamEmit;
-            w.poll = StreamPoll;
-            w.sink = &s;
-            if (WalkTask(*rows, t, w) && !s.batch.empty()) Flush(s);
-            std::lock_guard<std::mutex> hold(Lock);
-            t.done = true;
+            t.failed = true;
+            break;
         }
         nodes += w.nodes;
         Arrived.notify_one();
     }
     WorkerNodes += nodes;
+    std::lock_guard<std::mutex> hold(Lock);
+    --LiveWorkers;
+    Arrived.notify_one();
 }
 
-// Reports the subtrees' coverings in subtree order as the workers deliver them;
-// false when the search was stopped.
-bool ConsumeTasks() {
+// Searches a subtree on the main thread, in place of a worker that could not: its
+// coverings, less the first skip ones (already reported), replace what it holds.
+// False when the search was stopped.
+template <int K>
+bool SearchHere(const Order<K>& rows, const Order<1>& cols, ThreadDeadEnds<K>& dead, Task& t, size_t skip) {
+    std::vector<uint16_t>().swap(t.found);
+    Walker w{};
+    dead.Give(w, rows, cols);
+    w.nextPoll = 0;
+    w.emit = CollectEmit;
+    w.poll = MainPoll;
+    w.sink = &t.found;
+    const bool whole = WalkCollected(rows, cols, t, w);
+    LastFastSearch.nodes += w.nodes;
+    if (!whole) return false;
+    if (!Prob.images) SortCoverings(t.found);
+    t.found.erase(t.found.begin(), t.found.begin() + static_cast<ptrdiff_t>(std::min(skip * Prob.n, t.found.size())));
+    t.done = true;
+    return true;
+}
+
+// Waits for the next news of a subtree: coverings, its end, or that no worker will
+// search it (its worker failed, or none is left). Under Lock.
+bool Orphaned(const Task& t) { return t.failed || (!t.done && LiveWorkers == 0); }
+void AwaitNews(std::unique_lock<std::mutex>& hold, const Task& t) {
+    if (t.found.empty() && !t.done && !Orphaned(t)) Arrived.wait_for(hold, MainWait);
+}
+
+// Reports the subtrees' coverings in subtree order as the workers deliver them,
+// searching those no worker could; false when the search was stopped.
+template <int K>
+bool ConsumeTasks(const Order<K>& rows, const Order<1>& cols) {
+    ThreadDeadEnds<K> dead;
     for (Task& t : Tasks) {
+        size_t reported = 0;
         for (;;) {
             std::vector<uint16_t> batch;
-            bool done;
+            bool done, orphaned;
             {
                 std::unique_lock<std::mutex> hold(Lock);
-                if (t.found.empty() && !t.done) Arrived.wait_for(hold, MainWait);
-                batch.swap(t.found);
+                AwaitNews(hold, t);
+                orphaned = Orphaned(t);
+                if (!orphaned) batch.swap(t.found);
                 done = t.done;
             }
             Space.notify_all();
+            if (orphaned) {
+                if (!SearchHere(rows, cols, dead, t, reported)) return false;
+                if (!ReportAll(t.found)) return false;
+                break;
+            }
             if (batch.empty() && !done) {
                 if (!Check(t.prefix, t.length)) return false;
                 continue;
             }
             if (!ReportAll(batch)) return false;
+            reported += batch.size() / Prob.n;
             if (done) {
                 std::lock_guard<std::mutex> hold(Lock);
                 if (t.found.empty()) break;
             }
         }
+        std::vector<uint16_t>().swap(t.found);
     }
     return true;
 }
@@ -798,15 +902,23 @@ bool MakeTasks(const Order<K>& rows, int threads) {
     }
 }
 
-// Waits until the workers have searched every subtree, polling meanwhile; false when
-// the search was stopped.
-bool AwaitTasks() {
+// Waits until every subtree has been searched, by the workers or (where they could
+// not) here, polling meanwhile; false when the search was stopped.
+template <int K>
+bool AwaitTasks(const Order<K>& rows, const Order<1>& cols) {
+    ThreadDeadEnds<K> dead;
     for (Task& t : Tasks) {
         for (;;) {
+            bool orphaned;
             {
                 std::unique_lock<std::mutex> hold(Lock);
-                if (!t.done) Arrived.wait_for(hold, MainWait);
+                AwaitNews(hold, t);
                 if (t.done) break;
+                orphaned = Orphaned(t);
+            }
+            if (orphaned) {
+                if (!SearchHere(rows, cols, dead, t, 0)) return false;
+                break;
             }
             if (!Check(t.prefix, t.length)) return false;
         }
@@ -814,16 +926,24 @@ bool AwaitTasks() {
     return true;
 }
 
-// Searches the subtrees on the given number of worker threads while the main thread
-// runs the given procedure (reporting or waiting), then stops and joins the workers;
-// false when the main thread's procedure was stopped.
+// Searches the subtrees on up to the given number of worker threads (fewer when the
+// system gives fewer) while the main thread reports their coverings in order or, over
+// images, waits for all of them; then stops and joins the workers. False when the
+// search was stopped.
 template <int K>
-bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool (*onMain)()) {
+bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool report) {
     Cancel = false;
     NextTask = 0;
     WorkerNodes = 0;
-    for (int i = 0; i < threads; ++i) Pool.emplace_back(Worker<K>, &rows, &cols);
-    const bool whole = onMain();
+    const int planned = ThreadsTheMemoryAllows(threads);
+    LiveWorkers = planned;
+    const int started = StartPool(planned, [r = &rows, c = &cols] { Worker<K>(r, c); });
+    {
+        std::lock_guard<std::mutex> hold(Lock);
+        LiveWorkers -= planned - started;
+    }
+    LastFastSearch.threads = std::max(1, started);
+    const bool whole = report ? ConsumeTasks(rows, cols) : AwaitTasks(rows, cols);
     JoinPool(true);
     LastFastSearch.nodes += WorkerNodes.load();
     return whole;
@@ -927,7 +1047,7 @@ bool ChooseDirection(const Order<1>& rows, const Order<1>& cols, int threads, bo
         }
     };
     Cancel = false;
-    for (int i = 1; i < threads; ++i) Pool.emplace_back(sampler, false);
+    StartPool(ThreadsTheMemoryAllows(threads - 1), [&sampler] { sampler(false); });
     sampler(true);
     JoinPool(stopped.load());
     Tasks.clear();
@@ -962,7 +1082,7 @@ bool RunSearch(int threads) {
         if (!(columnsOnly ? MakeImageTasks(cols, threads) : MakeImageTasks(rows, threads))) return false;
         LastFastSearch.tasks = static_cast<int>(Tasks.size());
         const bool whole = threads == 1 ? CollectHere(rows, cols, +[](Task&) { return true; })
-                                        : RunWorkers(rows, cols, threads, AwaitTasks);
+                                        : RunWorkers(rows, cols, threads, false);
         return whole && ReportAll(AllImages());
     }
 
@@ -995,7 +1115,7 @@ bool RunSearch(int threads) {
             return going;
         });
     }
-    return RunWorkers(rows, cols, threads, ConsumeTasks);
+    return RunWorkers(rows, cols, threads, true);
 }
 
 // The key of a placement: its piece and its five squares in ascending order.
@@ -1159,6 +1279,10 @@ void BuildProblem() {
 }  // namespace
 
 void StopSearchWorkers() { JoinPool(true); }
+
+void LeaveIfSearchWorker() {
+    if (OnWorker) throw std::bad_alloc();
+}
 
 void FastSearch() {
     // The start of every search: no stop asked for, the placement array empty, no

@@ -15,6 +15,11 @@ void FastSearch();
 // that the exit never frees tables a worker still reads. Main thread only.
 void StopSearchWorkers();
 
+// Called first by a new handler: on a worker thread of the search it throws
+// std::bad_alloc, which ends the worker; the search then stops and its main thread
+// calls the new handler in turn. Elsewhere it returns.
+void LeaveIfSearchWorker();
+
 // How the last fast search went, for the benchmark and the tests.
 struct FastSearchStats {
     bool sorted;         // subtrees searched column by column and sorted back

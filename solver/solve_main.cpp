@@ -79,6 +79,7 @@ void OnReaderExit(int code, const char* line) {
 // The store ran out of memory: the solutions found so far cannot be counted on.
 // The search's workers are stopped first: the exit frees what they read.
 void OnOutOfMemory() {
+    LeaveIfSearchWorker();
     StopSearchWorkers();
     std::fprintf(stderr, "quadr-solve: out of memory\n");
     std::exit(ExitNoMemory);

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Both programs under an address space limit (ulimit -v) of 40 to 400 MB, where the
+# system refuses some or all of the search's worker threads: the search goes on with
+# the threads it gets and finds the same coverings; the interactive program shows the
+# same count and ends normally. The sanitizer build reserves far more address space
+# than any such limit, so it skips this test.
+set -euo pipefail
+quadr=$(realpath "$1")
+solve=$(realpath "$2")
+if grep -qa AddressSanitizer "$solve"; then
+  echo "memory limit: skipped in the sanitizer build"
+  exit 0
+fi
+work=$(mktemp -d)
+sock="quadr-e2e-memory-$$"
+cleanup() {
+  tmux -L "$sock" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+limits=(40 100 200 400)
+trap cleanup EXIT
+source "$(dirname "$0")/tmux.bash"
+
+# quadr-solve: library entries of each kind of search (images, rows, columns, a
+# partial cover) give word for word what they give without a limit.
+for example in 1 26 51 87 122; do
+  "$solve" --example "$example" --words --threads 15 > "$work/free"
+  for mb in "${limits[@]}"; do
+    code=0
+    prlimit --as=$((mb << 20)) "$solve" --example "$example" --words --threads 15 > "$work/limited" 2> "$work/err" || code=$?
+    [ "$code" = 0 ] || fail "quadr-solve --example $example under $mb MB: exit code $code: $(head -c 300 "$work/err")"
+    cmp -s "$work/free" "$work/limited" || fail "quadr-solve --example $example under $mb MB: other coverings"
+  done
+done
+
+# The interactive program: Make on a 6 x 10 rectangle (searched over images on every
+# core) under each limit, then Alt-X.
+printf '6x10\r\n~ :12\r\n' > "$work/R.pdt"
+for _ in 1 2 3 4 5 6; do printf '..........\r\n' >> "$work/R.pdt"; done
+expected=$("$solve" "$work/R.pdt" | tail -n 1 | grep -o '[0-9]\+')
+printf '%s\n' '#!/bin/sh' "prlimit --as=\$1 \"$quadr\" R.pdt 2> err" 'echo $? > exit' > "$work/run.sh"
+chmod +x "$work/run.sh"
+for mb in "${limits[@]}"; do
+  rm -f "$work/exit" "$work/err"
+  sock="quadr-e2e-memory-$$-$mb"
+  tm -f /dev/null new-session -d -s t -x 80 -y 25 -c "$work" "TERM=xterm-256color ./run.sh $((mb << 20)); sleep 30"
+  wait_for "File: R"
+  tm send-keys -t t M-m
+  shown=""
+  for _ in $(seq 200); do
+    shown=$(tm capture-pane -t t -p | sed -n 7p | grep -o '[0-9]\+' | head -n 1 || true)
+    [ "$shown" = "$expected" ] && break
+    sleep 0.05
+  done
+  [ "$shown" = "$expected" ] || fail "quadr under $mb MB: the count shows '$shown', expected $expected"
+  tm send-keys -t t M-x
+  for _ in $(seq 100); do
+    [ -s "$work/exit" ] && break
+    sleep 0.05
+  done
+  [ "$(cat "$work/exit" 2>/dev/null)" = 0 ] || fail "quadr under $mb MB: exit code $(cat "$work/exit" 2>/dev/null): $(cat "$work/err")"
+  tm kill-server 2>/dev/null || true
+done
+
+echo "memory limit: ok"
