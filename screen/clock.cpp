@@ -88,6 +88,12 @@ void StartClock(int slot, const char* text8, int col, int row) {
     ActiveClocks = static_cast<uint8_t>(ActiveClocks | (1u << (k - 1)));
 }
 
+void ShowClock(int slot) {
+    const ClockSlot& s = ClockSlots[SlotNumber(slot)];
+    if ((ActiveClocks & (1u << (SlotNumber(slot) - 1))) == 0) return;
+    for (int i = 0; i < 8; ++i) ScreenMem[s.screenPos + i].ch = static_cast<uint8_t>(s.text[i]);
+}
+
 void StopClock(int slot) {
     ActiveClocks = static_cast<uint8_t>(ActiveClocks & ~(1u << (SlotNumber(slot) - 1)));
 }

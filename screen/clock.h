@@ -25,6 +25,9 @@ void UnhookTimer();
 // Fills the slot (1-4; anything else means 1) and starts it.
 void StartClock(int slot, const char* text8, int col, int row);
 void StopClock(int slot);
+// Writes a running clock's text into its cells again (after a window that covered
+// them was taken down).
+void ShowClock(int slot);
 // The tick handler: runs the slot tick of every running clock.
 void ClockTick();
 // Advances an hh:mm:ss text by one second (23:59:59 becomes 00:00:00).

@@ -100,6 +100,11 @@ void PlatformTimeOfDay(int& hours, int& minutes, int& seconds);
 // Sends the screen cells that changed since the last flush.
 void PlatformFlush();
 
+// The procedure run just before the screen is shown (sent to the display, or read by
+// a test at a key wait), so that what the program draws only to be seen can be drawn
+// then, once, instead of at every change. Null for none.
+void PlatformSetShowHook(void (*hook)());
+
 // Gives the display back exactly as it was before PlatformInit, writes the console
 // line (if not null and not empty) on a line of its own, and ends the process with
 // the exit code.

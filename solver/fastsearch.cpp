@@ -318,6 +318,7 @@ struct Walker {
     int target;  // the depth at which emit is called
     int aPiece, bPiece;
     uint64_t nodes;
+    uint64_t counted;  // nodes already added to the workers' shared count
     uint64_t nextPoll;
     EmitProc emit;
     PollProc poll;
@@ -673,6 +674,24 @@ int LiveWorkers;  // workers that may still take a subtree; under Lock
 // The threads of the search besides the main thread, which alone starts and joins them.
 std::vector<std::thread> Pool;
 thread_local bool OnWorker;  // true on the threads of the pool
+std::atomic<bool> Paused;            // the main thread serves a key: the workers wait
+std::condition_variable Resumed;     // the pause is over, or a stop
+
+// Adds what a worker's walk has tried since the last time to the shared count.
+void CountNodes(Walker& w) {
+    WorkerNodes.fetch_add(w.nodes - w.counted, std::memory_order_relaxed);
+    w.counted = w.nodes;
+}
+
+// A worker's test between two stretches of its walk: waits while the search is
+// paused; false when it is cancelled.
+bool WorkerGoing() {
+    if (Paused.load(std::memory_order_relaxed)) {
+        std::unique_lock<std::mutex> hold(Lock);
+        Resumed.wait(hold, [] { return !Paused.load() || Cancel.load(); });
+    }
+    return !Cancel.load(std::memory_order_relaxed);
+}
 
 // The threads that the address space limit leaves room for: each takes a stack, and
 // at least half of what is left stays for the search's own tables and coverings.
@@ -726,6 +745,7 @@ void JoinPool(bool cancel) {
             std::lock_guard<std::mutex> hold(Lock);  // a worker waiting for space sees the stop
         }
         Space.notify_all();
+        Resumed.notify_all();
     }
     for (std::thread& t : Pool) t.join();
     Pool.clear();
@@ -759,19 +779,22 @@ bool StreamEmit(Walker& w) {
 // A worker's poll: hands over what it has and stops when the search is cancelled.
 bool StreamPoll(Walker& w, int) {
     auto& s = *static_cast<WorkerSink*>(w.sink);
-    if (!s.batch.empty()) return Flush(s);
-    return !Cancel.load(std::memory_order_relaxed);
+    CountNodes(w);
+    if (!s.batch.empty() && !Flush(s)) return false;
+    return WorkerGoing();
 }
 
 // A worker's poll in a sorted subtree.
-bool WorkerPoll(Walker&, int) { return !Cancel.load(std::memory_order_relaxed); }
+bool WorkerPoll(Walker& w, int) {
+    CountNodes(w);
+    return WorkerGoing();
+}
 
 // A worker: takes subtrees in order and searches them until none is left. When an
 // allocation fails, the subtree is marked failed (the main thread searches it again)
 // and the worker ends.
 template <int K>
 void Worker(const Order<K>* rows, const Order<1>* cols) {
-    uint64_t nodes = 0;
     ThreadDeadEnds<K> dead;
     for (;;) {
         const size_t next = NextTask.fetch_add(1);
@@ -805,10 +828,9 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
             t.failed = true;
             break;
         }
-        nodes += w.nodes;
+        CountNodes(w);
         Arrived.notify_one();
     }
-    WorkerNodes += nodes;
     std::lock_guard<std::mutex> hold(Lock);
     --LiveWorkers;
     Arrived.notify_one();
@@ -1280,6 +1302,16 @@ void BuildProblem() {
 
 void StopSearchWorkers() { JoinPool(true); }
 
+uint64_t SearchWorkerNodes() { return WorkerNodes.load(); }
+
+void PauseSearchWorkers(bool pause) {
+    {
+        std::lock_guard<std::mutex> hold(Lock);
+        Paused = pause;
+    }
+    if (!pause) Resumed.notify_all();
+}
+
 void LeaveIfSearchWorker() {
     if (OnWorker) throw std::bad_alloc();
 }
@@ -1287,11 +1319,7 @@ void LeaveIfSearchWorker() {
 void FastSearch() {
     // The start of every search: no stop asked for, the placement array empty, no
     // solutions yet.
-    StopAfterNext = false;
-    std::fill(std::begin(PlacementArray), std::end(PlacementArray), 0);
-    StackSize = 0;
-    SolutionCount = 0;
-    ShowCount();
+    StartReports();
     LastFastSearch = {};
     if (TargetCount == 0) return;
     // The first progress check comes before anything else, as in the literal search,
@@ -1320,6 +1348,7 @@ void FastSearch() {
     if (whole) {
         std::memcpy(Board, Prob.bare, sizeof Board);
         StackSize = 0;
+        ShowNewestCovering();
         DrawPlainBoard();
         return;
     }

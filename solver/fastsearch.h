@@ -15,6 +15,14 @@ void FastSearch();
 // that the exit never frees tables a worker still reads. Main thread only.
 void StopSearchWorkers();
 
+// Makes the worker threads of a running search wait (at their next poll) until it is
+// called again with false; the main thread serves a key meanwhile. Main thread only.
+void PauseSearchWorkers(bool pause);
+
+// The placements tried so far by the worker threads of the running search, counted
+// at their polls.
+uint64_t SearchWorkerNodes();
+
 // Called first by a new handler: on a worker thread of the search it throws
 // std::bad_alloc, which ends the worker; the search then stops and its main thread
 // calls the new handler in turn. Elsewhere it returns.

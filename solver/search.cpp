@@ -3,8 +3,12 @@
 // paces the redraws and key polls by the timer tick.
 #include "solver/search.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "model/board.h"
 #include "model/pieces.h"
+#include "screen/clock.h"
 #include "screen/platform.h"
 #include "screen/toolkit.h"
 #include "shell/mainscreen.h"
@@ -24,6 +28,11 @@ namespace {
 
 // Ticks between two progress checks (about 0.22 seconds).
 constexpr uint32_t CheckInterval = 4;
+
+// The newest accepted covering, whose drawing (the count field, the working view and
+// the solution view) waits until the screen is shown: its placement entries.
+uint16_t Newest[EntryWords * PieceCount];
+bool NewestDue;
 
 // The state of the literal search, as its steps name it.
 struct LiteralState {
@@ -50,20 +59,53 @@ int RunByte(int pos) { return OrientationTable[static_cast<size_t>(pos)]; }
 
 }  // namespace
 
-// Runs the fast search, or the literal one when it is forced.
+// Draws the newest covering as its report would have, leaving the board and the
+// placement array as they are.
+void ShowNewestCovering() {
+    if (!NewestDue) return;
+    NewestDue = false;
+    ShowCount();
+    uint8_t board[sizeof Board];
+    uint16_t entries[EntryWords * PieceCount];
+    const size_t words = sizeof(uint16_t) * EntryWords * PiecesPerSolution;
+    std::memcpy(board, Board, sizeof Board);
+    std::memcpy(entries, PlacementArray, words);
+    std::memcpy(PlacementArray, Newest, words);
+    PaintSolution();
+    DrawWorkingBoard();
+    ShowSolutionView(false);
+    std::memcpy(PlacementArray, entries, words);
+    std::memcpy(Board, board, sizeof Board);
+}
+
+// The start of every search: no stop asked for, the placement array empty, no
+// solutions yet; the screen shows the newest covering whenever it is shown.
+void StartReports() {
+    StopAfterNext = false;
+    std::fill(std::begin(PlacementArray), std::end(PlacementArray), 0);
+    StackSize = 0;
+    SolutionCount = 0;
+    ShowCount();
+    NewestDue = false;
+    PlatformSetShowHook(ShowNewestCovering);
+}
+
+// Runs the fast search, or the literal one when it is forced, and draws its newest
+// covering if that is still due.
 void CoverSearch() {
     if (ForceLiteralSearch) LiteralSearch();
     else FastSearch();
+    ShowNewestCovering();
+    PlatformSetShowHook(nullptr);
 }
 
 // Counts, shows, announces and stores an accepted covering; false when the search must stop.
 bool ReportCovering() {
     if (!AcceptSolution()) return true;
     ++SolutionCount;
-    ShowCount();
-    DrawWorkingBoard();
+    std::memcpy(Newest, PlacementArray, sizeof(uint16_t) * EntryWords * TargetCount);
+    NewestDue = true;
     ToneLow();
-    ShowSolutionView(false);
     StoreSolution(TargetCount);
     if (CoveringHook != nullptr && !CoveringHook()) return false;
     return !StopAfterNext && SolutionCount < MaxSolutions;
@@ -73,10 +115,16 @@ bool ReportCovering() {
 bool ProgressCheck() {
     const uint32_t now = PlatformTickCount();
     if (now < NextCheckTime) return true;
+    ShowNewestCovering();
     DrawWorkingBoard();
     NextCheckTime = now + CheckInterval;
     if (!PlatformKeyWaiting()) return true;
+    // The search waits while the key is served (F1 shows help until it is closed);
+    // the elapsed time covered by a help page is shown again at once.
+    PauseSearchWorkers(true);
     const uint8_t key = GetKey();
+    PauseSearchWorkers(false);
+    if (SpecialKey && key == Key::AfterHelp) ShowClock(ClockElapsed);
     if (SpecialKey && key == Key::CtrlC) return false;
     if (SpecialKey && key == Key::Esc) StopAfterNext = true;
     return true;
@@ -85,11 +133,7 @@ bool ProgressCheck() {
 // The search as defined, step by step; the labels are the steps' names.
 void LiteralSearch() {
     // Start: an empty stack, no solutions.
-    StopAfterNext = false;
-    for (uint16_t& w : PlacementArray) w = 0;
-    StackSize = 0;
-    SolutionCount = 0;
-    ShowCount();
+    StartReports();
     Search.depth = 0;
     if (TargetCount == 0) return;
     Search.cursor = ShapeBox.firstFree;
@@ -112,6 +156,7 @@ NextPiece:
     if (Search.piece >= PieceCount) {
         --Search.depth;
         if (Search.depth == 0) {
+            ShowNewestCovering();
             DrawPlainBoard();
             return;
         }

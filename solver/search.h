@@ -39,6 +39,15 @@ void LiteralSearch();
 // or the covering hook said so.
 bool ReportCovering();
 
+// The start of every engine's search: no stop asked for, the placement array empty,
+// no solutions, the count field showing 0.
+void StartReports();
+
+// Draws the newest reported covering (count field, working view, solution view) if
+// that is still due: reports only note it, and it is drawn when the screen is shown,
+// by the progress redraw and at the end of the search.
+void ShowNewestCovering();
+
 // The progress check of the search: when the tick count has reached NextCheckTime,
 // redraws the working board, sets the next time 4 ticks on and reads a waiting key
 // (F1 is served by the key reader's help hook). False on Ctrl-C; Esc sets

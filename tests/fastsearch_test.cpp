@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "model/board.h"
 #include "model/pieces.h"
 #include "screen/platform/headless.h"
+#include "screen/toolkit.h"
+#include "shell/mainscreen.h"
 #include "solver/fastsearch.h"
 #include "solver/search.h"
 #include "solver/store.h"
@@ -150,11 +154,10 @@ void LimitToAllowed(Problem& p) {
     p.n = std::min(p.n, allowed);
 }
 
-// Compares the fast search on one and on several threads with the literal one.
+// Compares the fast search on one, two and many threads with the literal one.
 void ExpectSameAsLiteral(const Problem& p, const std::string& what) {
     const Words literal = RunSearch(p, true, 1);
-    EXPECT_EQ(RunSearch(p, false, 1), literal) << what << ", one thread";
-    EXPECT_EQ(RunSearch(p, false, 4), literal) << what << ", four threads";
+    for (int threads : {1, 2, 8}) EXPECT_EQ(RunSearch(p, false, threads), literal) << what << ", threads: " << threads;
 }
 
 TEST(FastSearch, RectanglesTallAndWideMatchTheLiteralOrder) {
@@ -349,6 +352,117 @@ TEST(FastSearch, CtrlCKeepsAPrefixAndEscStopsAfterTheNextCovering) {
                     << "Esc after " << after << " on " << threads << " threads";
                 EXPECT_TRUE(std::equal(escaped.begin(), escaped.end(), literal.begin()));
             }
+    }
+}
+
+// What the help hook saw: the count field, the solution line and the solution view
+// (the working view shows wherever each engine's walk is), the count, and the workers'
+// placements at two moments while the page was open.
+struct HelpSeen {
+    bool shown;
+    std::string screen;
+    int count, countLater;
+    uint64_t nodes, nodesLater;
+};
+HelpSeen Seen;
+
+// The characters and attributes of a run of screen cells.
+std::string Cells(int col, int row, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        const ScreenCell& c = ScreenMem[(row - 1) * ScreenCols + col - 1 + i];
+        out += static_cast<char>(c.ch);
+        out += static_cast<char>(c.attr);
+    }
+    return out;
+}
+
+// The screen above the status line (where loading a problem draws its symmetry
+// from what the one before left), characters and attributes.
+std::string WholeScreen() {
+    std::string out;
+    for (int row = 1; row < SymmetryRow; ++row) out += Cells(1, row, ScreenCols);
+    return out;
+}
+
+// The help hook: notes what the screen shows, then holds the page open a while; with
+// afterHelp, the key that follows the page.
+BiosKey AfterHelp;
+void NoteHelp() {
+    Seen.shown = true;
+    Seen.screen = Cells(CountCol, CountRow, CountWidth) + Cells(SolutionLineCol, SolutionLineRow, SolutionLineWidth);
+    for (int row = 6; row <= 22; ++row) Seen.screen += Cells(1, row, 34);
+    Seen.count = SolutionCount;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    Seen.nodes = SearchWorkerNodes();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    Seen.nodesLater = SearchWorkerNodes();
+    Seen.countLater = SolutionCount;
+    if (AfterHelp.ch != 0) {
+        HeadlessPushTicks(10);
+        HeadlessPushKey(AfterHelp);
+    }
+}
+
+// A search with F1 after the given number of solutions; the help hook notes the screen.
+Words RunWithHelp(const Problem& p, bool literal, int threads, uint16_t after, BiosKey then = {0, 0}) {
+    std::fill(std::begin(ScreenMem), std::end(ScreenMem), ScreenCell{0, 0});
+    Seen = {};
+    AfterHelp = then;
+    HotKeys.reset();
+    HotKeys.set(Key::F1);
+    HelpHook = NoteHelp;
+    const Words out = RunWithKey(p, literal, threads, after, {0, 59});
+    HotKeys.reset();
+    HelpHook = nullptr;
+    return out;
+}
+
+TEST(FastSearch, TheScreenAtAKeyAndAfterTheSearchIsTheLiteralOne) {
+    // A key is read at each engine's next progress check: the fast search reads it
+    // at the count where its check came, and the literal search, given the key at that
+    // count, mostly reads it there too. At the same count both show the same count
+    // field, solution line and solution view; at the end, the same screen.
+    const Words pieceSets = RunSearch(FromPicture(Rectangle(5, 6), 6, 0, false), true, 1);
+    const Problem cases[] = {
+        FromPicture(Rectangle(5, 6), 6, 0, false),
+        FromPicture(Rectangle(6, 5), 6, 0, true),
+        FromPicture(Rectangle(6, 5), 6, OthersProhibited(pieceSets[pieceSets.size() / 2]), false),
+        FromPicture({"##########", "##########", "##########", ".........#"}, 6, 0, false),
+        FromPicture(Rectangle(7, 9), 8, 0, false),
+    };
+    int compared = 0;
+    for (const Problem& p : cases)
+        for (int threads : {1, 2, 8})
+            for (uint16_t after : {0, 3, 19}) {
+                const std::string what = std::to_string(threads) + " threads, F1 after " + std::to_string(after);
+                const Words fast = RunWithHelp(p, false, threads, after);
+                ShowNewestCovering();
+                ASSERT_TRUE(Seen.shown) << what;
+                const HelpSeen atKey = Seen;
+                const std::string end = WholeScreen();
+                EXPECT_EQ(RunWithHelp(p, true, 1, static_cast<uint16_t>(atKey.count)), fast) << what;
+                ShowNewestCovering();
+                ASSERT_TRUE(Seen.shown) << what;
+                EXPECT_TRUE(WholeScreen() == end) << what;
+                if (Seen.count != atKey.count) continue;
+                ++compared;
+                EXPECT_TRUE(Seen.screen == atKey.screen) << what;
+            }
+    EXPECT_GT(compared, 0);
+}
+
+TEST(FastSearch, TheSearchWaitsWhileTheHelpPageIsOpen) {
+    // A wide shape with one square more than twelve pieces cover: a long search, all
+    // threads busy when F1 comes; Ctrl-C after the page ends it.
+    std::vector<std::string> shape = Rectangle(10, 6);
+    shape.push_back(".........#");
+    const Problem p = FromPicture(shape, 12, 0, false);
+    for (int threads : {1, 8}) {
+        RunWithHelp(p, false, threads, 2, {3, 46});
+        ASSERT_TRUE(Seen.shown);
+        EXPECT_EQ(Seen.count, Seen.countLater);
+        EXPECT_EQ(Seen.nodes, Seen.nodesLater) << threads << " threads";
     }
 }
 

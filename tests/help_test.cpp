@@ -22,6 +22,7 @@
 #include "screen/toolkit.h"
 #include "shell/help.h"
 #include "shell/mainscreen.h"
+#include "solver/search.h"
 #include "solver/store.h"
 #include "tests/harness.h"
 
@@ -695,6 +696,32 @@ TEST(HelpSession, HelpDuringTheSearchShowsTheElapsedClockAndTheSearchGoesOnAfter
     EXPECT_NE(s.Char(BoxLeft, BoxTop), 0xDA);
     EXPECT_EQ(s.Text(CountCol, CountRow, CountWidth), count);
     EXPECT_FALSE(s.Exited());
+}
+
+TEST(HelpSession, TheSearchWaitsBehindTheHelpPageAndTheElapsedTimeIsRightWhenItCloses) {
+    // The literal search, the fast one on one thread and on eight (the engine is
+    // chosen before the program starts).
+    const struct {
+        bool literal;
+        int threads;
+    } engines[] = {{true, 1}, {false, 1}, {false, 8}};
+    for (const auto& e : engines) {
+        ForceLiteralSearch = e.literal;
+        SearchThreads = e.threads;
+        Session s;
+        ForceLiteralSearch = false;
+        SearchThreads = 0;
+        std::vector<Step> steps = SearchTravelOfF;
+        steps.push_back(Keys::F(1));
+        s.Send(steps);
+        EXPECT_EQ(s.Text(InnerLeft, BoxTop + 6, 40), "    You can break this process pressing ");
+        // Two seconds pass behind the page, then it closes and the search ends.
+        s.Tick(37);
+        EXPECT_EQ(s.Text(22, ElapsedRow, 24), "Elapsed time -> 00:00:02");
+        s.Press(Keys::Esc);
+        EXPECT_EQ(s.Text(CountCol, CountRow, CountWidth), "     5");
+        EXPECT_EQ(s.Text(ElapsedCol, ElapsedRow, 8), "00:00:02") << "threads: " << e.threads;
+    }
 }
 
 }  // namespace

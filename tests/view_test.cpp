@@ -254,4 +254,47 @@ TEST(Browsing, IgnoreSymmetricSwitchesOnlyWithoutSolutionsAndResetKeepsPermissio
     EXPECT_EQ(s.Attr(37, 11), 0x7E);
 }
 
+// Every cell, character and attribute, of the screen a session shows.
+std::string Screen(const Session& s) {
+    std::string out;
+    for (int row = 1; row <= ScreenRows; ++row)
+        for (int col = 1; col <= ScreenCols; ++col) {
+            out += static_cast<char>(s.Char(col, row));
+            out += static_cast<char>(s.Attr(col, row));
+        }
+    return out;
+}
+
+TEST(Browsing, EveryEngineShowsTheScreensOfTheLiteralSearch) {
+    // Scripts, each sent as its steps: a whole search and browsing after it, Esc and
+    // Ctrl-C at the first check (a prefix of one covering, and none), a partial cover.
+    const std::vector<std::vector<Step>> scripts[] = {
+        {{Keys::Alt('d'), Keys::Alt('m')}, {Keys::Home}, {Keys::PgDn}, {Keys::End}},
+        {{Keys::Alt('d'), Keys::Alt('m'), Step::Ticks(4), Keys::Esc}, {Keys::Home}},
+        {{Keys::Alt('d'), Keys::Alt('m'), Step::Ticks(4), Keys::CtrlC}, {Keys::End}},
+        {{Keys::CtrlD, Keys::CtrlD, Keys::CtrlD, Keys::Alt('m')}, {Keys::PgUp}, {Keys::PgUp}},
+        {{Keys::Alt('d'), Keys::Alt('n'), Keys::Up, Keys::Up, Keys::Up, Keys::Up, Keys::Enter, Keys::Alt('m')},
+         {Keys::Home}},
+    };
+    const struct {
+        bool literal;
+        int threads;
+    } engines[] = {{true, 1}, {false, 1}, {false, 2}, {false, 8}};
+    for (size_t k = 0; k < std::size(scripts); ++k) {
+        std::vector<std::string> literal;
+        for (const auto& e : engines) {
+            ForceLiteralSearch = e.literal;
+            SearchThreads = e.threads;
+            Session s;
+            ForceLiteralSearch = false;
+            SearchThreads = 0;
+            for (size_t i = 0; i < scripts[k].size(); ++i) {
+                s.Send(scripts[k][i]);
+                if (e.literal) literal.push_back(Screen(s));
+                else EXPECT_TRUE(Screen(s) == literal[i]) << "script " << k << ", step " << i << ", threads " << e.threads;
+            }
+        }
+    }
+}
+
 }  // namespace

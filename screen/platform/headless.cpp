@@ -26,6 +26,7 @@ void (*StarveHandler)() = nullptr;
 void (*PollHandler)() = nullptr;
 void (*ExitHandler)(int, const char*) = nullptr;
 void (*BreakHandler)() = nullptr;
+void (*ShowHook)() = nullptr;
 
 // Runs the ticks and the break queued before the next key.
 void RunDueTicks() {
@@ -84,6 +85,8 @@ BiosKey PlatformReadKey() {
             Events.pop_front();
             return k;
         }
+        // The driver reads the screen when the program waits.
+        if (ShowHook != nullptr) ShowHook();
         if (StarveHandler == nullptr) {
             std::fprintf(stderr, "headless platform: the program waits for a key and none is left\n");
             std::exit(99);
@@ -117,7 +120,11 @@ void PlatformTimeOfDay(int& hours, int& minutes, int& seconds) {
     seconds = TimeOfDay[2];
 }
 
-void PlatformFlush() {}
+void PlatformFlush() {
+    if (ShowHook != nullptr) ShowHook();
+}
+
+void PlatformSetShowHook(void (*hook)()) { ShowHook = hook; }
 
 void PlatformExit(int code, const char* consoleLine) {
     if (ExitHandler != nullptr) ExitHandler(code, consoleLine);

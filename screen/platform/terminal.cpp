@@ -315,8 +315,12 @@ int CursorStyleOf(uint16_t shape) {
     return last - first + 1 >= BlockCursorLines ? CursorStyleBlinkingBlock : CursorStyleBlinkingUnderline;
 }
 
+// Run before every flush of the screen.
+void (*ShowHook)() = nullptr;
+
 // Sends the screen cells that changed, then puts the cursor where it belongs.
 void FlushScreen() {
+    if (ShowHook != nullptr) ShowHook();
     if (State.tooSmall) {
         WriteOut();
         return;
@@ -693,6 +697,8 @@ uint32_t PlatformTickCount() {
 
 // Sets the procedure run once per tick.
 void PlatformSetTickHandler(void (*handler)()) { State.tickHandler = handler; }
+
+void PlatformSetShowHook(void (*hook)()) { ShowHook = hook; }
 
 // Sets the procedure run for the break key and for terminating signals.
 void PlatformSetBreakHandler(void (*handler)()) { State.breakHandler = handler; }
