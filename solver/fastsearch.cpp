@@ -53,6 +53,7 @@
 #include "solver/view.h"
 
 FastSearchStats LastFastSearch;
+std::chrono::microseconds SearchHandOver{2000};
 
 namespace {
 
@@ -73,6 +74,8 @@ constexpr int TasksPerThread[2] = {24, 100};  // partial, complete
 constexpr int MaxTaskDepth[2] = {3, 4};
 constexpr int ImageTaskExtra = 2;  // placements after the chosen piece's in a subtree over images
 constexpr auto MainWait = std::chrono::milliseconds(2);
+using Clock = std::chrono::steady_clock;
+Clock::time_point Started;  // when the search began
 constexpr int SampleDepth = 3;  // the subtrees that choose between rows and columns
 constexpr size_t Samples = 32;  // how many of them
 // Dead ends kept: positions after at least DeadFrom placements with at least DeadLeft
@@ -867,9 +870,10 @@ void AwaitNews(std::unique_lock<std::mutex>& hold, const Task& t) {
 // Reports the subtrees' coverings in subtree order as the workers deliver them,
 // searching those no worker could; false when the search was stopped.
 template <int K>
-bool ConsumeTasks(const Order<K>& rows, const Order<1>& cols) {
+bool ConsumeTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
     ThreadDeadEnds<K> dead;
-    for (Task& t : Tasks) {
+    for (size_t i = first; i < Tasks.size(); ++i) {
+        Task& t = Tasks[i];
         size_t reported = 0;
         for (;;) {
             std::vector<uint16_t> batch;
@@ -927,9 +931,10 @@ bool MakeTasks(const Order<K>& rows, int threads) {
 // Waits until every subtree has been searched, by the workers or (where they could
 // not) here, polling meanwhile; false when the search was stopped.
 template <int K>
-bool AwaitTasks(const Order<K>& rows, const Order<1>& cols) {
+bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
     ThreadDeadEnds<K> dead;
-    for (Task& t : Tasks) {
+    for (size_t i = first; i < Tasks.size(); ++i) {
+        Task& t = Tasks[i];
         for (;;) {
             bool orphaned;
             {
@@ -948,14 +953,49 @@ bool AwaitTasks(const Order<K>& rows, const Order<1>& cols) {
     return true;
 }
 
-// Searches the subtrees on up to the given number of worker threads (fewer when the
-// system gives fewer) while the main thread reports their coverings in order or, over
-// images, waits for all of them; then stops and joins the workers. False when the
-// search was stopped.
+// The main thread searches the subtrees in order itself, from next on, until SearchHandOver
+// has passed since the search began, reporting their coverings (report) or keeping them (over
+// images); next is left at the first one not searched. False when the search was
+// stopped.
+template <int K>
+bool SearchFirstHere(const Order<K>& rows, const Order<1>& cols, bool report, size_t& next) {
+    ThreadDeadEnds<K> dead;
+    for (; next < Tasks.size() && Clock::now() - Started < SearchHandOver; ++next) {
+        Task& t = Tasks[next];
+        if (report && !Prob.sorted) {
+            // Scan order: each covering is reported as the walk finds it.
+            Walker w{};
+            dead.Give(w, rows, cols);
+            w.nextPoll = 0;
+            w.emit = MainEmit;
+            w.poll = MainPoll;
+            const bool whole = WalkTask(rows, t, w);
+            LastFastSearch.nodes += w.nodes;
+            if (!whole) return false;
+            continue;
+        }
+        if (!SearchHere(rows, cols, dead, t, 0)) return false;
+        if (report && !ReportAll(t.found)) return false;
+        if (report) std::vector<uint16_t>().swap(t.found);
+    }
+    return true;
+}
+
+// Searches the subtrees in order: a search that is over within SearchHandOver on the main
+// thread starts no thread; else the rest go to up to the given number of worker
+// threads (fewer when the system gives fewer) while the main thread reports their
+// coverings in order or, over images, waits for all of them; then the workers are
+// stopped and joined. False when the search was stopped.
 template <int K>
 bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool report) {
+    size_t first = 0;
+    if (!SearchFirstHere(rows, cols, report, first)) return false;
+    if (first == Tasks.size()) {
+        LastFastSearch.threads = 1;
+        return true;
+    }
     Cancel = false;
-    NextTask = 0;
+    NextTask = first;
     WorkerNodes = 0;
     const int planned = ThreadsTheMemoryAllows(threads);
     LiveWorkers = planned;
@@ -965,7 +1005,7 @@ bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool re
         LiveWorkers -= planned - started;
     }
     LastFastSearch.threads = std::max(1, started);
-    const bool whole = report ? ConsumeTasks(rows, cols) : AwaitTasks(rows, cols);
+    const bool whole = report ? ConsumeTasks(rows, cols, first) : AwaitTasks(rows, cols, first);
     JoinPool(true);
     LastFastSearch.nodes += WorkerNodes.load();
     return whole;
@@ -1053,24 +1093,31 @@ bool ChooseDirection(const Order<1>& rows, const Order<1>& cols, int threads, bo
     std::atomic<int64_t> spent[2] = {0, 0};
     std::atomic<size_t> next{0};
     std::atomic<bool> stopped{false};
-    auto sampler = [&](bool onMain) {
-        for (;;) {
-            const size_t job = next.fetch_add(1);
-            if (job >= 2 * picked.size() || stopped.load()) break;
-            const int columns = static_cast<int>(job % 2);
-            Walker sample{};
-            sample.nextPoll = PollInterval;
-            sample.emit = CountEmit;
-            sample.poll = onMain ? MainPoll : WorkerPoll;
-            const Task& t = Tasks[picked[job / 2]];
-            const auto start = std::chrono::steady_clock::now();
-            if (!(columns != 0 ? WalkColumns(cols, t, sample) : WalkTask(rows, t, sample))) stopped = true;
-            spent[columns] += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
-        }
+    const size_t jobs = 2 * picked.size();
+    auto sampleOne = [&](size_t job, bool onMain) {
+        const int columns = static_cast<int>(job % 2);
+        Walker sample{};
+        sample.nextPoll = PollInterval;
+        sample.emit = CountEmit;
+        sample.poll = onMain ? MainPoll : WorkerPoll;
+        const Task& t = Tasks[picked[job / 2]];
+        const auto start = Clock::now();
+        if (!(columns != 0 ? WalkColumns(cols, t, sample) : WalkTask(rows, t, sample))) stopped = true;
+        spent[columns] += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
     };
+    auto helper = [&] {
+        for (size_t job; (job = next.fetch_add(1)) < jobs && !stopped.load();) sampleOne(job, false);
+    };
+    // The main thread samples alone at first; helpers join once SearchHandOver has passed.
     Cancel = false;
-    StartPool(ThreadsTheMemoryAllows(threads - 1), [&sampler] { sampler(false); });
-    sampler(true);
+    bool shared = threads == 1;
+    for (size_t job; (job = next.fetch_add(1)) < jobs && !stopped.load();) {
+        sampleOne(job, true);
+        if (!shared && Clock::now() - Started >= SearchHandOver) {
+            shared = true;
+            StartPool(ThreadsTheMemoryAllows(threads - 1), helper);
+        }
+    }
     JoinPool(stopped.load());
     Tasks.clear();
     if (stopped.load()) return false;
@@ -1321,6 +1368,7 @@ void FastSearch() {
     // solutions yet.
     StartReports();
     LastFastSearch = {};
+    Started = Clock::now();
     if (TargetCount == 0) return;
     // The first progress check comes before anything else, as in the literal search,
     // so that a key waiting at the start is read before the first covering.

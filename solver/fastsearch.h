@@ -4,11 +4,17 @@
 // each subtree sorted back into scan order, and subtrees searched on several threads.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 // Runs the fast search on the current board, on SearchThreads threads (0: one per
 // core), with the same preconditions and the same reports as the literal search.
 void FastSearch();
+
+// How long a search runs on the calling thread alone before it shares what is left
+// with worker threads: a search over by then starts no thread (2 ms; the tests set 0
+// to share at once).
+extern std::chrono::microseconds SearchHandOver;
 
 // Stops the worker threads of a running search and waits until they have ended;
 // nothing when none run. Every way out of the program calls it before it ends, so

@@ -60,13 +60,18 @@ Words Stored() {
     return out;
 }
 
-// Runs one search on the problem and returns what it stored.
-Words RunSearch(const Problem& p, bool literal, int threads) {
+// Runs one search on the problem and returns what it stored. On several threads the
+// workers take over at once unless told otherwise: the problems here are too small
+// to outlast the time the search runs alone.
+Words RunSearch(const Problem& p, bool literal, int threads, std::chrono::microseconds alone = {}) {
     Load(p);
     FreeSolutions();
     SearchThreads = threads;
+    const auto handOver = SearchHandOver;
+    SearchHandOver = alone;
     if (literal) LiteralSearch();
     else FastSearch();
+    SearchHandOver = handOver;
     Words out = Stored();
     FreeSolutions();
     return out;
@@ -154,10 +159,12 @@ void LimitToAllowed(Problem& p) {
     p.n = std::min(p.n, allowed);
 }
 
-// Compares the fast search on one, two and many threads with the literal one.
+// Compares the fast search on one, two and many threads with the literal one, and on
+// four threads taking over from the main thread after a while.
 void ExpectSameAsLiteral(const Problem& p, const std::string& what) {
     const Words literal = RunSearch(p, true, 1);
     for (int threads : {1, 2, 8}) EXPECT_EQ(RunSearch(p, false, threads), literal) << what << ", threads: " << threads;
+    EXPECT_EQ(RunSearch(p, false, 4, std::chrono::microseconds(300)), literal) << what << ", handed over";
 }
 
 TEST(FastSearch, RectanglesTallAndWideMatchTheLiteralOrder) {

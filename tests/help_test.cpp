@@ -22,6 +22,7 @@
 #include "screen/toolkit.h"
 #include "shell/help.h"
 #include "shell/mainscreen.h"
+#include "solver/fastsearch.h"
 #include "solver/search.h"
 #include "solver/store.h"
 #include "tests/harness.h"
@@ -708,9 +709,12 @@ TEST(HelpSession, TheSearchWaitsBehindTheHelpPageAndTheElapsedTimeIsRightWhenItC
     for (const auto& e : engines) {
         ForceLiteralSearch = e.literal;
         SearchThreads = e.threads;
+        const auto handOver = SearchHandOver;
+        SearchHandOver = std::chrono::microseconds(0);  // the workers take over at once
         Session s;
         ForceLiteralSearch = false;
         SearchThreads = 0;
+        SearchHandOver = handOver;
         std::vector<Step> steps = SearchTravelOfF;
         steps.push_back(Keys::F(1));
         s.Send(steps);

@@ -6,6 +6,7 @@
 #include "screen/font.h"
 #include "shell/commands.h"
 #include "shell/shell.h"
+#include "solver/fastsearch.h"
 #include "tests/harness.h"
 #include "tests/solver_fixture.h"
 
@@ -285,9 +286,12 @@ TEST(Browsing, EveryEngineShowsTheScreensOfTheLiteralSearch) {
         for (const auto& e : engines) {
             ForceLiteralSearch = e.literal;
             SearchThreads = e.threads;
+            const auto handOver = SearchHandOver;
+            SearchHandOver = std::chrono::microseconds(0);  // the workers take over at once
             Session s;
             ForceLiteralSearch = false;
             SearchThreads = 0;
+            SearchHandOver = handOver;
             for (size_t i = 0; i < scripts[k].size(); ++i) {
                 s.Send(scripts[k][i]);
                 if (e.literal) literal.push_back(Screen(s));
