@@ -119,7 +119,8 @@ constexpr OptionRule OptionRules[] = {
     {"--literal", nullptr, [](const char*) { ForceLiteralSearch = true; },             "use the literal search"},
     {"--threads", "N",   [](const char* v) { SearchThreads = static_cast<int>(ParseNumber("--threads", v, 0)); }, "worker threads for the search engine"},
     {"--dump-examples", "FILE", [](const char* v) { Opt.dumpPath = v; },              "write the built-in example library block and stop"},
-    {"--help",    nullptr, [](const char*) { PrintUsage(); std::exit(ExitSolved); },  "this text"},
+    {"--help",    nullptr, [](const char*) { PrintUsage(); std::exit(ExitSolved); },  "this text (also -h)"},
+    {"--version", nullptr, [](const char*) { std::printf("quadr-solve %s\n", QUADR_VERSION); std::exit(ExitSolved); }, "the version"},
 };
 // clang-format on
 
