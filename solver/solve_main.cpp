@@ -144,10 +144,10 @@ void PrintUsage() { std::fputs(UsageText().c_str(), stdout); }
 // Reads the command line into Opt.
 void ParseArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
+        const std::string a = std::strcmp(argv[i], "-h") == 0 ? "--help" : argv[i];
         const OptionRule* rule = nullptr;
         for (const OptionRule& r : OptionRules)
-            if (a == r.name || (a == "-h" && std::strcmp(r.name, "--help") == 0)) rule = &r;
+            if (a == r.name) rule = &r;
         if (rule != nullptr) {
             if (rule->value != nullptr && i + 1 >= argc) Fail(a + " needs a value");
             rule->apply(rule->value != nullptr ? argv[++i] : nullptr);
@@ -405,6 +405,15 @@ void PrintCounts(double seconds) {
 // Loads the problem named on the command line, solves it and prints the counts.
 int main(int argc, char** argv) {
     ParseArguments(argc, argv);
+    if (Opt.count) {
+        // At once, so that a Ctrl-C while the problem loads is counted as well.
+        struct sigaction action = {};
+        action.sa_handler = OnInterrupt;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, nullptr);
+        Run.showProgress = isatty(STDERR_FILENO) != 0;
+    }
     std::set_new_handler(OnOutOfMemory);
     if (!Opt.dumpPath.empty()) {
         // The block exactly as the program holds it, written under a temporary name first.
@@ -417,14 +426,6 @@ int main(int argc, char** argv) {
         case Options::Source::Example: LoadExample(Opt.argument); break;
         case Options::Source::File: LoadFile(Opt.argument); break;
         case Options::Source::None: break;
-    }
-    if (Opt.count) {
-        struct sigaction action = {};
-        action.sa_handler = OnInterrupt;
-        action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, nullptr);
-        Run.showProgress = isatty(STDERR_FILENO) != 0;
     }
     Run.start = Clock::now();
     Run.nextProgress = Run.start + ProgressDelay;

@@ -157,13 +157,17 @@ EOF
 
 # Ctrl-C during a count: the count so far, marked partial, and exit code 130; a 10 x
 # 10 square with twelve pieces has far too many coverings to count in a second.
+# interrupt sends one SIGINT to the program alone, as Ctrl-C in a terminal does
+# (without --foreground, timeout would signal its process group a second time, and a
+# second Ctrl-C ends the program at once).
+interrupt() { timeout --foreground --preserve-status -s INT 1 "$solve" "$@"; }
 for args in "" "--literal"; do
-    out=$(timeout --preserve-status -s INT 1 "$solve" --count $args "$dir/r10x10.pdt")
+    out=$(interrupt --count $args "$dir/r10x10.pdt")
     code=$?
     [ $code -eq 130 ] || fail "Ctrl-C $args: exit code $code"
     [[ "$out" =~ ^solutions:\ [1-9][0-9]*\ \(partial:\ interrupted\)$ ]] || fail "Ctrl-C $args: '$out'"
 done
-out=$(timeout --preserve-status -s INT 1 "$solve" --count --distinct --json "$dir/r10x10.pdt")
+out=$(interrupt --count --distinct --json "$dir/r10x10.pdt")
 code=$?
 [ $code -eq 130 ] || fail "Ctrl-C --json: exit code $code"
 python3 -c 'import json, sys; o = json.loads(sys.argv[1]); assert o["stopped"] == "interrupt" and o["solutions"] >= o["distinct"] > 0' \

@@ -30,8 +30,12 @@ tm -f /dev/null new-session -d -s t -x 80 -y 25 "bash '$work/run.sh'"
 wait_for "coverings,"
 line=$(tm capture-pane -t t -p | grep -F "coverings,")
 [[ "$line" =~ ^quadr-solve:\ [0-9]+\ coverings,\ [0-9]+\ distinct,\ [0-9]+\ s$ ]] || fail "progress line: '$line'"
-sleep 0.6
-later=$(tm capture-pane -t t -p | grep -F "coverings,")
+# The line moves on as the count goes on.
+for _ in $(seq 100); do
+  later=$(tm capture-pane -t t -p | grep -F "coverings,")
+  [ "$later" != "$line" ] && break
+  sleep 0.1
+done
 [ "$later" != "$line" ] || fail "the progress line does not move: '$later'"
 
 tm send-keys -t t C-c
