@@ -140,6 +140,23 @@ void EditValue(uint8_t& field, int row) {
     if (tenths >= 0) field = static_cast<uint8_t>(tenths);
 }
 
+// The key a mouse event stands for in the dialog: the wheel is Up or Down, a click
+// outside the window Esc, a second click on the highlighted item Enter; any other
+// click on an item highlights it.
+uint8_t DialogMouseKey(int& item, int& clicked) {
+    const int right = DialogLeft + DialogWidth + 1;
+    const uint8_t k = MouseBoxKey(DialogLeft, DialogTop, right, DialogTop + DialogHeight + 1);
+    if (k != 0 || LastMouse.action != MouseAction::Click) return k;
+    if (LastMouse.col == DialogLeft || LastMouse.col == right) return 0;
+    for (int i = 1; i <= ItemCount; ++i) {
+        if (LastMouse.row != DialogTop + ItemRows[i]) continue;
+        const uint8_t enter = MouseItemKey(i, item, clicked);
+        item = i;
+        return enter;
+    }
+    return 0;
+}
+
 }  // namespace
 
 // Leading spaces, digits, an optional point with digits; only the first decimal counts.
@@ -262,6 +279,7 @@ void RunSettingsDialog() {
     DrawFrame(FrameSpec{1, DialogLeft, DialogTop, DialogWidth, DialogHeight, AttrBox, " Setting "});
     for (int row = 1; row <= DialogHeight; ++row) PutInterior(1, row, DialogLabels[row - 1]);
     int item = 1;
+    int clicked = 0;  // the item the last click fell on
     uint8_t key = 0;
     do {
         PutInterior(ValueCol, ItemRows[1], TenthsText(PrintSettings.pageLength));
@@ -271,6 +289,7 @@ void RunSettingsDialog() {
         key = GetKey();
         if (item >= FirstEpsonItem) PutCheckMarks(' ');
         XorAttrAt(DialogLeft + 1, DialogTop + ItemRows[item], DialogWidth, AttrBright);
+        if (SpecialKey && key == Key::Mouse) key = DialogMouseKey(item, clicked);
         if (!SpecialKey) continue;
         switch (key) {
             case Key::Up: item = item == 1 ? ItemCount : item - 1; break;

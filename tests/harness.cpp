@@ -99,6 +99,11 @@ void ParseEvents() {
         } else if (kind == 'B') {
             HeadlessPushBreak();
             i += 1;
+        } else if (kind == 'M') {
+            if (i + 4 > ChildBuffer.size()) break;
+            const auto action = static_cast<MouseAction>(ChildBuffer[i + 1]);
+            HeadlessPushMouse({action, static_cast<uint8_t>(ChildBuffer[i + 2]), static_cast<uint8_t>(ChildBuffer[i + 3])});
+            i += 4;
         } else {
             _exit(97);
         }
@@ -277,13 +282,22 @@ Session& Session::Send(const std::vector<Step>& steps) {
     }
     std::string msg;
     for (const Step& s : steps) {
-        if (s.isKey) {
-            msg += 'K';
-            msg += static_cast<char>(s.key.ch);
-            msg += static_cast<char>(s.key.scan);
-        } else {
-            msg += 'T';
-            msg.append(reinterpret_cast<const char*>(&s.ticks), sizeof s.ticks);
+        switch (s.kind) {
+            case Step::Kind::Key:
+                msg += 'K';
+                msg += static_cast<char>(s.key.ch);
+                msg += static_cast<char>(s.key.scan);
+                break;
+            case Step::Kind::Ticks:
+                msg += 'T';
+                msg.append(reinterpret_cast<const char*>(&s.ticks), sizeof s.ticks);
+                break;
+            case Step::Kind::Mouse:
+                msg += 'M';
+                msg += static_cast<char>(s.mouse.action);
+                msg += static_cast<char>(s.mouse.col);
+                msg += static_cast<char>(s.mouse.row);
+                break;
         }
     }
     WriteAll(toChild_, msg.data(), msg.size());

@@ -259,6 +259,70 @@ TEST_F(SettingsDialog, KeysChangeTheRecord) {
     }
 }
 
+// The dialog's items stand on screen rows 7 and 9 (the values), 11-14 (Epson) and
+// 16-19 (LaserJet), in columns 29-38; the headings between them.
+TEST_F(SettingsDialog, TheMouseHighlightsAndChooses) {
+    auto click = [](int row) { return Step::Click(30, row); };
+    const Step down = Step::WheelDown(30, 12), up = Step::WheelUp(60, 3);
+    const std::vector<Step> retype = {Keys::Del, Keys::Del, Keys::Del, Keys::Del, Keys::Ch('7'), Keys::Enter};
+    auto then = [](std::vector<Step> a, const std::vector<Step>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;  // Esc follows
+        uint8_t length, width, epson, laser;
+    } cases[] = {
+        {"two clicks on an Epson choice choose it", {click(11), click(11)}, 103, 65, 1, 4},
+        {"two clicks on a LaserJet choice choose it", {click(17), click(17)}, 103, 65, 3, 2},
+        {"one click highlights for Enter", {click(14), Keys::Enter}, 103, 65, 4, 4},
+        {"one click chooses nothing", {click(14)}, 103, 65, 3, 4},
+        {"a click on another item between two clicks", {click(11), click(12), click(11)}, 103, 65, 3, 4},
+        {"two clicks on the highlighted value open it", then({click(7), click(7)}, retype), 70, 65, 3, 4},
+        {"a click on a heading moves nothing", then({Keys::Down, click(10), Keys::Enter}, retype), 103, 70, 3, 4},
+        {"clicks on the frame move nothing",
+         {Step::Click(28, 11), Step::Click(39, 11), click(5), click(20), Keys::Down, Keys::Down, Keys::Enter},
+         103,
+         65,
+         1,
+         4},
+        {"the wheel moves the highlight down", {down, down, Keys::Enter}, 103, 65, 1, 4},
+        {"the wheel moves it up, round to the last item", {up, up, up, up, Keys::Enter}, 103, 65, 3, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrintSettings = DefaultSettings;
+        for (const Step& step : c.steps) {
+            if (step.kind == Step::Kind::Mouse) HeadlessPushMouse(step.mouse);
+            else HeadlessPushKey(step.key);
+        }
+        Push({Keys::Esc});
+        RunSettingsDialog();
+        EXPECT_EQ(PrintSettings.pageLength, c.length);
+        EXPECT_EQ(PrintSettings.pageWidth, c.width);
+        EXPECT_EQ(PrintSettings.epsonMode, c.epson);
+        EXPECT_EQ(PrintSettings.laserResolution, c.laser);
+    }
+}
+
+bool Starved = false;
+void NoteStarving() {
+    Starved = true;
+    HeadlessPushKey(Keys::Esc);
+}
+
+TEST_F(SettingsDialog, AClickOutsideLeavesAsEscDoes) {
+    HeadlessSetStarveHandler(NoteStarving);
+    Starved = false;
+    HeadlessPushMouse({MouseAction::Click, 30, 12});
+    HeadlessPushMouse({MouseAction::Click, 30, 12});
+    HeadlessPushMouse({MouseAction::Click, 27, 12});
+    RunSettingsDialog();
+    EXPECT_FALSE(Starved);
+    EXPECT_EQ(PrintSettings.epsonMode, 2);
+}
+
 // ---- The dialog through the whole program -------------------------------------------
 
 // Alt-P, down to CONFG, Enter: the settings dialog.
