@@ -90,7 +90,9 @@ struct MouseEvent {
     MouseAction action;
     int col, row;
 };
-constexpr uint8_t ScanMouse = 126;
+// The make code of the left Shift: the BIOS never reports it as a key of its own,
+// and 128 + it is no program key code either (Alt-7, 126, is a key).
+constexpr uint8_t ScanMouse = 42;
 MouseEvent PlatformMouse();
 
 // The tick: PlatformTickCount returns the number of ticks since start-up (about

@@ -307,6 +307,27 @@ TEST(KeyDecodeTest, CompleteSequencesNeedNoWait) {
     }
 }
 
+// No key reads as a mouse event: neither Alt with any byte, nor any key sequence,
+// nor the CSI and SS3 forms of every final byte with the usual modifiers.
+TEST(KeyDecodeTest, NoKeyHasTheMouseScanCode) {
+    std::vector<std::string> inputs;
+    for (const KeyCase& c : SingleKeys) inputs.push_back(c.bytes);
+    for (const KeyCase& c : KeyRuns) inputs.push_back(c.bytes);
+    for (int b = 0; b < 256; ++b) {
+        EXPECT_NE(AltScanCode(static_cast<uint8_t>(b)), ScanMouse) << b;
+        const char c = static_cast<char>(b);
+        inputs.push_back(std::string("\x1b") + c);
+        for (const char* prefix : {"\x1b[", "\x1bO", "\x1b[1;3", "\x1b[1;5", "\x1b[42;3"}) inputs.push_back(prefix + std::string(1, c));
+        inputs.push_back("\x1b[" + std::to_string(b) + "~");
+        inputs.push_back("\x1b[" + std::to_string(b) + ";3~");
+    }
+    for (const std::string& bytes : inputs) {
+        int left = -1;
+        for (const Decoded& d : DecodeAll(bytes, true, left))
+            EXPECT_FALSE(d.kind == KeyEventKind::Key && d.ch == 0 && d.scan == ScanMouse) << testing::PrintToString(bytes);
+    }
+}
+
 // The PC scan codes of Alt with each letter.
 TEST(KeyDecodeTest, AltLettersGiveTheirScanCodes) {
     const char letters[] = "QWERTYUIOPASDFGHJKLZXCVBNM";
