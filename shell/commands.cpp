@@ -269,6 +269,7 @@ void CmdMouse() {
             if (!MouseWithin(m.col, m.row, m.col + length - 1, m.row)) continue;
             MenuIndex = i;
             CmdEnter();
+            return;
         }
         return;
     }
