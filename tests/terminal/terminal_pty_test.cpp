@@ -30,6 +30,9 @@ namespace {
 // child, not a measure of speed.
 constexpr int GuardMs = 10000;
 
+// The exit code of the run-time error the child can be made to end with.
+constexpr int RunTimeErrorCode = 5;
+
 int KeyPipe = -1;  // the child's end of the key report pipe
 
 // Milliseconds on the monotonic clock.
@@ -49,8 +52,8 @@ void ChildBreak() {
 
 // The child: takes the terminal over, shows a small board, reports every key read
 // as two bytes (ch, scan), a mouse event as the key ScanMouse followed by (column,
-// row) and (action, 0), until Alt-X, then leaves with a console line. '!' makes it
-// crash.
+// row) and (action, 0), until Alt-X, then leaves with a console line. '?' leaves
+// the way a run-time error does, with its code and message; '!' makes it crash.
 [[noreturn]] void RunChild(bool programFont) {
     for (ScreenCell& c : ScreenMem) c = ScreenCell{' ', 0x6E};
     ScreenMem[0] = ScreenCell{'Q', 0x6E};
@@ -71,6 +74,7 @@ void ChildBreak() {
         ssize_t ignored = write(KeyPipe, report, key.ch == 0 && key.scan == ScanMouse ? 6 : 2);
         (void)ignored;
         if (key.ch == 0 && key.scan == 45) PlatformExit(0, "done");
+        if (key.ch == '?') PlatformExit(RunTimeErrorCode, "Runtime error 5: access denied");
         if (key.ch == '!') {
             const rlimit noCore{0, 0};
             setrlimit(RLIMIT_CORE, &noCore);
@@ -360,6 +364,7 @@ TEST(TerminalPtyTest, MouseReportingOnlyWhileRunning) {
     } endings[] = {
         {"Alt-X", "\x1bx", 0},
         {"the break key", "\x1c", 255},
+        {"a run-time error", "?", RunTimeErrorCode},
         {"a crash", "!", -1},
     };
     for (const auto& e : endings) {
