@@ -159,11 +159,8 @@ void SaveProblemFile() {
 void ReadProblemFile() { ReadProblemFrom(ExistingName(FileName, Extension)); }
 
 void ReadProblemFrom(const std::string& name) {
-    const Bytes data = ReadFileBytes(name, SIZE_MAX - 1);
+    const Bytes data = ReadFileBytes(name, MaxPdtFileSize);
     PdtProblem problem;
-    if (ParsePdt(data.data(), data.size(), problem) == PdtResult::TooManyShapeLines) {
-        AbandonOpenSave();
-        Shutdown(ExitTooManyShapeLines);
-    }
+    if (ParsePdt(data.data(), data.size(), problem) == PdtResult::TooManyShapeLines) Shutdown(ExitTooManyShapeLines);
     StorePdtProblem(problem);
 }

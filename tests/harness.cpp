@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,6 +142,10 @@ void ChildExit(int code, const char* line) {
 
 [[noreturn]] void RunChild(const SessionOptions& o, const std::string& dir) {
     if (chdir(dir.c_str()) != 0) _exit(95);
+    if (o.fileSizeLimit > 0) {
+        const rlimit limit = {static_cast<rlim_t>(o.fileSizeLimit), static_cast<rlim_t>(o.fileSizeLimit)};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(94);
+    }
     HeadlessSetDisplaySupported(o.displaySupported);
     HeadlessSetTimeOfDay(o.hours, o.minutes, o.seconds);
     HeadlessSetOwnPath(o.ownPath);
@@ -277,7 +282,9 @@ Session& Session::Send(const std::vector<Step>& steps) {
     }
     std::string msg;
     for (const Step& s : steps) {
-        if (s.isKey) {
+        if (s.isBreak) {
+            msg += 'B';
+        } else if (s.isKey) {
             msg += 'K';
             msg += static_cast<char>(s.key.ch);
             msg += static_cast<char>(s.key.scan);

@@ -19,16 +19,24 @@ extern const BiosKey Enter, CtrlEnter, Esc, Space, Backspace, Tab, CtrlC, CtrlD,
     Home, End, PgUp, PgDn, Ins, Del, AltF9;
 }  // namespace Keys
 
-// One step of a script: a key, or ticks of the timer.
+// One step of a script: a key, ticks of the timer, or the break key (Ctrl-\ or a
+// terminating signal on a terminal), which acts at the program's next look at the
+// keyboard or the tick, even in the middle of a command.
 struct Step {
     bool isKey;
     BiosKey key;
     uint32_t ticks;
+    bool isBreak = false;
     Step(BiosKey k) : isKey(true), key(k), ticks(0) {}  // NOLINT: keys convert implicitly
     static Step Ticks(uint32_t n) {
         Step s(BiosKey{0, 0});
         s.isKey = false;
         s.ticks = n;
+        return s;
+    }
+    static Step Break() {
+        Step s = Ticks(0);
+        s.isBreak = true;
         return s;
     }
 };
@@ -38,6 +46,7 @@ struct SessionOptions {
     std::string ownPath;    // what the program takes for its own executable file
     bool displaySupported = true;
     int hours = 12, minutes = 0, seconds = 0;  // the time of day it reads
+    long fileSizeLimit = 0;  // the largest file it may write (RLIMIT_FSIZE); 0 for none
 };
 
 // The program running in a child process. Every call that sends keys returns once the
