@@ -159,8 +159,15 @@ void SaveProblemFile() {
 void ReadProblemFile() { ReadProblemFrom(ExistingName(FileName, Extension)); }
 
 void ReadProblemFrom(const std::string& name) {
-    const Bytes data = ReadFileBytes(name, MaxPdtFileSize);
     PdtProblem problem;
-    if (ParsePdt(data.data(), data.size(), problem) == PdtResult::TooManyShapeLines) Shutdown(ExitTooManyShapeLines);
+    ReadPdtFile(name, problem);
     StorePdtProblem(problem);
+}
+
+void ReadPdtFile(const std::string& name, PdtProblem& problem) {
+    const Bytes data = ReadFileBytes(name, MaxPdtFileSize);
+    if (ParsePdt(data.data(), data.size(), problem) == PdtResult::TooManyShapeLines) {
+        AbandonOpenSave();
+        Shutdown(ExitTooManyShapeLines);
+    }
 }
