@@ -185,6 +185,28 @@ T Get(const std::string& in, size_t& pos) {
 
 }  // namespace
 
+namespace {
+
+// Every test process keeps the user's settings files in a folder of its own, so that
+// no test reads or writes the settings of whoever runs the tests.
+class OwnConfigFolder : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        folder_ = MakeTempDir();
+        setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+  private:
+    std::string folder_;
+};
+::testing::Environment* const ConfigFolderEnvironment = ::testing::AddGlobalTestEnvironment(new OwnConfigFolder);
+
+}  // namespace
+
 std::string MakeTempDir() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "quadr-test-XXXXXX").string();
     if (mkdtemp(tmpl.data()) == nullptr) std::abort();
