@@ -166,8 +166,5 @@ void ReadProblemFrom(const std::string& name) {
 
 void ReadPdtFile(const std::string& name, PdtProblem& problem) {
     const Bytes data = ReadFileBytes(name, MaxPdtFileSize);
-    if (ParsePdt(data.data(), data.size(), problem) == PdtResult::TooManyShapeLines) {
-        AbandonOpenSave();
-        Shutdown(ExitTooManyShapeLines);
-    }
+    if (ParsePdt(data.data(), data.size(), problem) == PdtResult::TooManyShapeLines) Shutdown(ExitTooManyShapeLines);
 }
