@@ -4,6 +4,7 @@
 #include "model/params.h"
 
 #include "model/pieces.h"
+#include "screen/cp437.h"
 #include "screen/toolkit.h"
 #include "shell/mainscreen.h"
 
@@ -107,12 +108,13 @@ void RunNumDialog() {
     ShowSquares();
 }
 
-// Edits the file name in its field in capitals; an extension typed is dropped.
+// Edits the file name in its field in capitals; an extension typed is dropped. The
+// characters typed become the UTF-8 name of the file.
 void EditFileName() {
     SetWindow(1, 1, ScreenCols, ScreenRows);
     ShowFileName();
     EditLine(FileNameCol, FileNameRow, FileNameWidth, EnterOrEsc(), true, AttrNormal);
-    if (LastKey != Key::Esc) FileName = EditResult;
+    if (LastKey != Key::Esc) FileName = Cp437ToUtf8(EditResult);
     const size_t point = FileName.find('.');
     if (point != std::string::npos) FileName.resize(point);
     ShowFileName();

@@ -20,10 +20,12 @@ extern const BiosKey Enter, CtrlEnter, Esc, Space, Backspace, Tab, CtrlC, CtrlD,
     Home, End, PgUp, PgDn, Ins, Del, AltF9;
 }  // namespace Keys
 
-// One step of a script: a key, ticks of the timer, or a mouse event on the screen
-// cell (col, row).
+// One step of a script: a key, ticks of the timer, a mouse event on the screen cell
+// (col, row), or the break key (Ctrl-\ or a terminating signal on a terminal), which
+// acts at the program's next look at the keyboard or the tick, even in the middle of a
+// command.
 struct Step {
-    enum class Kind { Key, Ticks, Mouse } kind;
+    enum class Kind { Key, Ticks, Mouse, Break } kind;
     BiosKey key;
     uint32_t ticks;
     MouseEvent mouse;
@@ -44,6 +46,11 @@ struct Step {
     static Step Drag(int col, int row) { return Mouse(MouseAction::Drag, col, row); }
     static Step WheelUp(int col, int row) { return Mouse(MouseAction::WheelUp, col, row); }
     static Step WheelDown(int col, int row) { return Mouse(MouseAction::WheelDown, col, row); }
+    static Step Break() {
+        Step s(BiosKey{0, 0});
+        s.kind = Kind::Break;
+        return s;
+    }
 };
 
 struct SessionOptions {
@@ -53,6 +60,7 @@ struct SessionOptions {
     std::string problemFile;
     bool displaySupported = true;
     int hours = 12, minutes = 0, seconds = 0;  // the time of day it reads
+    long fileSizeLimit = 0;  // the largest file it may write (RLIMIT_FSIZE); 0 for none
 };
 
 // The program running in a child process. Every call that sends keys returns once the
