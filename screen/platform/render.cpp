@@ -3,6 +3,7 @@
 #include "screen/platform/render.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "screen/cp437.h"
 
@@ -204,7 +205,26 @@ void AddColour(SgrParams& sgr, ColourMode mode, bool background, uint8_t colour)
     }
 }
 
+// True when text is set and equal to one of the names.
+bool Names(const char* text, std::initializer_list<const char*> names) {
+    if (text == nullptr) return false;
+    for (const char* name : names)
+        if (std::strcmp(text, name) == 0) return true;
+    return false;
+}
+
 }  // namespace
+
+// QUADR_COLORS first, then the terminal type, then COLORTERM.
+ColourMode ChooseColourMode(const char* term, const char* colorterm, const char* choice) {
+    const bool linuxConsole = Names(term, {"linux"});
+    if (Names(choice, {"16"})) return linuxConsole ? ColourMode::LinuxConsole : ColourMode::Basic16;
+    if (Names(choice, {"256"})) return ColourMode::Indexed256;
+    if (Names(choice, {"24bit"})) return ColourMode::TrueColour;
+    if (linuxConsole) return ColourMode::LinuxConsole;
+    if (Names(colorterm, {"truecolor", "24bit"})) return ColourMode::TrueColour;
+    return ColourMode::Indexed256;
+}
 
 // Plain glyphs and colours first, then the square-edge glyphs by the chosen mapping.
 void ComposeDisplay(const ScreenCell* cells, bool programFont, GlyphMapping mapping, DisplayCell* out) {
@@ -231,6 +251,9 @@ void AppendBytes(OutBuffer& out, const char* bytes, int count) {
 
 // Appends a NUL-terminated text.
 void AppendText(OutBuffer& out, const char* text) { AppendBytes(out, text, static_cast<int>(std::strlen(text))); }
+
+// At most 25 rows, as many as the terminal has.
+int PictureRows(const TerminalView& view) { return view.termRows < ScreenRows ? view.termRows : ScreenRows; }
 
 // Nothing shown, pen and cursor unknown.
 void InvalidateView(TerminalView& view) {
@@ -287,7 +310,8 @@ void ChangePen(TerminalView& view, const DisplayCell& cell, OutBuffer& out) {
 
 // Row by row, the cells that differ from what is shown.
 void RenderChanges(TerminalView& view, const DisplayCell* next, OutBuffer& out) {
-    for (int row = 0; row < ScreenRows; ++row) {
+    const int rows = PictureRows(view);
+    for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < ScreenCols; ++col) {
             const int i = row * ScreenCols + col;
             const DisplayCell& cell = next[i];

@@ -50,7 +50,7 @@ struct Terminal {
         view.termCols = cols;
         view.termRows = rows;
         view.originCol = (cols - ScreenCols) / 2;
-        view.originRow = (rows - ScreenRows) / 2;
+        view.originRow = (rows - PictureRows(view)) / 2;
         view.colours = colours;
         InvalidateView(view);
         Render(shown);
@@ -330,6 +330,20 @@ TEST(RenderTest, CentredInLargerTerminal) {
     screen.At(1, 1) = ScreenCell{'a', 0x07};
     screen.At(80, 25) = ScreenCell{'z', 0x07};
     EXPECT_EQ(terminal.Render(screen), "\x1b[4;11Ha\x1b[28;90Hz");
+}
+
+// A terminal of 24 rows shows picture rows 1 to 24 from its top row; row 25 (the
+// bottom frame line of the main screen) is left out.
+TEST(RenderTest, TwentyFourRowTerminal) {
+    Screen screen;
+    Terminal terminal(ColourMode::Indexed256, screen, 80, 24);
+    screen.At(1, 1) = ScreenCell{'a', 0x07};
+    screen.At(80, 24) = ScreenCell{'y', 0x07};
+    screen.At(1, 25) = ScreenCell{'z', 0x07};
+    EXPECT_EQ(terminal.Render(screen), "\x1b[1;1Ha\x1b[24;80Hy");
+    Terminal wide(ColourMode::Indexed256, screen, 100, 24);
+    screen.At(2, 1) = ScreenCell{'b', 0x07};
+    EXPECT_EQ(wide.Render(screen), "\x1b[1;12Hb");
 }
 
 // The first render after an invalidation resets the pen and sends every cell.
