@@ -176,9 +176,13 @@ uint16_t WriteBinFile() {
 void ReadBinFile() { ReadBinFrom(ExistingName(FileName, Extension)); }
 
 void ReadBinFrom(const std::string& name) {
-    const Bytes data = ReadFileBytes(name, MaxBinFileSize);
     BinContents contents;
+    ReadBinContents(name, contents);
+    StoreBinContents(contents);
+}
+
+void ReadBinContents(const std::string& name, BinContents& contents) {
+    const Bytes data = ReadFileBytes(name, MaxBinFileSize);
     const BinFault fault = ParseBin(data.data(), data.size(), contents);
     if (fault != BinFault::None) RunError(ErrRead, "cannot read " + name + ": " + BinFaultText(fault));
-    StoreBinContents(contents);
 }

@@ -66,3 +66,6 @@ uint16_t WriteBinFile();
 void ReadBinFile();
 // As ReadBinFile for the named file.
 void ReadBinFrom(const std::string& name);
+// Reads the named file without touching the working problem; ends the program as
+// ReadBinFrom does when the file cannot be read or is refused.
+void ReadBinContents(const std::string& name, BinContents& contents);

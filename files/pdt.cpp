@@ -159,11 +159,15 @@ void SaveProblemFile() {
 void ReadProblemFile() { ReadProblemFrom(ExistingName(FileName, Extension)); }
 
 void ReadProblemFrom(const std::string& name) {
-    const Bytes data = ReadFileBytes(name, SIZE_MAX - 1);
     PdtProblem problem;
+    ReadPdtFile(name, problem);
+    StorePdtProblem(problem);
+}
+
+void ReadPdtFile(const std::string& name, PdtProblem& problem) {
+    const Bytes data = ReadFileBytes(name, SIZE_MAX - 1);
     if (ParsePdt(data.data(), data.size(), problem) == PdtResult::TooManyShapeLines) {
         AbandonOpenSave();
         Shutdown(ExitTooManyShapeLines);
     }
-    StorePdtProblem(problem);
 }

@@ -58,3 +58,6 @@ void SaveProblemFile();
 void ReadProblemFile();
 // Reads the named file into the working problem; the caller has cleared the board.
 void ReadProblemFrom(const std::string& name);
+// Reads the named file without touching the working problem; ends the program as
+// ReadProblemFrom does when the file cannot be read or has a 24th shape line.
+void ReadPdtFile(const std::string& name, PdtProblem& problem);

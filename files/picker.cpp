@@ -19,10 +19,19 @@ constexpr uint8_t FrameLeft = 8;
 constexpr uint8_t FrameTop = 5;
 constexpr uint8_t VisibleNames = 16;
 
+// The extension of a pattern: "*.pdt" gives ".pdt".
+const char* PatternExtension(const char* pattern) { return pattern[0] == '*' ? pattern + 1 : pattern; }
+
+// The name becomes the chosen file: the working file name is its base name.
+void SetChosen(const std::string& name, const char* extension) {
+    FileName = BaseName(name, extension);
+    PickedFileName = name;
+}
+
 }  // namespace
 
 bool PickFile(const char* pattern, const char* title, uint16_t& remembered) {
-    const char* extension = pattern[0] == '*' ? pattern + 1 : pattern;
+    const char* extension = PatternExtension(pattern);
     const std::vector<std::string> names = MatchingFiles(extension, MaxPickNames);
     if (names.empty()) return false;
     const int count = static_cast<int>(names.size());
@@ -52,9 +61,15 @@ bool PickFile(const char* pattern, const char* title, uint16_t& remembered) {
     if (chosen < 1) chosen = 1;
     if (chosen > count) chosen = count;
 
-    const std::string& name = names[static_cast<size_t>(chosen - 1)];
-    FileName = BaseName(name, extension);
-    PickedFileName = name;
+    SetChosen(names[static_cast<size_t>(chosen - 1)], extension);
     remembered = static_cast<uint16_t>(chosen);
     return true;
+}
+
+void ChooseFile(const std::string& name, const char* pattern, uint16_t& remembered) {
+    const char* extension = PatternExtension(pattern);
+    SetChosen(name, extension);
+    const std::vector<std::string> names = MatchingFiles(extension, MaxPickNames);
+    for (size_t k = 0; k < names.size(); ++k)
+        if (names[k] == name) remembered = static_cast<uint16_t>(k + 1);
 }

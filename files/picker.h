@@ -19,3 +19,8 @@ constexpr int PickNameWidth = 8;
 // characters), PickedFileName its real name, and remembered the chosen entry's
 // number; on false (no matching file, or Esc) nothing changes.
 bool PickFile(const char* pattern, const char* title, uint16_t& remembered);
+
+// Makes the named file of the current directory the chosen one, as if it had been
+// picked from the list for pattern: FileName its base name, PickedFileName the name,
+// and remembered its entry's number when the list holds it.
+void ChooseFile(const std::string& name, const char* pattern, uint16_t& remembered);

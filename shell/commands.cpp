@@ -2,6 +2,11 @@
 // the calls that make up each command.
 #include "shell/commands.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "files/bin.h"
 #include "files/dump.h"
 #include "files/pdt.h"
@@ -34,6 +39,10 @@ constexpr uint16_t HelpMake = 2, HelpNum = 3, HelpBin = 4, HelpLoad = 5, HelpEdi
 // The tallest shape the solution view shows whole: 17 rows.
 constexpr int ViewRows = 17;
 
+// The files that Load and Bin list.
+constexpr const char* PdtPattern = "*.pdt";
+constexpr const char* BinPattern = "*.bin";
+
 // The solutions go, the board and both views are cleared: the start of every command
 // that replaces the problem.
 void ClearProblemViews() {
@@ -65,36 +74,56 @@ void CmdSave() {
     if (ShapeBox.squareCount > 0) SaveProblemFile();
 }
 
-void CmdLoad() {
+// Load up to the choice of a file: the solutions go, the board and the views are cleared.
+void BeginLoad() {
     MenuIndex = ItemLoad;
     HelpContext = HelpLoad;
     FreeSolutions();
     ClearProblemViews();
-    if (PickFile("*.pdt", " PDT ", PdtPickPosition)) {
+}
+
+// Load after the chosen file has been read: the shape and its fields drawn.
+void ShowLoadedProblem() {
+    DrawPlainBoard();
+    ShowFileName();
+    ShowComment();
+}
+
+void CmdLoad() {
+    BeginLoad();
+    if (PickFile(PdtPattern, " PDT ", PdtPickPosition)) {
         ReadProblemFile();
-        DrawPlainBoard();
-        ShowFileName();
-        ShowComment();
+        ShowLoadedProblem();
     } else {
         ResetProblem(false);
     }
 }
 
-void CmdBin() {
+// Bin up to the choice of a file, as Load.
+void BeginBin() {
     FreeSolutions();
     MenuIndex = ItemBin;
     HelpContext = HelpBin;
     ClearProblemViews();
-    if (PickFile("*.bin", " BIN ", BinPickPosition)) {
+}
+
+// Bin after the chosen file has been read: the shape, its fields and the last solution drawn.
+void ShowLoadedSolutions() {
+    DrawPlainBoard();
+    ShowComment();
+    SolutionCount = SolutionList.nodeCount;
+    ShowSquares();
+    ShowCount();
+    ScrollOffset = 0;
+    BrowseLast();
+}
+
+void CmdBin() {
+    BeginBin();
+    if (PickFile(BinPattern, " BIN ", BinPickPosition)) {
         ShowFileName();
         ReadBinFile();
-        DrawPlainBoard();
-        ShowComment();
-        SolutionCount = SolutionList.nodeCount;
-        ShowSquares();
-        ShowCount();
-        ScrollOffset = 0;
-        BrowseLast();
+        ShowLoadedSolutions();
     } else {
         ResetProblem(false);
     }
@@ -259,6 +288,13 @@ constexpr Command CommandTable[] = {
 };
 // clang-format on
 
+// The problem file named on the command line, as read before start-up.
+enum class StartKind : uint8_t { None, Pdt, Bin };
+StartKind StartFileKind = StartKind::None;
+std::string StartFileName;  // its name within its folder
+PdtProblem StartPdt;
+BinContents StartBin;
+
 }  // namespace
 
 void RunCommand(uint8_t key) {
@@ -267,4 +303,43 @@ void RunCommand(uint8_t key) {
             c.run();
             return;
         }
+}
+
+void ReadStartFile(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    StartFileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (HasExtension(path, ".pdt")) {
+        StartFileKind = StartKind::Pdt;
+        ReadPdtFile(path, StartPdt);
+    } else {
+        StartFileKind = StartKind::Bin;
+        ReadBinContents(path, StartBin);
+    }
+    // The program works in the file's folder, as if it had been started there and the
+    // file picked from the list.
+    if (slash == std::string::npos) return;
+    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    if (chdir(folder.c_str()) != 0)
+        RunError(IoErrorNumber(errno, false), "cannot enter " + folder + ": " + std::strerror(errno));
+}
+
+void OpenStartFile() {
+    switch (StartFileKind) {
+        case StartKind::None: return;
+        case StartKind::Pdt:
+            BeginLoad();
+            ChooseFile(StartFileName, PdtPattern, PdtPickPosition);
+            StorePdtProblem(StartPdt);
+            ShowLoadedProblem();
+            break;
+        case StartKind::Bin:
+            BeginBin();
+            ChooseFile(StartFileName, BinPattern, BinPickPosition);
+            ShowFileName();
+            StoreBinContents(StartBin);
+            ShowLoadedSolutions();
+            break;
+    }
+    // As the main loop does after every command.
+    HelpContext = 1;
 }

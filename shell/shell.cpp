@@ -72,7 +72,6 @@ void StartUp() {
     PrepareCredits();
     if (!PushWindow()) PlatformExit(ExitBreak, nullptr);
     PlatformSetBreakHandler(OnBreak);
-    std::set_new_handler(OnOutOfMemory);
     for (int i = 1; i <= 5; ++i) AttrTable[i] = ScreenColours[i];
     if (PlatformVideoMode() == VideoModeMonochrome) Shutdown(ExitNoDisplay);
     if (!PlatformDisplaySupported()) {
@@ -112,8 +111,11 @@ void MainLoop() {
 
 }  // namespace
 
-void ProgramMain() {
+void ProgramMain(const std::string& problemFile) {
+    std::set_new_handler(OnOutOfMemory);
+    if (!problemFile.empty()) ReadStartFile(problemFile);
     StartUp();
+    OpenStartFile();
     MainLoop();
     FreeSolutions();
     Shutdown(ExitOk);

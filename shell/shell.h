@@ -31,8 +31,10 @@ constexpr int ErrRead = 100;
 constexpr int ErrWrite = 101;
 constexpr int ErrNoMemory = 203;
 
-// The program: start-up, the main loop until Alt-X, the normal exit.
-[[noreturn]] void ProgramMain();
+// The program: start-up, the main loop until Alt-X, the normal exit. A problem file
+// named (a ".pdt" or ".bin" file; empty for none) is read before the screen is taken
+// and shown as Load or Bin shows a picked file.
+[[noreturn]] void ProgramMain(const std::string& problemFile);
 
 // The one orderly way out after start-up: the saved screen restored, the tick
 // unhooked, the standard font selected, the process ended with the code.

@@ -43,6 +43,7 @@ constexpr const char* Usage =
     "  --picture               draw each solution with its piece letters\n"
     "  --literal               use the literal search\n"
     "  --threads N             worker threads for the search engine\n"
+    "  --help, --version       show this text or the version and exit\n"
     "       quadr-solve --dump-examples FILE\n"
     "  writes the built-in example library block (a 16-bit count, then 67-byte records)\n";
 
@@ -105,6 +106,9 @@ void ParseArguments(int argc, char** argv) {
         };
         if (a == "--help" || a == "-h") {
             std::fputs(Usage, stdout);
+            std::exit(ExitSolved);
+        } else if (a == "--version") {
+            std::printf("quadr-solve %s\n", QUADR_VERSION);
             std::exit(ExitSolved);
         } else if (a == "--record") {
             setSource(Options::Source::Record, value());

@@ -147,7 +147,7 @@ void ChildExit(int code, const char* line) {
     HeadlessSetStarveHandler(ChildStarve);
     HeadlessSetPollHandler(ChildPoll);
     HeadlessSetExitHandler(ChildExit);
-    ProgramMain();
+    ProgramMain(o.problemFile);
 }
 
 // ---- The parent's side ----------------------------------------------------------

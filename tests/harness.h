@@ -36,6 +36,8 @@ struct Step {
 struct SessionOptions {
     std::string dir;        // working directory of the program; a fresh temporary one if empty
     std::string ownPath;    // what the program takes for its own executable file
+    // The problem file named on the command line, if any.
+    std::string problemFile;
     bool displaySupported = true;
     int hours = 12, minutes = 0, seconds = 0;  // the time of day it reads
 };

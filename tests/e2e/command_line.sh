@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The command lines of both programs: --help and --version print and exit 0 without a
+# terminal, bad arguments give a message and the usage exit code, a problem file that
+# cannot be read ends quadr before it takes the screen, and a BIN file named on the
+# command line is shown with its solutions in a real tmux pane.
+# Arguments: the quadr executable and the quadr-solve executable.
+set -u
+quadr=$1
+solve=$2
+sock="quadr-cli-$$"
+work=$(mktemp -d)
+cleanup() {
+  tmux -L "$sock" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+source "$(dirname "$0")/tmux.bash"
+cd "$work"
+
+# Runs a program with no terminal at all (a program that took the screen would end
+# with the display failure 10); leaves its output in out, err and code.
+run() {
+  "$@" </dev/null >"$work/out" 2>"$work/err"
+  code=$?
+  out=$(cat "$work/out")
+  err=$(cat "$work/err")
+}
+
+# --help and --version of both programs.
+for prog in "$quadr" "$solve"; do
+  name=$(basename "$prog")
+  run "$prog" --help
+  [ $code -eq 0 ] || fail "$name --help: exit code $code"
+  [[ "$out" == "usage: $name "* ]] || fail "$name --help printed: $out"
+  [ -z "$err" ] || fail "$name --help wrote on stderr: $err"
+  run "$prog" --version
+  [ $code -eq 0 ] || fail "$name --version: exit code $code"
+  [[ "$out" =~ ^$name\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$name --version printed: $out"
+done
+
+# Command lines quadr cannot use: exit code 64, a message naming the fault, nothing
+# on stdout. quadr-solve has its own set (solve_counts.sh).
+expect_usage() {
+  local said=$1
+  shift
+  run "$quadr" "$@"
+  [ $code -eq 64 ] || fail "quadr $*: exit code $code"
+  [ -z "$out" ] || fail "quadr $*: printed $out"
+  [[ "$err" == *"$said"* ]] || fail "quadr $*: said '$err', not '$said'"
+}
+expect_usage "unknown option --bogus" --bogus
+expect_usage "unknown option -x" -x one.pdt
+expect_usage "only one problem file" one.pdt two.BIN
+expect_usage "notes.txt: the name of a problem file ends in .pdt or .BIN" notes.txt
+expect_usage "dir/.pdt: the name of a problem file" dir/.pdt
+
+# Files that cannot be read: the message and code of a failed Load or Bin, without
+# the screen ever being taken.
+printf 'tall\r\n' > tall.pdt
+for _ in $(seq 24); do printf '.\r\n' >> tall.pdt; done
+head -c 50 /dev/zero > short.BIN
+expect_end() {
+  local expected_code=$1 expected_err=$2
+  shift 2
+  run "$quadr" "$@"
+  [ $code -eq "$expected_code" ] || fail "quadr $*: exit code $code, not $expected_code"
+  [ "$err" = "$expected_err" ] || fail "quadr $*: said '$err'"
+}
+expect_end 2 "Runtime error 2: cannot open missing.pdt: No such file or directory" missing.pdt
+expect_end 2 "Runtime error 2: cannot open missing.BIN: No such file or directory" -- missing.BIN
+expect_end 1 "" tall.pdt
+expect_end 100 "Runtime error 100: cannot read short.BIN: the file is shorter than its header says" short.BIN
+
+# Example 102 with its one stored solution, in a folder of its own, shown in tmux.
+mkdir problems
+{
+  printf '\x07\x04\x00\x00\x01\x10Num=1 !        \x1f\xfe\x7c\x38\x10'
+  head -c 41 /dev/zero
+  printf '\x01\x01\x00\x00\x00\x07\x00\x04\x00\xbc\x00'
+} > problems/E102.BIN
+tm -f /dev/null new-session -d -s t -x 80 -y 25 \
+  "TERM=xterm-256color '$quadr' problems/E102.BIN; echo \$? > '$work/exit'; sleep 60"
+wait_for "QUADRELLO"
+wait_for "File: E102"
+screen=$(tm capture-pane -t t -p -N)
+[[ "$(sed -n 7p <<<"$screen")" == *"│ │      1   │"* ]] || fail "row 7: $(sed -n 7p <<<"$screen")"
+[[ "$(sed -n 24p <<<"$screen")" == *"Num=1 !"* ]] || fail "row 24: $(sed -n 24p <<<"$screen")"
+tm send-keys -t t M-x
+for _ in $(seq 100); do
+  [ -s "$work/exit" ] && break
+  sleep 0.1
+done
+[ "$(cat "$work/exit" 2>/dev/null)" = 0 ] || fail "exit code $(cat "$work/exit" 2>/dev/null)"
+echo "command line: ok"
