@@ -455,6 +455,30 @@ TEST(TerminalPtyTest, EndingSignalsRestoreTheTerminal) {
     }
 }
 
+// A fault gives the terminal back at once (there is no waiting for a service call)
+// and the process then dies of a signal (its terminal is read after its end): its own, or under AddressSanitizer the
+// abort of its report.
+TEST(TerminalPtyTest, FaultSignalsRestoreTheTerminal) {
+    for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        Child child;
+        child.Start(80, 25, "xterm-256color", {"QUADR_GLYPHS=bn"});
+        ASSERT_TRUE(child.WaitForOutput("Q")) << sig;
+        kill(child.pid, sig);
+        const int64_t guard = NowMs() + GuardMs;
+        while (child.Pump(10) && NowMs() < guard) {
+        }
+        termios after{};
+        ASSERT_EQ(tcgetattr(child.master, &after), 0);
+        EXPECT_EQ(after.c_lflag & (ECHO | ICANON | ISIG), static_cast<tcflag_t>(ECHO | ICANON | ISIG)) << sig;
+        EXPECT_EQ(child.Finish(), -1) << sig;
+        EXPECT_TRUE(WIFSIGNALED(child.status)) << sig << " status " << child.status;
+        const size_t left = child.output.rfind("\x1b[?1049l");
+        EXPECT_NE(left, std::string::npos) << sig;
+        EXPECT_NE(child.output.rfind("\x1b[?25h", left), std::string::npos) << sig;
+        EXPECT_EQ(child.keyBytes, "") << sig;
+    }
+}
+
 // A stop key typed after more keys than the queue holds is not lost, and a busy
 // program looking at the keyboard reads it before the keys typed ahead of it.
 TEST(TerminalPtyTest, StopKeyAfterFullQueue) {
