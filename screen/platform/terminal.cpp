@@ -89,6 +89,7 @@ enum class ModeAudience : uint8_t {
     NotLinuxConsole,  // the Linux console has no cursor styles
     Xterm,            // xterm alone knows it; others ignore it, or log it as unknown
     XtermAndTmux,     // xterm and tmux (its extended-keys) know it
+    Mouse,            // mouse reports, unless QUADR_MOUSE=0 or on the Linux console
 };
 
 // A mode set when the terminal is taken over and undone when it is given back: the
@@ -107,6 +108,9 @@ constexpr TerminalMode TerminalModes[] = {
     {"",            "\x1b[0 q",    ModeAudience::NotLinuxConsole},// the cursor style of the flush
     {"\x1b[?1036h", "\x1b[?1036l", ModeAudience::Xterm},          // Alt keys sent as ESC and the key
     {"\x1b[>4;1m",  "\x1b[>4m",    ModeAudience::XtermAndTmux},   // Ctrl-Enter reported apart from Enter
+    // Mouse reports while a button is held (1002), in the SGR form (1006): off first
+    // on every way out, so that the shell behind gets no reports.
+    {"\x1b[?1002h\x1b[?1006h", "\x1b[?1006l\x1b[?1002l", ModeAudience::Mouse},
 };
 // clang-format on
 constexpr const char* ResetColours = "\x1b[0m";
@@ -121,6 +125,7 @@ struct TerminalState {
     bool supported;    // PlatformInit found a terminal that can show the program
     TerminalKind kind;
     bool inputClosed;  // end of input or hang-up seen
+    bool mouse;        // mouse reports asked for while the terminal is taken over
     char enterModes[ModeSequenceSize];  // the modes of TerminalModes this terminal gets
     char leaveModes[ModeSequenceSize];  // and what undoes them
     termios saved;
@@ -140,7 +145,10 @@ struct TerminalState {
     uint8_t input[InputBufferSize];
     int inputLength;
     int64_t inputWaitStart;  // when the unfinished sequence in input started waiting
+    bool skippingTail;       // the rest of a cut sequence is still to be dropped
     BiosKey keys[KeyQueueSize];
+    MouseEvent mice[KeyQueueSize];  // the mouse event of each ScanMouse entry of keys
+    MouseEvent lastMouse;           // the one PlatformReadKey reported last
     int keyHead;
     int keyCount;
     bool ticksStarted;
@@ -327,12 +335,14 @@ void InstallSignals() {
 }
 
 // True when this kind of terminal is sent a mode for the audience.
-bool TakesMode(ModeAudience audience, TerminalKind kind) {
+bool TakesMode(ModeAudience audience) {
+    const TerminalKind kind = State.kind;
     switch (audience) {
     case ModeAudience::Every: return true;
     case ModeAudience::NotLinuxConsole: return kind != TerminalKind::LinuxConsole;
     case ModeAudience::Xterm: return kind == TerminalKind::Xterm;
     case ModeAudience::XtermAndTmux: return kind == TerminalKind::Xterm || kind == TerminalKind::Tmux;
+    case ModeAudience::Mouse: return State.mouse;
     }
     return false;
 }
@@ -350,9 +360,9 @@ void ChooseModes() {
     AppendMode(State.leaveModes, ResetColours);
     constexpr int ModeCount = sizeof TerminalModes / sizeof TerminalModes[0];
     for (int k = 0; k < ModeCount; ++k)
-        if (TakesMode(TerminalModes[k].audience, State.kind)) AppendMode(State.enterModes, TerminalModes[k].set);
+        if (TakesMode(TerminalModes[k].audience)) AppendMode(State.enterModes, TerminalModes[k].set);
     for (int k = ModeCount - 1; k >= 0; --k)
-        if (TakesMode(TerminalModes[k].audience, State.kind)) AppendMode(State.leaveModes, TerminalModes[k].reset);
+        if (TakesMode(TerminalModes[k].audience)) AppendMode(State.leaveModes, TerminalModes[k].reset);
 }
 
 // Puts the terminal into raw mode: bytes as typed, no echo, no signal keys, no
@@ -532,24 +542,41 @@ bool RunDueTicks() {
     return true;
 }
 
+// The screen cell under a terminal cell (both 1-based), through the placing of the
+// picture in the terminal; false when the picture is not shown there.
+bool TerminalToScreen(int termCol, int termRow, int& col, int& row) {
+    if (State.tooSmall) return false;
+    col = termCol - State.view.originCol;
+    row = termRow - State.view.originRow;
+    return col >= 1 && col <= ScreenCols && row >= 1 && row <= ScreenRows;
+}
+
 // True for the keys that stop a search, Ctrl-C and Esc.
 bool IsStopKey(BiosKey key) { return key.ch == CtrlCKey || key.ch == EscKey; }
 
-// The queued key n places after the first.
-BiosKey& QueuedKey(int n) { return State.keys[(State.keyHead + n) % KeyQueueSize]; }
+// The queue slot of the entry n places after the first.
+int QueueSlot(int n) { return (State.keyHead + n) % KeyQueueSize; }
 
-// Puts a key into the queue. A full queue takes no more keys, but a stop key
-// takes the place of the newest key that is not one, so that it is never lost.
-void QueueKey(BiosKey key) {
+// The queued key n places after the first.
+BiosKey& QueuedKey(int n) { return State.keys[QueueSlot(n)]; }
+
+// Puts a key (with its mouse event for ScanMouse) into the queue. A full queue takes
+// no more, but a stop key takes the place of the newest entry that is not one, so
+// that it is never lost.
+void QueueKey(BiosKey key, const MouseEvent& mouse = MouseEvent{}) {
     if (State.keyCount == KeyQueueSize) {
         if (!IsStopKey(key)) return;
         int last = State.keyCount - 1;
         while (last >= 0 && IsStopKey(QueuedKey(last))) --last;
         if (last < 0) return;
-        for (int k = last; k + 1 < State.keyCount; ++k) QueuedKey(k) = QueuedKey(k + 1);
+        for (int k = last; k + 1 < State.keyCount; ++k) {
+            State.keys[QueueSlot(k)] = State.keys[QueueSlot(k + 1)];
+            State.mice[QueueSlot(k)] = State.mice[QueueSlot(k + 1)];
+        }
         --State.keyCount;
     }
-    QueuedKey(State.keyCount) = key;
+    State.keys[QueueSlot(State.keyCount)] = key;
+    State.mice[QueueSlot(State.keyCount)] = mouse;
     ++State.keyCount;
 }
 
@@ -567,14 +594,22 @@ void DropKeysAheadOfStopKey() {
     }
 }
 
-// Puts a decoded key event into effect: keys into the queue, break and suspend as
-// flags for the next service call. Keys that come while the size notice hides the
-// screen are dropped: the user cannot see what they would do.
+// Puts a decoded key event into effect: keys and mouse events over the picture into
+// the queue, break and suspend as flags for the next service call. Keys that come
+// while the size notice hides the screen are dropped: the user cannot see what they
+// would do.
 void TakeEvent(const KeyEvent& event) {
     switch (event.kind) {
     case KeyEventKind::Key:
         if (!State.tooSmall) QueueKey(event.key);
         break;
+    case KeyEventKind::Mouse: {
+        MouseEvent mouse = event.mouse;
+        if (TerminalToScreen(event.mouse.col, event.mouse.row, mouse.col, mouse.row))
+            QueueKey(BiosKey{0, ScanMouse}, mouse);
+        break;
+    }
+    case KeyEventKind::Cut: State.skippingTail = true; break;
     case KeyEventKind::Break:
         State.breakRequested = true;
         Attention = 1;
@@ -592,6 +627,12 @@ void TakeEvent(const KeyEvent& event) {
 void DecodeInput(bool final) {
     int pos = 0;
     while (pos < State.inputLength) {
+        if (State.skippingTail) {
+            bool ended = false;
+            pos += SequenceTail(State.input + pos, State.inputLength - pos, ended);
+            State.skippingTail = !ended;
+            continue;
+        }
         KeyEvent event;
         // A full buffer holding one unfinished sequence is decided as it stands.
         const bool full = pos == 0 && State.inputLength == InputBufferSize;
@@ -724,6 +765,9 @@ bool PlatformInit() {
     if (tcgetattr(InputFd, &State.saved) != 0) return false;
 
     State.kind = std::strcmp(term, "linux") == 0 ? TerminalKind::LinuxConsole : TerminalKind::Other;
+    const char* mouseChoice = std::getenv("QUADR_MOUSE");
+    State.mouse = State.kind != TerminalKind::LinuxConsole &&
+                  !(mouseChoice != nullptr && std::strcmp(mouseChoice, "0") == 0);
     State.colours = ChooseColourMode(term, std::getenv("COLORTERM"), std::getenv("QUADR_COLORS"));
     State.view.colours = State.colours;
 
@@ -781,6 +825,7 @@ BiosKey PlatformReadKey() {
         ServiceSignals();
         if (State.keyCount > 0 && !State.tooSmall) {
             const BiosKey key = State.keys[State.keyHead];
+            State.lastMouse = State.mice[State.keyHead];
             State.keyHead = (State.keyHead + 1) % KeyQueueSize;
             --State.keyCount;
             return key;
@@ -791,6 +836,9 @@ BiosKey PlatformReadKey() {
         WaitForInput(deadline);
     }
 }
+
+// The mouse event of the ScanMouse key read last.
+MouseEvent PlatformMouse() { return State.lastMouse; }
 
 // True when a key has arrived; reads what is there without waiting.
 bool PlatformKeyWaiting() {
