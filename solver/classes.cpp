@@ -89,7 +89,7 @@ void FindMoves() {
         if (g >= Moves / 2 && dx != dy) break;
         auto& image = Classes.image[static_cast<size_t>(Classes.moves)];
         auto& preimage = Classes.preimage[static_cast<size_t>(Classes.moves)];
-        for (int pos = 0; pos < BoardCells; ++pos) image[static_cast<size_t>(pos)] = preimage[static_cast<size_t>(pos)] = static_cast<int16_t>(pos);
+        for (size_t pos = 0; pos < BoardCells; ++pos) image[pos] = preimage[pos] = static_cast<int16_t>(pos);
         bool holds = true;
         for (int pos : Classes.squares) {
             int r2 = 0, c2 = 0;
@@ -125,11 +125,13 @@ void FindSlotImages() {
                     int cells[CellsPerPiece];
                     CellsOf(anchor, piece, o, cells);
                     if (!std::all_of(cells, cells + CellsPerPiece, OnShape)) continue;
+                    const auto& image = Classes.image[static_cast<size_t>(g)];
                     int moved[CellsPerPiece];
-                    for (int k = 0; k < CellsPerPiece; ++k) moved[k] = Classes.image[static_cast<size_t>(g)][static_cast<size_t>(cells[k])];
+                    for (int k = 0; k < CellsPerPiece; ++k) moved[k] = image[static_cast<size_t>(cells[k])];
                     const auto offsets = Offsets(moved);
                     const auto& ofPiece = shapes[static_cast<size_t>(piece)];
-                    const int found = static_cast<int>(std::find(ofPiece.begin(), ofPiece.begin() + PieceOrientationCount[piece], offsets) - ofPiece.begin());
+                    const auto last = ofPiece.begin() + PieceOrientationCount[piece];
+                    const int found = static_cast<int>(std::find(ofPiece.begin(), last, offsets) - ofPiece.begin());
                     slots[static_cast<size_t>(SlotOf(anchor, piece, o))] =
                         static_cast<uint16_t>(SlotOf(*std::min_element(moved, moved + CellsPerPiece), piece, found));
                 }
