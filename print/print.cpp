@@ -6,6 +6,7 @@
 #include "model/params.h"
 #include "print/driver.h"
 #include "print/settings.h"
+#include "screen/platform.h"
 #include "screen/toolkit.h"
 #include "shell/mainscreen.h"
 #include "solver/store.h"
@@ -39,6 +40,9 @@ void PrintSolutions(uint8_t kind) {
     const BandFormat& format = *BandFormats[kind];
     BeginBands(format, FileName + "." + format.extension);
     for (const SolutionNode* node = SolutionList.head; node != nullptr; node = node->next) {
+        // Reading the tick keeps the clocks running and lets a break end the program
+        // at once (the unfinished file is dropped), however long the print.
+        PlatformTickCount();
         ++PrintJob.solutionNumber;
         DecodeSolution(node->words, PiecesPerSolution);
         PaintSolution();

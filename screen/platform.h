@@ -77,8 +77,27 @@ void PlatformSelectFontBlock(uint8_t spec);
 
 // Keyboard. PlatformReadKey waits for a key (sending pending screen changes first and
 // running the tick meanwhile); PlatformKeyWaiting tells whether one can be read now.
+// Only a busy program (the search) tests for a key, and it acts on nothing but Ctrl-C
+// and Esc: the test drops the keys typed ahead of a waiting Ctrl-C or Esc, and a full
+// queue still takes those two, so that they act at once however much was typed.
+// While the terminal is too small to show the screen no key is read.
 BiosKey PlatformReadKey();
 bool PlatformKeyWaiting();
+
+// The mouse, where the display reports it: a button pressed (Click), the pointer
+// moved with a button held (Drag), or the wheel turned, over the cell at 1-based
+// (col, row) of the 80 x 25 screen. PlatformReadKey reports a mouse event among the
+// keys, in the order they came, as the extended key ScanMouse (a scan code no
+// keyboard sends); PlatformMouse then tells which event it was.
+enum class MouseAction : uint8_t { Click, Drag, WheelUp, WheelDown };
+struct MouseEvent {
+    MouseAction action;
+    int col, row;
+};
+// The make code of the left Shift: the BIOS never reports it as a key of its own,
+// and 128 + it is no program key code either (Alt-7, 126, is a key).
+constexpr uint8_t ScanMouse = 42;
+MouseEvent PlatformMouse();
 
 // The tick: PlatformTickCount returns the number of ticks since start-up (about
 // 18.2 a second, 91 in 5 seconds), after running the tick handler for every tick

@@ -23,6 +23,8 @@ bool StopAfterNext;
 bool ForceLiteralSearch;
 int SearchThreads;
 bool (*CoveringHook)();
+bool CountOnly;
+uint64_t CoveringsCounted;
 
 namespace {
 
@@ -93,15 +95,21 @@ void StartReports() {
 // Runs the fast search, or the literal one when it is forced, and draws its newest
 // covering if that is still due.
 void CoverSearch() {
+    CoveringsCounted = 0;
     if (ForceLiteralSearch) LiteralSearch();
     else FastSearch();
     ShowNewestCovering();
     PlatformSetShowHook(nullptr);
 }
 
-// Counts, shows, announces and stores an accepted covering; false when the search must stop.
+// Counts, shows, announces and stores an accepted covering (only counts it with
+// CountOnly); false when the search must stop.
 bool ReportCovering() {
     if (!AcceptSolution()) return true;
+    if (CountOnly) {
+        ++CoveringsCounted;
+        return (CoveringHook == nullptr || CoveringHook()) && !StopAfterNext;
+    }
     ++SolutionCount;
     std::memcpy(Newest, PlacementArray, sizeof(uint16_t) * EntryWords * TargetCount);
     NewestDue = true;

@@ -6,7 +6,7 @@
 set -euo pipefail
 
 build_pkgs=(g++ cmake ninja-build)
-test_pkgs=(libgtest-dev tmux groff-base)
+test_pkgs=(libgtest-dev tmux groff-base python3)
 
 case "${1:-build}" in
   build) wanted=("${build_pkgs[@]}") ;;
