@@ -5,7 +5,8 @@
 // stopped with Ctrl-C and shown as lower bounds.
 //
 // quadr_search_bench [--budget SECONDS] [--repeat N] [--no-library] [--only NAME]
-//                    [--literal-only] [--fast-only] [--library-only] [--count]
+//                    [--literal-only] [--fast-only] [--library-only]
+//                    [--hand-over MICROSECONDS] [--count]
 //
 // With --count it measures the batch solver's count instead: the listing (every
 // covering drawn and stored, up to the cap) against the count-only search stopped at
@@ -338,6 +339,7 @@ int main(int argc, char** argv) {
         else if (a == "--fast-only") FastOnly = true;
         else if (a == "--library-only") CasesToo = false;
         else if (a == "--only" && i + 1 < argc) Only = argv[++i];
+        else if (a == "--hand-over" && i + 1 < argc) SearchHandOver = std::chrono::microseconds(std::atol(argv[++i]));
         else if (a == "--count") CountTable = true;
     }
     std::vector<Case> cases;

@@ -53,7 +53,7 @@
 #include "solver/view.h"
 
 FastSearchStats LastFastSearch;
-std::chrono::microseconds SearchHandOver{2000};
+std::chrono::microseconds SearchHandOver{500};
 
 namespace {
 

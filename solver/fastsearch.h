@@ -12,7 +12,7 @@
 void FastSearch();
 
 // How long a search runs on the calling thread alone before it shares what is left
-// with worker threads: a search over by then starts no thread (2 ms; the tests set 0
+// with worker threads: a search over by then starts no thread (0.5 ms; the tests set 0
 // to share at once).
 extern std::chrono::microseconds SearchHandOver;
 
