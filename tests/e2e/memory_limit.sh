@@ -7,7 +7,7 @@
 set -euo pipefail
 quadr=$(realpath "$1")
 solve=$(realpath "$2")
-if grep -qa AddressSanitizer "$solve"; then
+if grep -qa __asan_init "$solve"; then
   echo "memory limit: skipped in the sanitizer build"
   exit 0
 fi
