@@ -3,6 +3,11 @@
 // every stored solution in the order found.
 #include "solver/store.h"
 
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <vector>
+
 #include "model/pieces.h"
 
 uint16_t PlacementArray[PlacementWords];
@@ -20,6 +25,21 @@ constexpr int OrientationShift = 13;
 constexpr uint16_t AnchorBits = 511;
 constexpr uint16_t PieceBits = 15;
 
+// The blocks that hold the nodes and words of stored solutions, and the bytes used
+// of the last one.
+constexpr size_t BlockBytes = size_t{1} << 16;
+std::vector<std::unique_ptr<std::byte[]>> Blocks;
+size_t BlockUsed;
+
+// Hangs a node behind the tail as the new tail and current node.
+void Link(SolutionNode* node) {
+    if (SolutionList.head == nullptr) SolutionList.head = node;
+    else SolutionList.tail->next = node;
+    SolutionList.tail = node;
+    SolutionList.current = node;
+    ++SolutionList.nodeCount;
+}
+
 }  // namespace
 
 // The placement word of one entry of the placement array.
@@ -32,30 +52,36 @@ uint16_t EncodePlacement(int entry) {
 
 // Encodes the first n entries of the placement array into a new tail node.
 void StoreSolution(int n) {
-    uint16_t* words = new uint16_t[static_cast<size_t>(n)];
-    AppendSolution(words, static_cast<uint8_t>(n));
+    const size_t wordBytes = sizeof(uint16_t) * static_cast<size_t>(n);
+    constexpr size_t Align = alignof(SolutionNode);
+    const size_t bytes = sizeof(SolutionNode) + (wordBytes + Align - 1) / Align * Align;
+    if (Blocks.empty() || BlockUsed + bytes > BlockBytes) {
+        Blocks.emplace_back(new std::byte[BlockBytes]);
+        BlockUsed = 0;
+    }
+    std::byte* at = Blocks.back().get() + BlockUsed;
+    BlockUsed += bytes;
+    uint16_t* words = reinterpret_cast<uint16_t*>(at + sizeof(SolutionNode));
     for (int i = 0; i < n; ++i) words[i] = EncodePlacement(i);
+    Link(new (at) SolutionNode{SolutionList.tail, nullptr, words, static_cast<uint8_t>(n), true});
 }
 
 // Hangs an array of words behind the tail as the new tail and current node.
-void AppendSolution(uint16_t* words, uint8_t size) {
-    SolutionNode* node = new SolutionNode{SolutionList.tail, nullptr, words, size};
-    if (SolutionList.head == nullptr) SolutionList.head = node;
-    else SolutionList.tail->next = node;
-    SolutionList.tail = node;
-    SolutionList.current = node;
-    ++SolutionList.nodeCount;
-}
+void AppendSolution(uint16_t* words, uint8_t size) { Link(new SolutionNode{SolutionList.tail, nullptr, words, size}); }
 
 // Releases every node with its array.
 void FreeSolutions() {
     SolutionNode* node = SolutionList.head;
     while (node != nullptr) {
         SolutionNode* next = node->next;
-        delete[] node->words;
-        delete node;
+        if (!node->pooled) {
+            delete[] node->words;
+            delete node;
+        }
         node = next;
     }
+    Blocks.clear();
+    BlockUsed = 0;
     SolutionList = {nullptr, nullptr, nullptr, 0};
 }
 

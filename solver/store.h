@@ -17,6 +17,7 @@ struct SolutionNode {
     SolutionNode* next;
     uint16_t* words;   // the placement words of one solution
     uint8_t size;      // the number of words allocated
+    bool pooled = false;  // node and words live in the store's blocks (StoreSolution)
 };
 
 struct SolutionListRecord {
@@ -37,7 +38,10 @@ constexpr uint16_t MaxSolutions = 65535;
 
 // anchor + 512 * piece index + 8192 * orientation number of entry k.
 uint16_t EncodePlacement(int entry);
-// Stores entries 0 to n-1 of the placement array as a new solution.
+// Stores entries 0 to n-1 of the placement array as a new solution. The node and its
+// words are taken from large blocks that FreeSolutions releases whole: a search
+// stores tens of thousands of solutions, and two allocations each cost more than
+// encoding them.
 void StoreSolution(int n);
 // Appends an array of words (allocated by the caller with new[]) as the new tail.
 void AppendSolution(uint16_t* words, uint8_t size);
