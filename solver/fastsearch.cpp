@@ -21,7 +21,9 @@
 //   images are searched; the others are made from them as their images, and all are
 //   sorted into the literal order before the first is reported;
 // - subtrees are searched on several threads, their coverings buffered and reported
-//   in subtree order by the main thread, which alone touches the board and screen.
+//   in subtree order by the main thread, which alone touches the board and screen;
+//   the main thread searches alone for the first half millisecond, so that a small
+//   search starts no thread, and the threads a memory limit refuses are done without.
 #include "solver/fastsearch.h"
 
 #include <malloc.h>
@@ -953,10 +955,10 @@ bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
     return true;
 }
 
-// The main thread searches the subtrees in order itself, from next on, until SearchHandOver
-// has passed since the search began, reporting their coverings (report) or keeping them (over
-// images); next is left at the first one not searched. False when the search was
-// stopped.
+// The main thread searches the subtrees in order itself, from next on, until
+// SearchHandOver has passed since the search began, reporting their coverings
+// (report) or keeping them (over images); next is left at the first one not
+// searched. False when the search was stopped.
 template <int K>
 bool SearchFirstHere(const Order<K>& rows, const Order<1>& cols, bool report, size_t& next) {
     ThreadDeadEnds<K> dead;
@@ -981,8 +983,8 @@ bool SearchFirstHere(const Order<K>& rows, const Order<1>& cols, bool report, si
     return true;
 }
 
-// Searches the subtrees in order: a search that is over within SearchHandOver on the main
-// thread starts no thread; else the rest go to up to the given number of worker
+// Searches the subtrees in order: a search that is over within SearchHandOver on the
+// main thread starts no thread; else the rest go to up to the given number of worker
 // threads (fewer when the system gives fewer) while the main thread reports their
 // coverings in order or, over images, waits for all of them; then the workers are
 // stopped and joined. False when the search was stopped.
