@@ -1,14 +1,15 @@
-// PDF, SVG and PNG pages drawn with cairo. The print driver places the solutions; this
+// PDF, SVG and PNG pages. The print driver places the solutions; this
 // output kind draws each one where the driver puts it: a band is a strip of the page
 // bandLines cells high, and a page break ends the page (PDF), moves down one page
 // height (SVG) or writes the page's image file (PNG).
 #include "print/pages.h"
 
 #include <cairo-pdf.h>
-#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -48,19 +49,20 @@ constexpr double LetterLength = 792;
 constexpr double PageMargin = 18;  // 1/4 inch
 // Text: a monospaced font that fontconfig finds, its size and the baselines.
 constexpr const char* FontFamily = "DejaVu Sans Mono";
-constexpr double HeaderFontSize = 13;
-constexpr double HeaderBaseline = 14;  // from the band's top, inside its two lines
-constexpr double TitleFontSize = 11;
-constexpr double TitleBaseline = 13;
+constexpr int HeaderFontSize = 13;
+constexpr int HeaderBaseline = 14;  // from the band's top, inside its two lines
+constexpr int TitleFontSize = 11;
+constexpr int TitleBaseline = 13;
 // Lines: piece boundaries and the shape's outline.
 constexpr double BoundaryWidth = 1;
 
-// The page run in progress.
+// The page run in progress. PDF and PNG are drawn with cairo; SVG is written as
+// text, since cairo's SVG keeps only the last page and no groups of one's own.
 struct PageRunRecord {
     uint8_t kind;
     std::string target;        // the file (PDF, SVG) or the prefix of the page files
     PageFrameRecord frame;
-    cairo_surface_t* surface;  // PDF and SVG: the document; PNG: the page's image
+    cairo_surface_t* surface;  // PDF: the document; PNG: the page's image
     cairo_t* cr;
     uint32_t page;             // pages done
     int bandTop;               // band lines of the page already used by bands
@@ -68,6 +70,8 @@ struct PageRunRecord {
     std::string title;         // the first line of page 1, in UTF-8
 };
 PageRunRecord Run;
+
+bool Svg() { return Run.kind == PrintSvg; }
 
 // The file being drawn into, for a message.
 std::string CurrentFileName() { return Run.kind == PrintPng ? PngPageName(Run.target, Run.page + 1) : Run.target; }
@@ -83,6 +87,7 @@ std::string CurrentFileName() { return Run.kind == PrintPng ? PngPageName(Run.ta
 
 // Stops with DrawingFailed when the context or its surface has failed.
 void CheckDrawing() {
+    if (Svg()) return;
     cairo_status_t status = Run.cr != nullptr ? cairo_status(Run.cr) : CAIRO_STATUS_SUCCESS;
     if (status == CAIRO_STATUS_SUCCESS && Run.surface != nullptr) status = cairo_surface_status(Run.surface);
     if (status != CAIRO_STATUS_SUCCESS) DrawingFailed(status);
@@ -95,10 +100,10 @@ cairo_status_t WriteToOutput(void*, const unsigned char* data, unsigned int leng
     return CAIRO_STATUS_SUCCESS;
 }
 
-void SetColour(const PieceColour& c) { cairo_set_source_rgb(Run.cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0); }
-
-// A screen text (code page 437 as the program's font shows it) in UTF-8.
-std::string TextUtf8(const std::string& text) {
+// A screen text (code page 437 as the program's font shows it) in UTF-8; trailing
+// spaces dropped.
+std::string TextUtf8(std::string_view text) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     std::string out;
     for (unsigned char b : text) {
         char buf[4];
@@ -107,86 +112,236 @@ std::string TextUtf8(const std::string& text) {
     return out;
 }
 
-void SelectFont(double size) {
+// The text with the characters that XML reserves escaped.
+std::string XmlText(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// A number of points as SVG writes it: whole points mostly, else three decimals.
+std::string Num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", v);
+    std::string s = buf;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s;
+}
+
+std::string Hex(const PieceColour& c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.red, c.green, c.blue);
+    return buf;
+}
+
+void SetColour(const PieceColour& c) { cairo_set_source_rgb(Run.cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0); }
+
+// Text in UTF-8 with its baseline's left end at (x, y).
+void DrawText(double x, double y, int size, const std::string& text) {
+    if (Svg()) {
+        OutputBytes("<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" font-size=\"" + std::to_string(size) + "\">" +
+                    XmlText(text) + "</text>\n");
+        return;
+    }
     cairo_select_font_face(Run.cr, FontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(Run.cr, size);
+    cairo_set_source_rgb(Run.cr, 0, 0, 0);
+    cairo_move_to(Run.cr, x, y);
+    cairo_show_text(Run.cr, text.c_str());
 }
 
 // The code of a cell of the shape's box for drawing: its letter or the point of an
-// uncovered square, 0 outside the shape and outside the box.
+// uncovered square, 0 outside the shape.
 uint8_t CellCode(int k, int c) {
-    if (k < 0 || c < 0 || k >= BoxRows() || c >= BoxCols()) return Outside;
     const uint8_t code = Board[BoxPosition(k, c)];
     return IsSquare(code) ? code : Outside;
 }
 
-// A side between two cells is drawn when they differ and one of them is a square.
-bool Boundary(uint8_t a, uint8_t b) { return a != b && (a != Outside || b != Outside); }
-
 // The page's top-left corner in the drawing: SVG stacks its pages.
-double PageTop() { return Run.kind == PrintSvg ? Run.page * Run.frame.height : 0; }
+double PageTop() { return Svg() ? Run.page * Run.frame.height : 0; }
 
-// The pieces' squares filled in their colours, uncovered squares white, then every
-// side between two different cells as one line per run of sides.
-void DrawBoard(double left, double top) {
-    cairo_t* cr = Run.cr;
-    const int rows = BoxRows(), cols = BoxCols();
-    auto square = [&](int k, int c) {
-        cairo_rectangle(cr, left + c * PointsPerCell, top + k * PointsPerCell, PointsPerCell, PointsPerCell);
+// ---- Pieces as they lie ---------------------------------------------------------------
+
+// A piece as it lies, drawn from its mask.
+// bit 5 * row + column.
+constexpr int StampSize = 5;
+using StampMask = uint32_t;
+bool InStamp(StampMask mask, int row, int col) {
+    return row >= 0 && col >= 0 && row < StampSize && col < StampSize && (mask >> (row * StampSize + col) & 1) != 0;
+}
+
+// The drawing of a set of squares in cells from a corner: the squares, and a line
+// along every side between a square of the set and one outside it (with grid, along
+// every side of a square of the set), one line per run of sides. Pieces side by side
+// draw their common sides on the same line.
+struct StampShape {
+    std::vector<std::array<int, 2>> squares;  // column, row
+    std::vector<std::array<int, 4>> lines;    // from column, row to column, row
+};
+template <typename In>
+StampShape ShapeOf(int rows, int cols, In in, bool grid) {
+    StampShape shape;
+    auto side = [&](int r0, int c0, int r1, int c1) {
+        const bool a = in(r0, c0), b = in(r1, c1);
+        return grid ? a || b : a != b;
     };
-    bool present[PieceCount] = {};
-    bool empty = false;
-    for (int k = 0; k < rows; ++k)
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            if (in(r, c)) shape.squares.push_back({c, r});
+    // The sides above row r, then the sides left of column c.
+    for (int r = 0; r <= rows; ++r)
         for (int c = 0; c < cols; ++c) {
-            const uint8_t code = CellCode(k, c);
-            if (code == Free) empty = true;
-            const char* letter = code == Outside ? nullptr : std::strchr(PieceLetters, code);
-            if (letter != nullptr && *letter != '\0') present[letter - PieceLetters] = true;
-        }
-    for (int p = 0; p <= PieceCount; ++p) {
-        const uint8_t wanted = p < PieceCount ? static_cast<uint8_t>(PieceLetters[p]) : Free;
-        if (p < PieceCount ? !present[p] : !empty) continue;
-        for (int k = 0; k < rows; ++k)
-            for (int c = 0; c < cols; ++c)
-                if (CellCode(k, c) == wanted) square(k, c);
-        SetColour(p < PieceCount ? PieceColours[p] : EmptyColour);
-        cairo_fill(cr);
-    }
-    // Horizontal sides above row k, then vertical sides left of column c.
-    for (int k = 0; k <= rows; ++k)
-        for (int c = 0; c < cols;) {
-            if (!Boundary(CellCode(k - 1, c), CellCode(k, c))) {
-                ++c;
-                continue;
-            }
             const int start = c;
-            while (c < cols && Boundary(CellCode(k - 1, c), CellCode(k, c))) ++c;
-            cairo_move_to(cr, left + start * PointsPerCell, top + k * PointsPerCell);
-            cairo_line_to(cr, left + c * PointsPerCell, top + k * PointsPerCell);
+            while (c < cols && side(r - 1, c, r, c)) ++c;
+            if (c > start) shape.lines.push_back({start, r, c, r});
         }
     for (int c = 0; c <= cols; ++c)
-        for (int k = 0; k < rows;) {
-            if (!Boundary(CellCode(k, c - 1), CellCode(k, c))) {
-                ++k;
-                continue;
-            }
-            const int start = k;
-            while (k < rows && Boundary(CellCode(k, c - 1), CellCode(k, c))) ++k;
-            cairo_move_to(cr, left + c * PointsPerCell, top + start * PointsPerCell);
-            cairo_line_to(cr, left + c * PointsPerCell, top + k * PointsPerCell);
+        for (int r = 0; r < rows; ++r) {
+            const int start = r;
+            while (r < rows && side(r, c - 1, r, c)) ++r;
+            if (r > start) shape.lines.push_back({c, start, c, r});
         }
+    return shape;
+}
+
+// A piece as it lies, drawn from its mask.
+StampShape PieceShape(StampMask mask) {
+    return ShapeOf(StampSize, StampSize, [mask](int r, int c) { return InStamp(mask, r, c); }, false);
+}
+// The shape's squares, each outlined: what shows of an uncovered square.
+StampShape BoardShape() {
+    return ShapeOf(BoxRows(), BoxCols(), [](int k, int c) {
+        return k >= 0 && c >= 0 && k < BoxRows() && c < BoxCols() && IsSquare(Board[BoxPosition(k, c)]);
+    }, true);
+}
+
+// The shape filled in the colour and outlined, the grid's corner at (left, top).
+void DrawStamp(const StampShape& shape, const PieceColour& colour, double left, double top) {
+    cairo_t* cr = Run.cr;
+    for (const auto& [c, r] : shape.squares)
+        cairo_rectangle(cr, left + c * PointsPerCell, top + r * PointsPerCell, PointsPerCell, PointsPerCell);
+    SetColour(colour);
+    cairo_fill(cr);
+    for (const auto& [c0, r0, c1, r1] : shape.lines) {
+        cairo_move_to(cr, left + c0 * PointsPerCell, top + r0 * PointsPerCell);
+        cairo_line_to(cr, left + c1 * PointsPerCell, top + r1 * PointsPerCell);
+    }
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_stroke(cr);
 }
 
-// The first line of page 1: the problem's name, its comment, the number of solutions.
-void DrawTitle() {
-    SelectFont(TitleFontSize);
-    cairo_set_source_rgb(Run.cr, 0, 0, 0);
-    cairo_move_to(Run.cr, Run.frame.left, Run.frame.top + TitleBaseline);
-    cairo_show_text(Run.cr, Run.title.c_str());
-    SelectFont(HeaderFontSize);
+// The shape as an SVG group of the name: a filled path and an outline path.
+std::string SvgStamp(const StampShape& shape, const PieceColour& colour, const std::string& id) {
+    std::string fill, lines;
+    for (const auto& [c, r] : shape.squares)
+        fill += "M" + std::to_string(c * PointsPerCell) + " " + std::to_string(r * PointsPerCell) + "h9v9h-9z";
+    for (const auto& [c0, r0, c1, r1] : shape.lines)
+        lines += "M" + std::to_string(c0 * PointsPerCell) + " " + std::to_string(r0 * PointsPerCell) +
+                 (r0 == r1 ? "h" + std::to_string((c1 - c0) * PointsPerCell)
+                           : "v" + std::to_string((r1 - r0) * PointsPerCell));
+    return "<defs><g id=\"" + id + "\"><path fill=\"" + Hex(colour) + "\" d=\"" + fill + "\"/><path class=\"b\" d=\"" +
+           lines + "\"/></g></defs>\n";
 }
+
+// PDF and SVG draw each piece as it lies once and place that drawing wherever it
+// recurs (a PDF form, an SVG <use>), which keeps large files small; in PDF its grid
+// corner lies StampMargin points inside the drawing, so that no line is cut. PNG
+// pages draw every piece anew.
+constexpr double StampMargin = 2;
+struct StampRecord {
+    uint32_t key;              // the mask and the piece (PieceCount for the shape's squares)
+    cairo_pattern_t* pattern;  // PDF
+};
+std::vector<StampRecord> Stamps;
+
+void ReleaseStamps() {
+    for (const StampRecord& s : Stamps)
+        if (s.pattern != nullptr) cairo_pattern_destroy(s.pattern);
+    Stamps.clear();
+}
+
+// The piece p lying as the mask says, or with p = PieceCount the shape's squares
+// white and outlined, with the grid's corner at (left, top).
+void PlaceStamp(int p, StampMask mask, double left, double top) {
+    const PieceColour& colour = p < PieceCount ? PieceColours[p] : EmptyColour;
+    auto shape = [&] { return p < PieceCount ? PieceShape(mask) : BoardShape(); };
+    if (Run.kind == PrintPng) {
+        DrawStamp(shape(), colour, left, top);
+        return;
+    }
+    const uint32_t key = mask | static_cast<uint32_t>(p) << (StampSize * StampSize);
+    auto found = std::find_if(Stamps.begin(), Stamps.end(), [&](const StampRecord& s) { return s.key == key; });
+    const std::string id = "s" + std::to_string(found - Stamps.begin());
+    if (found == Stamps.end()) {
+        cairo_pattern_t* pattern = nullptr;
+        if (Svg()) {
+            OutputBytes(SvgStamp(shape(), colour, id));
+        } else {
+            cairo_save(Run.cr);
+            cairo_identity_matrix(Run.cr);
+            cairo_push_group(Run.cr);
+            DrawStamp(shape(), colour, StampMargin, StampMargin);
+            pattern = cairo_pop_group(Run.cr);
+            cairo_restore(Run.cr);
+        }
+        Stamps.push_back({key, pattern});
+        found = Stamps.end() - 1;
+    }
+    if (Svg()) {
+        OutputBytes("<use xlink:href=\"#" + id + "\" x=\"" + Num(left) + "\" y=\"" + Num(top) + "\"/>\n");
+        return;
+    }
+    cairo_save(Run.cr);
+    cairo_translate(Run.cr, left - StampMargin, top - StampMargin);
+    cairo_set_source(Run.cr, found->pattern);
+    cairo_paint(Run.cr);
+    cairo_restore(Run.cr);
+}
+
+// The shape's squares white and outlined, then every piece of the solution on the
+// board in its colour, outlined, with the box's top-left corner at (left, top): an
+// uncovered square stays white.
+void DrawBoard(double left, double top) {
+    const int rows = BoxRows(), cols = BoxCols();
+    int firstRow[PieceCount], firstCol[PieceCount];
+    std::fill(std::begin(firstRow), std::end(firstRow), -1);
+    std::fill(std::begin(firstCol), std::end(firstCol), cols);
+    StampMask masks[PieceCount] = {};
+    auto pieceOf = [](uint8_t code) -> int {
+        const char* letter = code == Outside || code == Free ? nullptr : std::strchr(PieceLetters, code);
+        return letter == nullptr ? -1 : static_cast<int>(letter - PieceLetters);
+    };
+    // A piece's grid corner: its first row and the leftmost column it reaches.
+    for (int k = 0; k < rows; ++k)
+        for (int c = 0; c < cols; ++c) {
+            const int p = pieceOf(CellCode(k, c));
+            if (p < 0) continue;
+            if (firstRow[p] < 0) firstRow[p] = k;
+            firstCol[p] = std::min(firstCol[p], c);
+        }
+    for (int k = 0; k < rows; ++k)
+        for (int c = 0; c < cols; ++c) {
+            const uint8_t code = CellCode(k, c);
+            const int p = pieceOf(code);
+            if (p < 0) continue;
+            const int r = k - firstRow[p], d = c - firstCol[p];
+            if (r < StampSize && d < StampSize) masks[p] |= StampMask{1} << (r * StampSize + d);
+        }
+    PlaceStamp(PieceCount, 0, left, top);
+    for (int p = 0; p < PieceCount; ++p)
+        if (masks[p] != 0)
+            PlaceStamp(p, masks[p], left + firstCol[p] * PointsPerCell, top + firstRow[p] * PointsPerCell);
+}
+
+// ---- Pages -------------------------------------------------------------------------------
 
 // The page size in cells and band lines, less the title lines; no band buffer.
 void PagesSetUp() {
@@ -208,32 +363,26 @@ void BeginPage() {
 // The first drawing on a page: the page painted white (PDF pages are white already),
 // and on page 1 the title.
 void StartDrawingPage() {
-    cairo_t* cr = Run.cr;
-    if (Run.kind != PrintPdf) {
+    if (Svg()) {
+        OutputBytes("<rect y=\"" + Num(PageTop()) + "\" width=\"" + Num(Run.frame.width) + "\" height=\"" +
+                    Num(Run.frame.height) + "\" fill=\"#fff\"/>\n");
+    } else if (Run.kind == PrintPng) {
         SetColour(EmptyColour);
-        cairo_rectangle(cr, 0, PageTop(), Run.frame.width, Run.frame.height);
-        cairo_fill(cr);
+        cairo_paint(Run.cr);
     }
-    if (Run.page == 0) DrawTitle();
+    if (Run.page == 0) DrawText(Run.frame.left, Run.frame.top + TitleBaseline, TitleFontSize, Run.title);
     Run.pageUsed = true;
 }
 
 // The header and the board at cell column x of the band; in SVG a group of its own.
 void PagesDraw(int x, std::string_view header) {
-    cairo_t* cr = Run.cr;
-    const bool group = Run.kind == PrintSvg;
     if (!Run.pageUsed) StartDrawingPage();
-    if (group) cairo_push_group(cr);
+    if (Svg()) OutputBytes("<g id=\"solution-" + std::to_string(PrintJob.solutionNumber) + "\">\n");
     const double left = Run.frame.left + x * PointsPerCell;
     const double top = PageTop() + Run.frame.top + (TitleLines + Run.bandTop) * PointsPerCell;
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_move_to(cr, left, top + HeaderBaseline);
-    cairo_show_text(cr, std::string(header).c_str());
+    DrawText(left, top + HeaderBaseline, HeaderFontSize, std::string(header));
     DrawBoard(left, top + HeaderLines * PointsPerCell);
-    if (group) {
-        cairo_pop_group_to_source(cr);
-        cairo_paint(cr);
-    }
+    if (Svg()) OutputBytes("</g>\n");
 }
 
 // The next band goes below this one.
@@ -248,8 +397,8 @@ void WritePngPage() {
     CommitOutput();
 }
 
-// The page is done: the PDF page ends, the SVG moves one page down, the PNG page is
-// written.
+// The page is done: the PDF page ends, the PNG page is written, SVG goes on one page
+// further down.
 void EndPage() {
     CheckDrawing();
     if (Run.kind == PrintPdf) cairo_show_page(Run.cr);
@@ -273,21 +422,58 @@ uint32_t PagesNeeded(uint32_t solutions) {
     return (bands + perPage - 1) / perPage;
 }
 
-// The document's surface (PDF, SVG) on the output file, or the page image (PNG).
-cairo_surface_t* CreateSurface(uint32_t pages) {
+// The document begun: the PDF surface on the output file, the SVG's opening on the
+// output file, or the PNG page image.
+void BeginDocument(uint32_t pages) {
     const PageFrameRecord& f = Run.frame;
-    switch (Run.kind) {
-        case PrintPdf: {
-            OpenOutput(Run.target);
-            return cairo_pdf_surface_create_for_stream(WriteToOutput, nullptr, f.width, f.height);
-        }
-        case PrintSvg:
-            OpenOutput(Run.target);
-            return cairo_svg_surface_create_for_stream(WriteToOutput, nullptr, f.width, f.height * pages);
-        default:
-            return cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(f.width * PngPixelsPerPoint),
-                                              static_cast<int>(f.height * PngPixelsPerPoint));
+    if (Svg()) {
+        OpenOutput(Run.target);
+        const std::string w = Num(f.width), h = Num(f.height * pages);
+        OutputBytes("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                    "version=\"1.1\" xml:space=\"preserve\" width=\"" + w + "pt\" height=\"" + h +
+                    "pt\" viewBox=\"0 0 " + w + " " + h + "\">\n<title>" + XmlText(Run.title) +
+                    "</title>\n<style>text{font-family:'" + FontFamily +
+                    "',monospace}.b{fill:none;stroke:#000;stroke-width:" + Num(BoundaryWidth) +
+                    ";stroke-linecap:square}</style>\n");
+        return;
     }
+    if (Run.kind == PrintPdf) {
+        OpenOutput(Run.target);
+        Run.surface = cairo_pdf_surface_create_for_stream(WriteToOutput, nullptr, f.width, f.height);
+    } else {
+        Run.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(f.width * PngPixelsPerPoint),
+                                                 static_cast<int>(f.height * PngPixelsPerPoint));
+    }
+    Run.cr = cairo_create(Run.surface);
+    CheckDrawing();
+    if (Run.kind == PrintPdf) {
+        cairo_pdf_surface_set_metadata(Run.surface, CAIRO_PDF_METADATA_TITLE, Run.title.c_str());
+        cairo_pdf_surface_set_metadata(Run.surface, CAIRO_PDF_METADATA_CREATOR, "quadr");
+    } else {
+        cairo_scale(Run.cr, PngPixelsPerPoint, PngPixelsPerPoint);
+    }
+    cairo_set_line_width(Run.cr, BoundaryWidth);
+    cairo_set_line_cap(Run.cr, CAIRO_LINE_CAP_SQUARE);
+}
+
+// The document complete: the SVG closed or the PDF finished, and the file put in place.
+void EndDocument() {
+    ReleaseStamps();
+    if (Svg()) {
+        OutputBytes("</svg>\n");
+        CommitOutput();
+        return;
+    }
+    cairo_destroy(Run.cr);
+    Run.cr = nullptr;
+    if (Run.kind == PrintPdf) {
+        cairo_surface_finish(Run.surface);
+        CheckDrawing();
+        CommitOutput();
+    }
+    cairo_surface_destroy(Run.surface);
+    Run.surface = nullptr;
 }
 
 }  // namespace
@@ -322,33 +508,14 @@ uint32_t PrintPages(uint8_t kind, const std::string& target, const std::string& 
     if (solutions == 0) return 0;
     Run = PageRunRecord{kind, target, PageFrame(PrintSettings), nullptr, nullptr, 0, 0, false, {}};
     Run.title = TextUtf8(problemName);
-    if (!Comment.empty()) Run.title += "   " + TextUtf8(Comment);
+    if (!TextUtf8(Comment).empty()) Run.title += "   " + TextUtf8(Comment);
     Run.title += "   " + std::to_string(solutions) + (solutions == 1 ? " solution" : " solutions");
     StartBands(PagesFormat);
-    Run.surface = CreateSurface(PagesNeeded(solutions));
-    Run.cr = cairo_create(Run.surface);
-    CheckDrawing();
-    if (kind == PrintPdf) {
-        cairo_pdf_surface_set_metadata(Run.surface, CAIRO_PDF_METADATA_TITLE, TextUtf8(problemName).c_str());
-        cairo_pdf_surface_set_metadata(Run.surface, CAIRO_PDF_METADATA_CREATOR, "quadr");
-    }
-    if (kind == PrintPng) cairo_scale(Run.cr, PngPixelsPerPoint, PngPixelsPerPoint);
-    cairo_set_line_width(Run.cr, BoundaryWidth);
-    cairo_set_line_cap(Run.cr, CAIRO_LINE_CAP_SQUARE);
-    SelectFont(HeaderFontSize);
+    BeginDocument(PagesNeeded(solutions));
     BeginPage();
     BandEverySolution();
     FlushBand();
     if (Run.pageUsed) EndPage();
-    cairo_destroy(Run.cr);
-    Run.cr = nullptr;
-    if (kind != PrintPng) {
-        // The document is complete only when the surface is finished.
-        cairo_surface_finish(Run.surface);
-        CheckDrawing();
-        CommitOutput();
-    }
-    cairo_surface_destroy(Run.surface);
-    Run.surface = nullptr;
+    EndDocument();
     return Run.page;
 }

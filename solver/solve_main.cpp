@@ -5,6 +5,7 @@
 // "solutions: N".
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,8 @@
 #include "model/examples.h"
 #include "model/params.h"
 #include "model/pieces.h"
+#include "print/pages.h"
+#include "print/print.h"
 #include "screen/platform/headless.h"
 #include "shell/shell.h"
 #include "solver/search.h"
@@ -43,6 +46,9 @@ constexpr const char* Usage =
     "  --picture               draw each solution with its piece letters\n"
     "  --literal               use the literal search\n"
     "  --threads N             worker threads for the search engine\n"
+    "  --pdf FILE              also write the solutions as PDF pages\n"
+    "  --svg FILE              also write them as an SVG picture\n"
+    "  --png PREFIX            also write them as PNG pages PREFIX-1.png, ...\n"
     "  --help, --version       show this text or the version and exit\n"
     "       quadr-solve --dump-examples FILE\n"
     "  writes the built-in example library block (a 16-bit count, then 67-byte records)\n";
@@ -55,7 +61,11 @@ struct Options {
     bool words = false;
     bool picture = false;
     unsigned long limit = 0;  // 0: no limit
+    std::string pages[3];     // the files of the PDF, SVG and PNG pages, if asked for
 };
+
+// The page options in the order of their output kinds.
+constexpr const char* PageOptions[3] = {"--pdf", "--svg", "--png"};
 Options Opt;
 
 // Ends with a message on stderr and the usage exit code.
@@ -89,6 +99,15 @@ unsigned long ParseNumber(const char* option, const char* text, unsigned long mi
     if (*text == '\0' || *text == '-' || *end != '\0' || errno != 0 || n < min)
         Fail(std::string(option) + " needs a number of at least " + std::to_string(min) + ", not \"" + text + "\"");
     return n;
+}
+
+// A path as seen from the starting directory, since reading a problem file moves
+// into the file's own directory.
+std::string FromHere(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char here[4096];
+    if (getcwd(here, sizeof here) == nullptr) Fail(std::string("the current directory: ") + std::strerror(errno));
+    return std::string(here) + "/" + path;
 }
 
 // Reads the command line into Opt.
@@ -126,6 +145,9 @@ void ParseArguments(int argc, char** argv) {
             ForceLiteralSearch = true;
         } else if (a == "--threads") {
             SearchThreads = static_cast<int>(ParseNumber("--threads", value(), 0));
+        } else if (const auto* page = std::find(std::begin(PageOptions), std::end(PageOptions), a);
+                   page != std::end(PageOptions)) {
+            Opt.pages[page - std::begin(PageOptions)] = FromHere(value());
         } else if (a == "--dump-examples") {
             Opt.dumpPath = value();
         } else if (!a.empty() && a[0] == '-') {
@@ -256,6 +278,16 @@ void Solve() {
     Uncover();
 }
 
+// The problem's name on the first line of the pages: the file's base name, the
+// example's number or "record".
+std::string ProblemName() {
+    switch (Opt.source) {
+        case Options::Source::Example: return "example " + Opt.argument;
+        case Options::Source::Record: return "record";
+        default: return FileName;
+    }
+}
+
 }  // namespace
 
 // Loads the problem named on the command line, solves it and prints the count.
@@ -277,6 +309,8 @@ int main(int argc, char** argv) {
     Solve();
     if (SolutionCount == MaxSolutions)
         std::fprintf(stderr, "quadr-solve: stopped at %u solutions, the most one list holds\n", unsigned{MaxSolutions});
+    for (int i = 0; i < 3; ++i)
+        if (!Opt.pages[i].empty()) PrintPages(static_cast<uint8_t>(PrintPdf + i), Opt.pages[i], ProblemName());
     std::printf("solutions: %u\n", unsigned{SolutionCount});
     FreeSolutions();
     return ExitSolved;
