@@ -88,10 +88,12 @@ bool PlacementOnShape(uint16_t word, const uint8_t (&squares)[BoardCells]) {
 
 }  // namespace
 
-bool RecordWithinLimits(const ProblemRecord& record) {
+BinFault RecordFault(const ProblemRecord& record) {
     const uint8_t num = record[RecordNumOffset];
-    return ExtentsFit(record[RecordWidthOffset], record[RecordHeightOffset]) && num >= 1 &&
-           num <= PieceCount && record[RecordCommentOffset] <= RecordCommentSize;
+    if (!ExtentsFit(record[RecordWidthOffset], record[RecordHeightOffset])) return BinFault::BadExtents;
+    if (num < 1 || num > PieceCount) return BinFault::BadNumLimit;
+    if (record[RecordCommentOffset] > RecordCommentSize) return BinFault::BadComment;
+    return BinFault::None;
 }
 
 bool ShapeFitsRecord() { return ExtentsFit(ShapeBox.dx, ShapeBox.dy); }
@@ -102,7 +104,8 @@ BinFault ParseBin(const uint8_t* data, size_t size, BinContents& contents) {
     contents.solutionCount = 0;
     if (size < BinSolutionsOffset) return BinFault::Short;
     std::memcpy(contents.record.data(), data, ProblemRecordSize);
-    if (!RecordWithinLimits(contents.record)) return BinFault::BadRecord;
+    const BinFault recordFault = RecordFault(contents.record);
+    if (recordFault != BinFault::None) return recordFault;
     const uint8_t pieces = data[HeaderPiecesOffset];
     const uint16_t count = GetWord(data + HeaderCountOffset);
     if (pieces < 1 || pieces > MaxPiecesPerSolution) return BinFault::BadPieceCount;
@@ -127,7 +130,9 @@ const char* BinFaultText(BinFault fault) {
     switch (fault) {
         case BinFault::None: return "no fault";
         case BinFault::Short: return "the file is shorter than its header says";
-        case BinFault::BadRecord: return "the problem record does not fit the board";
+        case BinFault::BadExtents: return "the problem record's shape is larger than the board";
+        case BinFault::BadNumLimit: return "the problem record's Num limit lies outside 1-12";
+        case BinFault::BadComment: return "the problem record's comment is longer than 16 bytes";
         case BinFault::BadPieceCount: return "the pieces per solution lie outside 1-12";
         case BinFault::BadLength: return "the file is longer than its header says";
         case BinFault::BadPlacement: return "a solution places a piece off the shape";

@@ -30,7 +30,9 @@ struct BinContents {
 enum class BinFault : uint8_t {
     None,
     Short,            // shorter than its header and solutions announce
-    BadRecord,        // the record breaks the limits of the board
+    BadExtents,       // the record's shape is larger than the board or its bitmap
+    BadNumLimit,      // the record's Num limit outside 1-12
+    BadComment,       // the record's comment length byte above 16
     BadPieceCount,    // P outside 1-12
     BadLength,        // longer than 76 + 2·P·S
     BadPlacement,     // a word that does not place a piece on the shape's squares
@@ -42,9 +44,10 @@ BinFault ParseBin(const uint8_t* data, size_t size, BinContents& contents);
 // The console wording of a fault.
 const char* BinFaultText(BinFault fault);
 
-// True when the record obeys the limits of the board: at most 17 columns and 23 rows,
-// a bitmap within its 46 bytes, a Num limit of 1-12 and a comment of at most 16 bytes.
-bool RecordWithinLimits(const ProblemRecord& record);
+// What breaks the limits of the board in the record, None when nothing does: at most
+// 17 columns and 23 rows, a bitmap within its 46 bytes, a Num limit of 1-12 and a
+// comment of at most 16 bytes.
+BinFault RecordFault(const ProblemRecord& record);
 // True when the shape's box, as last normalised, packs into a record's bitmap (a
 // shape of 17 columns and more than 15 rows does not).
 bool ShapeFitsRecord();

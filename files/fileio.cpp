@@ -1,6 +1,6 @@
-// Checked file access for the problem files: whole-file reads, the safe save through a
-// temporary file and a rename, and the case-insensitive search of the current
-// directory. Every failure ends the program with a run-time error.
+// Checked file access for the problem files: whole-file reads of regular files only,
+// the safe save through an unnamed file and a rename, and the case-insensitive search
+// of the current directory. Every failure ends the program with a run-time error.
 #include "files/fileio.h"
 
 #include <dirent.h>
@@ -10,6 +10,8 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
 
 #include "shell/shell.h"
@@ -27,11 +29,18 @@ constexpr size_t ReadChunk = 65536;
 constexpr int TempNameAttempts = 100;
 // Permissions of a new file before the umask.
 constexpr mode_t NewFileMode = 0666;
+// Symbolic links followed from a saved name to the file it stands for.
+constexpr int MaxLinkHops = 40;
+// The start of every temporary name: short, so that a name of up to 255 bytes can
+// still be saved beside it.
+constexpr const char* TempPrefix = ".~quadr-";
+// Where the system shows the program's open files under a name; an unnamed file is
+// given its name through it.
+constexpr const char* OpenFilesFolder = "/proc/self/fd/";
 
 // Ends the program with the run-time error of a failed operation.
 [[noreturn]] void Fail(int err, bool writing, const char* operation, const std::string& name) {
-    AbandonOpenSave();
-    RunError(IoErrorNumber(err, writing), std::string(operation) + " " + name + ": " + std::strerror(err));
+    RunError(FileErrorNumber(err, writing, name), std::string(operation) + " " + name + ": " + std::strerror(err));
 }
 
 // True when the two names are equal but for the case of ASCII letters.
@@ -59,23 +68,124 @@ std::string DirectoryOf(const std::string& name) {
     return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
 
+// The directory part of a path as a name that can be opened.
+std::string FolderOf(const std::string& name) {
+    const std::string dir = DirectoryOf(name);
+    return dir.empty() ? "." : dir;
+}
+
 // Flushes the directory that holds name, so that a rename in it lasts; quietly, since
 // the file itself is already safe on the disk.
 void SyncDirectory(const std::string& name) {
-    const std::string dir = DirectoryOf(name);
-    const int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = open(FolderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     fsync(fd);
     close(fd);
 }
 
+// The file that a save to name replaces: name itself, or the file that a symbolic
+// link (or a chain of them) at name points to. False (errno ELOOP) for links that
+// lead round in a circle.
+bool SaveTarget(std::string name, std::string& target) {
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        struct stat st;
+        char link[PATH_MAX];
+        const ssize_t n = lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)
+                              ? readlink(name.c_str(), link, sizeof link)
+                              : -1;
+        if (n <= 0) {
+            target = name;
+            return true;
+        }
+        const std::string to(link, static_cast<size_t>(n));
+        name = to[0] == '/' ? to : DirectoryOf(name) + to;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// A fresh temporary name in the folder of name.
+std::string TempName(const std::string& name) {
+    static unsigned counter = 0;
+    return DirectoryOf(name) + TempPrefix + std::to_string(getpid()) + "-" + std::to_string(++counter);
+}
+
+// Opens a file without a name in the folder of name; -1 where the file system (or a
+// missing /proc) does not allow one, and the caller names its file at once instead.
+int OpenUnnamed(const std::string& name, mode_t mode) {
+    static const bool namesCanBeGiven = access(OpenFilesFolder, X_OK) == 0;
+    if (!namesCanBeGiven) return -1;
+    int fd;
+    do fd = open(FolderOf(name).c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Opens a new file under a fresh temporary name in the folder of the save's target.
+bool OpenNamed(SaveFile& file, mode_t mode) {
+    for (int attempt = 0; attempt < TempNameAttempts; ++attempt) {
+        file.tempName = TempName(file.name);
+        file.fd = open(file.tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (file.fd >= 0) return true;
+        if (errno != EEXIST && errno != EINTR) break;
+    }
+    file.tempName.clear();
+    return false;
+}
+
+// Gives the unnamed file being saved a fresh temporary name; false with errno set.
+bool NameUnnamed(SaveFile& file) {
+    const std::string open = OpenFilesFolder + std::to_string(file.fd);
+    for (int attempt = 0; attempt < TempNameAttempts; ++attempt) {
+        const std::string temp = TempName(file.name);
+        if (linkat(AT_FDCWD, open.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            file.tempName = temp;
+            return true;
+        }
+        if (errno != EEXIST && errno != EINTR) return false;
+    }
+    return false;
+}
+
+// Drops the save and ends the program with the error of a failed operation on it.
+[[noreturn]] void FailSave(SaveFile& file, int err, const char* operation) {
+    const std::string name = file.name;
+    AbandonSave(file);
+    Fail(err, true, operation, name);
+}
+
 }  // namespace
 
+int FileErrorNumber(int err, bool writing, const std::string& name) {
+    struct stat st;
+    if (err == ENOENT && !(stat(FolderOf(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode))) return ErrPathNotFound;
+    return IoErrorNumber(err, writing);
+}
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
 Bytes ReadFileBytes(const std::string& name, size_t maxBytes) {
+    // Opened without waiting, so that a FIFO is refused below instead of blocking.
     int fd;
-    do fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    do fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) Fail(errno, false, "cannot open", name);
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        const int err = errno;
+        close(fd);
+        Fail(err, false, "cannot open", name);
+    }
+    const std::string tooLong = "cannot read " + name + ": the file is larger than " + std::to_string(maxBytes) + " bytes";
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        RunError(ErrAccessDenied, "cannot open " + name + ": not a regular file");
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        close(fd);
+        RunError(ErrRead, tooLong);
+    }
+    // A file that grows while it is read is still read no further than the bound.
     Bytes data;
     while (data.size() <= maxBytes) {
         const size_t old = data.size();
@@ -91,27 +201,31 @@ Bytes ReadFileBytes(const std::string& name, size_t maxBytes) {
         data.resize(old + static_cast<size_t>(got));
         if (got == 0) break;
     }
-    if (data.size() > maxBytes + 1) data.resize(maxBytes + 1);
+    if (data.size() > maxBytes) {
+        close(fd);
+        RunError(ErrRead, tooLong);
+    }
     if (close(fd) != 0) Fail(errno, false, "cannot close", name);
     return data;
 }
 
-SaveFile BeginSave(const std::string& name) {
+bool TryBeginSave(const std::string& name, SaveFile& file) {
+    file = SaveFile{-1, {}, {}};
+    if (!SaveTarget(name, file.name)) return false;
     struct stat old;
-    const bool exists = stat(name.c_str(), &old) == 0;
+    const bool exists = stat(file.name.c_str(), &old) == 0;
     // A write-protected file stays protected, as it would if it were overwritten in place.
-    if (exists && access(name.c_str(), W_OK) != 0) Fail(errno, true, "cannot create", name);
-    SaveFile file{-1, name, {}};
-    const std::string dir = DirectoryOf(name);
-    const std::string base = name.substr(dir.size());
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < TempNameAttempts && file.fd < 0; ++attempt) {
-        file.tempName = dir + "." + base + ".~" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-        file.fd = open(file.tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode);
-        if (file.fd < 0 && errno != EEXIST && errno != EINTR) break;
-    }
-    if (file.fd < 0) Fail(errno, true, "cannot create", name);
+    if (exists && access(file.name.c_str(), W_OK) != 0) return false;
+    file.fd = OpenUnnamed(file.name, NewFileMode);
+    if (file.fd < 0 && !OpenNamed(file, NewFileMode)) return false;
+    // The new file keeps the old one's permissions, which the umask must not cut.
     if (exists && S_ISREG(old.st_mode)) fchmod(file.fd, old.st_mode & 07777);
+    return true;
+}
+
+SaveFile BeginSave(const std::string& name) {
+    SaveFile file;
+    if (!TryBeginSave(name, file)) Fail(errno, true, "cannot create", file.name.empty() ? name : file.name);
     return file;
 }
 
@@ -125,11 +239,7 @@ void SaveBytesAt(SaveFile& file, size_t offset, const uint8_t* data, size_t size
     while (size > 0) {
         const ssize_t put = pwrite(file.fd, data, size, static_cast<off_t>(offset));
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) {
-            const int err = put < 0 ? errno : ENOSPC;
-            AbandonSave(file);
-            Fail(err, true, "cannot write", file.name);
-        }
+        if (put <= 0) FailSave(file, put < 0 ? errno : ENOSPC, "cannot write");
         data += put;
         size -= static_cast<size_t>(put);
         offset += static_cast<size_t>(put);
@@ -138,32 +248,17 @@ void SaveBytesAt(SaveFile& file, size_t offset, const uint8_t* data, size_t size
 
 void SaveBytes(SaveFile& file, const uint8_t* data, size_t size) {
     const off_t end = lseek(file.fd, 0, SEEK_END);
-    if (end < 0) {
-        const int err = errno;
-        AbandonSave(file);
-        Fail(err, true, "cannot write", file.name);
-    }
+    if (end < 0) FailSave(file, errno, "cannot write");
     SaveBytesAt(file, static_cast<size_t>(end), data, size);
 }
 
 void CommitSave(SaveFile& file) {
-    if (fsync(file.fd) != 0) {
-        const int err = errno;
-        AbandonSave(file);
-        Fail(err, true, "cannot write", file.name);
-    }
+    if (fsync(file.fd) != 0) FailSave(file, errno, "cannot write");
+    if (file.tempName.empty() && !NameUnnamed(file)) FailSave(file, errno, "cannot write");
     const int closed = close(file.fd);
     file.fd = -1;
-    if (closed != 0) {
-        const int err = errno;
-        AbandonSave(file);
-        Fail(err, true, "cannot close", file.name);
-    }
-    if (rename(file.tempName.c_str(), file.name.c_str()) != 0) {
-        const int err = errno;
-        AbandonSave(file);
-        Fail(err, true, "cannot replace", file.name);
-    }
+    if (closed != 0) FailSave(file, errno, "cannot close");
+    if (rename(file.tempName.c_str(), file.name.c_str()) != 0) FailSave(file, errno, "cannot replace");
     file.tempName.clear();
     if (OpenSave == &file) OpenSave = nullptr;
     SyncDirectory(file.name);
@@ -205,16 +300,16 @@ std::vector<std::string> MatchingFiles(const char* extension, size_t maxNames) {
 
 std::string ExistingName(const std::string& base, const char* extension) {
     const std::string exact = base + extension;
+    const bool chosen = !PickedFileName.empty() && SameIgnoringCase(PickedFileName, exact);
     struct stat st;
-    if (!PickedFileName.empty() && SameIgnoringCase(PickedFileName, exact) &&
-        stat(PickedFileName.c_str(), &st) == 0)
-        return PickedFileName;
+    if (chosen && stat(PickedFileName.c_str(), &st) == 0) return PickedFileName;
     if (stat(exact.c_str(), &st) == 0) return exact;
+    const std::string missing = chosen ? PickedFileName : exact;
     // Only names in the current directory are looked up in other cases.
-    if (exact.find('/') != std::string::npos) return exact;
+    if (exact.find('/') != std::string::npos) return missing;
     DIR* dir = opendir(".");
-    if (dir == nullptr) return exact;
-    std::string found = exact;
+    if (dir == nullptr) return missing;
+    std::string found = missing;
     while (const dirent* entry = readdir(dir)) {
         if (SameIgnoringCase(entry->d_name, exact)) {
             found = entry->d_name;

@@ -31,35 +31,55 @@ inline void AppendWord(Bytes& out, uint16_t value) {
 
 // ---- Reading -----------------------------------------------------------------------
 
-// Reads the whole file, or its first maxBytes + 1 bytes when it is longer (so that the
-// caller can tell a file that is too long).
+// Reads the whole file. Only regular files are read (a folder, a device or a FIFO is
+// the run-time error 5, and a FIFO never blocks the program); a file longer than
+// maxBytes is the read error 100, found before anything is read.
 Bytes ReadFileBytes(const std::string& name, size_t maxBytes);
 
-// ---- The safe save -------------------------------------------------------------------
+// The run-time error number of a failed operation on the named file: that of the
+// error code, except that a missing folder on the way to the file is 3 ("path not
+// found") where a missing file is 2.
+int FileErrorNumber(int err, bool writing, const std::string& name);
 
-// A file being written: the bytes go into a temporary file in the same directory,
-// which replaces the file of that name only when everything has been written.
+// Makes a write beyond the file size limit fail like a full disk (the write error
+// 101, the old file kept) instead of killing the program. Called once at start-up.
+void IgnoreFileSizeSignal();
+
+// ---- The safe save -------------------------------------------------------------------
+//
+// Every file the program writes goes the same way: BeginSave, SaveBytes (or
+// SaveBytesAt), then CommitSave; AbandonSave drops it. The bytes go into a file of
+// the target's folder that has no name (so that a killed run leaves nothing behind);
+// only when everything is written and flushed does it get a short temporary name and
+// is renamed over the target. Where the file system cannot make unnamed files, a
+// file of a short temporary name is written instead. A name that is a symbolic link
+// is saved through the link: the file it points to is replaced, the link stays.
+
+// A file being written.
 struct SaveFile {
     int fd;
-    std::string name;      // the file to be replaced
-    std::string tempName;  // the temporary file being written
+    std::string name;      // the file to be replaced: the target of a link
+    std::string tempName;  // the temporary file's name; empty while it has none
 };
 
-// Creates the temporary file for name.
+// Creates the file that will replace name.
 SaveFile BeginSave(const std::string& name);
-// Makes the save the one dropped when the program ends on a failure before it is
-// committed or abandoned (the file record must stay where it is until then).
+// As BeginSave, but false (errno set, nothing created) when the file cannot be made,
+// for a file that may fail quietly.
+bool TryBeginSave(const std::string& name, SaveFile& file);
+// Makes the save the one dropped when the program ends on a failure or a break before
+// it is committed or abandoned (the file record must stay where it is until then).
 void TrackSave(SaveFile& file);
-// Drops the tracked save, if any: called on every way out in the middle of a save.
+// Drops the tracked save, if any: called on every way out of the program.
 void AbandonOpenSave();
 // Writes the bytes at the end of what has been written.
 void SaveBytes(SaveFile& file, const uint8_t* data, size_t size);
 inline void SaveBytes(SaveFile& file, const Bytes& data) { SaveBytes(file, data.data(), data.size()); }
 // Writes the bytes over what has been written at offset.
 void SaveBytesAt(SaveFile& file, size_t offset, const uint8_t* data, size_t size);
-// Flushes the temporary file to the disk and renames it over the old file.
+// Flushes the file to the disk and puts it in place of the old one.
 void CommitSave(SaveFile& file);
-// Drops the temporary file; the old file stays as it was.
+// Drops the file being written; the old file stays as it was.
 void AbandonSave(SaveFile& file);
 // BeginSave, SaveBytes and CommitSave in one.
 void SaveWholeFile(const std::string& name, const Bytes& data);
@@ -75,13 +95,15 @@ bool HasExtension(const std::string& name, const char* extension);
 // maxNames of them.
 std::vector<std::string> MatchingFiles(const char* extension, size_t maxNames);
 
-// The real name of the file last chosen in the picker (empty before the first choice).
+// The real name of the file last chosen in the picker, or named on the command line
+// (empty before the first).
 extern std::string PickedFileName;
 
 // The name under which base + extension is found in the current directory: the file
-// last chosen in the picker when it is that name in some mix of cases, else the exact
-// name when it exists, else the first entry that differs only in case, else the exact
-// name (which then does not exist).
+// last chosen in the picker (or named on the command line) when it is that name in
+// some mix of cases and exists, else the exact name when it exists, else the first
+// entry that differs only in case; when none exists, the chosen name, or else the
+// exact one.
 std::string ExistingName(const std::string& base, const char* extension);
 
 // The base name of a matched file: the name without the extension.

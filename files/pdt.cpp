@@ -165,9 +165,6 @@ void ReadProblemFrom(const std::string& name) {
 }
 
 void ReadPdtFile(const std::string& name, PdtProblem& problem) {
-    const Bytes data = ReadFileBytes(name, SIZE_MAX - 1);
-    if (ParsePdt(data.data(), data.size(), problem) == PdtResult::TooManyShapeLines) {
-        AbandonOpenSave();
-        Shutdown(ExitTooManyShapeLines);
-    }
+    const Bytes data = ReadFileBytes(name, MaxPdtFileSize);
+    if (ParsePdt(data.data(), data.size(), problem) == PdtResult::TooManyShapeLines) Shutdown(ExitTooManyShapeLines);
 }

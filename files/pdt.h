@@ -21,6 +21,10 @@
 constexpr int MaxShapeLines = 23;
 // The usable board columns a shape line reaches; further characters are ignored.
 constexpr int MaxShapeColumns = 17;
+// The longest text problem file read, 1 MiB: more than a thousand times what the
+// program writes (a comment, a parameter line and 23 shape lines of 17 characters),
+// and ample room for any hand-written one.
+constexpr size_t MaxPdtFileSize = 1 << 20;
 
 // What a text problem file holds, read without touching the working problem.
 struct PdtProblem {

@@ -6,6 +6,7 @@
 
 #include "files/fileio.h"
 #include "model/params.h"
+#include "screen/cp437.h"
 #include "screen/toolkit.h"
 
 uint16_t PdtPickPosition = 1;
@@ -36,10 +37,11 @@ bool PickFile(const char* pattern, const char* title, uint16_t& remembered) {
     if (names.empty()) return false;
     const int count = static_cast<int>(names.size());
 
-    // Each entry: the base name's first 8 characters, filled up with spaces.
+    // Each entry: the base name's first 8 characters as the screen can show them,
+    // filled up with spaces.
     std::vector<uint8_t> items(static_cast<size_t>(count * PickNameWidth), ' ');
     for (int k = 0; k < count; ++k) {
-        const std::string base = BaseName(names[static_cast<size_t>(k)], extension);
+        const std::string base = Utf8ToProgramFont(BaseName(names[static_cast<size_t>(k)], extension));
         for (size_t i = 0; i < base.size() && i < PickNameWidth; ++i)
             items[static_cast<size_t>(k * PickNameWidth) + i] = static_cast<uint8_t>(base[i]);
     }

@@ -14,7 +14,8 @@ constexpr int MaxPickNames = 255;
 constexpr int PickNameWidth = 8;
 
 // Lists the files matching pattern ("*.pdt" or "*.bin", matched in any case) under
-// the title and lets the user choose one. On true FileName holds the chosen base name
+// the title and lets the user choose one; a name is shown as far as the screen's
+// characters can show it (UTF-8 names, Utf8ToProgramFont). On true FileName holds the chosen base name
 // (the name without its extension, in full even when the list shows only its first 8
 // characters), PickedFileName its real name, and remembered the chosen entry's
 // number; on false (no matching file, or Esc) nothing changes.

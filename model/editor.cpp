@@ -1,8 +1,12 @@
 // The shape editor: the user draws the shape square by square in the working board
 // area, copies rows down, clears, mirrors and turns it, with the hardware cursor on
-// the cell being edited.
+// the cell being edited. The mouse draws too: a click toggles a square, a drag sets
+// or clears every square it passes.
 #include "model/editor.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "model/board.h"
@@ -25,6 +29,7 @@ constexpr uint16_t EditorCursor = 0x020E;
 
 // Board cell (x, y) is drawn from screen column 2x + 46 of row y + 1.
 constexpr int ScreenColBase = 46;
+constexpr int ScreenRowBase = 1;
 
 inline uint8_t& At(int x, int y) { return Board[x + BoardCols * y]; }
 
@@ -70,6 +75,73 @@ bool ShapeBounds(Bounds& b) {
 void Redraw() {
     DrawPlainBoard();
     ShowSquares();
+}
+
+// Puts a square into the cell or takes it out, keeping the square count; true when
+// the cell changed.
+bool PutSquare(int x, int y, bool square) {
+    if ((At(x, y) != Outside) == square) return false;
+    At(x, y) = square ? Free : Outside;
+    if (square) ++ShapeBox.squareCount;
+    else --ShapeBox.squareCount;
+    return true;
+}
+
+// What a drag with the button held does to the squares it passes: sets them when
+// the click that began it made a square, clears them when it took one away.
+struct Drag {
+    bool active;  // a click in the edit area began it
+    bool square;
+    int x, y;     // the cell it reached last
+};
+
+// The edit-area cell under the mouse; false when the mouse is outside the area.
+bool PointedCell(int& x, int& y) {
+    if (LastMouse.col <= ScreenColBase + 1 || LastMouse.col > ScreenColBase + 2 * EditCols + 1) return false;
+    if (LastMouse.row <= ScreenRowBase || LastMouse.row > ScreenRowBase + EditRows) return false;
+    x = (LastMouse.col - ScreenColBase) / 2;
+    y = LastMouse.row - ScreenRowBase;
+    return true;
+}
+
+// Carries the drag on to cell (x, y), setting or clearing every cell on the straight
+// line from the cell it reached last (the mouse may skip cells when moved fast).
+void DragTo(Drag& drag, int x, int y) {
+    const int steps = std::max(std::abs(x - drag.x), std::abs(y - drag.y));
+    bool changed = false;
+    for (int i = 1; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / steps;
+        const int cx = drag.x + static_cast<int>(std::lround((x - drag.x) * t));
+        const int cy = drag.y + static_cast<int>(std::lround((y - drag.y) * t));
+        changed = PutSquare(cx, cy, drag.square) || changed;
+    }
+    drag.x = x;
+    drag.y = y;
+    if (changed) Redraw();
+}
+
+// Space: a square where there was none, none where there was one.
+void ToggleSquare(int x, int y) { PutSquare(x, y, At(x, y) == Outside); }
+
+// Acts on a mouse event with the cursor at (x, y): the cursor follows the mouse, a
+// click toggles the cell as Space does and begins a drag, a drag goes on. Returns
+// Esc for a click outside the edit area, else 0.
+uint8_t MouseKey(int& x, int& y, Drag& drag) {
+    int px = 0, py = 0;
+    const bool inArea = PointedCell(px, py);
+    if (LastMouse.action == MouseAction::Click) {
+        if (!inArea) return Key::Esc;
+        x = px;
+        y = py;
+        drag = {true, At(x, y) == Outside, x, y};
+        ToggleSquare(x, y);
+        Redraw();
+    } else if (LastMouse.action == MouseAction::Drag && inArea && drag.active) {
+        x = px;
+        y = py;
+        DragTo(drag, x, y);
+    }
+    return 0;
 }
 
 // Mirrors or turns the shape within its normalised box and centres it again.
@@ -121,19 +193,13 @@ void RunShapeEditor() {
     SetWindow(1, 1, ScreenCols, ScreenRows);
     SetCursorShape(EditorCursor);
     ShowSquares();
+    Drag drag{};
     for (;;) {
-        GotoXY(2 * x + ScreenColBase, y + 1);
-        const uint8_t k = GetKey();
+        GotoXY(2 * x + ScreenColBase, y + ScreenRowBase);
+        uint8_t k = GetKey();
+        if (SpecialKey && k == Key::Mouse) k = MouseKey(x, y, drag);
         if (!SpecialKey) {
-            if (k == Key::Space) {
-                if (At(x, y) == Outside) {
-                    At(x, y) = Free;
-                    ++ShapeBox.squareCount;
-                } else {
-                    At(x, y) = Outside;
-                    --ShapeBox.squareCount;
-                }
-            }
+            if (k == Key::Space) ToggleSquare(x, y);
             Redraw();
             continue;
         }

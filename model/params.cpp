@@ -4,6 +4,7 @@
 #include "model/params.h"
 
 #include "model/pieces.h"
+#include "screen/cp437.h"
 #include "screen/toolkit.h"
 #include "shell/mainscreen.h"
 
@@ -28,6 +29,16 @@ bool AnyPieceAllowed() {
     return false;
 }
 
+// The key a mouse event stands for in the permissions dialog: a click on a piece
+// highlights it and is Space on it, a click elsewhere is Esc, the wheel is Up or Down.
+uint8_t AllowMouseKey() {
+    if (LastMouse.action != MouseAction::Click) return MouseBoxKey(1, 1, ScreenCols, ScreenRows);
+    const int piece = PalettePieceAt(LastMouse.col, LastMouse.row);
+    if (piece < 0) return Key::Esc;
+    AllowCursor = static_cast<uint8_t>(piece);
+    return Key::Space;
+}
+
 // Enter and Esc, the keys that end the field editors.
 std::bitset<256> EnterOrEsc() {
     std::bitset<256> keys;
@@ -44,8 +55,13 @@ void RunAllowDialog() {
     for (;;) {
         HighlightLetters = std::string(1, PieceTable[AllowCursor].letter);
         DrawPalette();
-        const uint8_t k = GetKey();
-        if (!SpecialKey) {
+        uint8_t k = GetKey();
+        bool special = SpecialKey;
+        if (special && k == Key::Mouse) {
+            k = AllowMouseKey();
+            special = k != Key::Space;  // the ordinary key Space
+        }
+        if (!special) {
             if (k == Key::Space) PieceTable[AllowCursor].blocked = PieceTable[AllowCursor].blocked != 0 ? 0 : 1;
             continue;
         }
@@ -92,12 +108,13 @@ void RunNumDialog() {
     ShowSquares();
 }
 
-// Edits the file name in its field in capitals; an extension typed is dropped.
+// Edits the file name in its field in capitals; an extension typed is dropped. The
+// characters typed become the UTF-8 name of the file.
 void EditFileName() {
     SetWindow(1, 1, ScreenCols, ScreenRows);
     ShowFileName();
     EditLine(FileNameCol, FileNameRow, FileNameWidth, EnterOrEsc(), true, AttrNormal);
-    if (LastKey != Key::Esc) FileName = EditResult;
+    if (LastKey != Key::Esc) FileName = Cp437ToUtf8(EditResult);
     const size_t point = FileName.find('.');
     if (point != std::string::npos) FileName.resize(point);
     ShowFileName();

@@ -99,6 +99,14 @@ void DrawPalette() {
     }
 }
 
+// The piece whose square the palette draws at the screen cell.
+int PalettePieceAt(int col, int row) {
+    const int i = row - PaletteScreenRowOffset;
+    const int j = (col - PaletteScreenCol) / 2 + 1;
+    if (i < 1 || i > PieceCount || col < PaletteScreenCol || j >= PaletteCols) return -1;
+    return PieceIndexOf(static_cast<char>(PaletteGrid[i * PaletteCols + j]));
+}
+
 // The sides of a cell whose neighbour holds a different code.
 uint8_t EdgeMask(const uint8_t* grid, int pos, int rowLength) {
     const uint8_t code = grid[pos];

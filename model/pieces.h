@@ -158,6 +158,10 @@ void InitPalette();
 // piece with blue outlines.
 void DrawPalette();
 
+// The index of the piece whose square the palette draws at the screen cell (1-based
+// column and row), or -1 when the cell is not in the palette.
+int PalettePieceAt(int col, int row);
+
 // The 4-bit mask of a cell's sides whose neighbour holds a different code (1 below,
 // 2 right, 4 above, 8 left); 0 for a cell whose code is 0 or less as a signed byte.
 // grid is a row-major array of cells with the given row length.

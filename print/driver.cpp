@@ -8,6 +8,7 @@
 #include <new>
 
 #include "model/board.h"
+#include "screen/platform.h"
 #include "shell/mainscreen.h"
 #include "shell/shell.h"
 #include "solver/store.h"
@@ -123,6 +124,9 @@ void BeginBands(const BandFormat& format, const std::string& finalName) {
 // Each stored solution in list order: decoded, painted onto the board, banded.
 void BandEverySolution() {
     for (const SolutionNode* node = SolutionList.head; node != nullptr; node = node->next) {
+        // Reading the tick keeps the clocks running and lets a break end the program
+        // at once (the unfinished file is dropped), however long the print.
+        PlatformTickCount();
         ++PrintJob.solutionNumber;
         DecodeSolution(node->words, PiecesPerSolution);
         PaintSolution();

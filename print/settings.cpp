@@ -2,21 +2,28 @@
 //
 // Linux does not let a running executable be opened for writing, so the record is
 // read with a read-only opening at start-up, and written back by writing the whole
-// file anew beside the old one (same permissions) and renaming it over it. Where
-// that cannot be done (a read-only folder, an unknown path) the values last for the
-// run only.
+// file anew beside the old one (same permissions) and renaming it over it. That is
+// done only while the file is still the one read at start-up (a rebuild meanwhile
+// keeps its own bytes) and only to a file the user owns and may write. Where the
+// program's file cannot be rewritten that way (an installed program), the same 6
+// bytes go into the user's own settings file, which, when it holds a record, is read
+// at start-up in place of the program file's. Where neither can be written the values
+// last for the run only.
 #include "print/settings.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "files/fileio.h"
 #include "screen/platform.h"
 #include "screen/toolkit.h"
 #include "shell/shell.h"
@@ -86,22 +93,45 @@ bool ReadAt(int fd, uint8_t* data, size_t size, off_t offset) {
     return true;
 }
 
-// Writes all size bytes; false with errno set on failure.
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // The program's own file as found at start-up, kept for the write-backs: once the
 // file has been replaced, the system's name for the running program's file names
 // the old one, which is gone.
 std::string SettingsFile;
+
+// What the program's own file was when it was read: write-backs go only into that
+// same file.
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+};
+FileIdentity SettingsIdentity = {};
+
+// True once the record lives in the user's settings file: read from it at start-up,
+// or written to it because the program's file could not be rewritten.
+bool InUserFile = false;
+
+// The user's settings file and its folder, below the folder where the user's
+// programs keep their settings.
+constexpr const char* UserFilePath = "/quadr/printer-settings";
+constexpr const char* UserFileFolder = "/quadr";
+constexpr const char* DefaultConfigFolder = "/.config";
+// Permissions of the folders made for the user's settings.
+constexpr mode_t UserFolderMode = 0700;
+
+// The folder of the user's settings: $XDG_CONFIG_HOME when it is an absolute path,
+// else .config in the home folder; empty when unknown.
+std::string ConfigFolder() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/') return config;
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') {
+        const passwd* user = getpwuid(getuid());
+        home = user != nullptr ? user->pw_dir : nullptr;
+    }
+    if (home == nullptr || home[0] != '/') return {};
+    return std::string(home) + DefaultConfigFolder;
+}
 
 // The program's own file with links resolved, so that the rename replaces the file
 // itself; empty when unknown.
@@ -111,6 +141,89 @@ std::string OwnFile() {
     char resolved[PATH_MAX];
     if (realpath(path, resolved) == nullptr) return {};
     return resolved;
+}
+
+// True when the open file is the one read at start-up.
+bool SameFile(const struct stat& st) {
+    return st.st_dev == SettingsIdentity.device && st.st_ino == SettingsIdentity.inode &&
+           st.st_size == SettingsIdentity.size;
+}
+
+// The record from the user's settings file; false when there is none, or it is not
+// a regular file of exactly one record with its magic.
+bool ReadUserFile(PrintSettingsRecord& record) {
+    const std::string folder = ConfigFolder();
+    if (folder.empty()) return false;
+    const int fd = open((folder + UserFilePath).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st;
+    uint8_t bytes[SettingsRecordSize];
+    const bool read = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == SettingsRecordSize &&
+                      ReadAt(fd, bytes, sizeof bytes, 0);
+    close(fd);
+    if (!read || DecodeRecord(bytes).magic != SettingsMagic) return false;
+    record = DecodeRecord(bytes);
+    return true;
+}
+
+// Writes the record into the user's settings file, making its folders; quietly
+// nothing when the file cannot be made (the values then last for the run).
+void WriteUserFile() {
+    const std::string folder = ConfigFolder();
+    if (folder.empty()) return;
+    mkdir(folder.c_str(), UserFolderMode);
+    mkdir((folder + UserFileFolder).c_str(), UserFolderMode);
+    SaveFile file;
+    if (!TryBeginSave(folder + UserFilePath, file)) return;
+    uint8_t record[SettingsRecordSize];
+    EncodeRecord(PrintSettings, record);
+    SaveBytes(file, record, sizeof record);
+    CommitSave(file);
+    InUserFile = true;
+}
+
+// How a write-back into the program's own file went.
+enum class OwnFileWrite : uint8_t {
+    Written,
+    NotWritable,  // the user may not rewrite it: the user's settings file takes the record
+    NotTheSame,   // gone or replaced since start-up: the values last for the run
+};
+
+// The program's own file written anew beside itself with the record at its place,
+// when it is still the file read at start-up and the user owns it and may write it.
+OwnFileWrite WriteOwnFile() {
+    if (SettingsPosition <= 0 || SettingsFile.empty()) return OwnFileWrite::NotWritable;
+    const int in = open(SettingsFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0) return errno == ENOENT || errno == ENOTDIR ? OwnFileWrite::NotTheSame : OwnFileWrite::NotWritable;
+    struct stat st;
+    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || !SameFile(st)) {
+        close(in);
+        return OwnFileWrite::NotTheSame;
+    }
+    // Another user's file, or one without the owner's write permission, is never
+    // replaced, even where the folder would allow it.
+    if (st.st_uid != geteuid() || (st.st_mode & S_IWUSR) == 0) {
+        close(in);
+        return OwnFileWrite::NotWritable;
+    }
+    // The new contents: everything before the record's place, the record, and
+    // whatever followed the old record's 6 bytes.
+    const size_t size = static_cast<size_t>(st.st_size);
+    std::vector<uint8_t> contents(size);
+    if (size > 0 && !ReadAt(in, contents.data(), size, 0)) RunError(ErrRead, "reading " + SettingsFile);
+    close(in);
+    const size_t place = std::min(static_cast<size_t>(SettingsPosition), size);
+    if (contents.size() < place + SettingsRecordSize) contents.resize(place + SettingsRecordSize);
+    EncodeRecord(PrintSettings, contents.data() + place);
+    SaveFile out;
+    if (!TryBeginSave(SettingsFile, out)) return OwnFileWrite::NotWritable;  // a folder the user may not write
+    SaveBytes(out, contents.data(), contents.size());
+    // The new file is the one the next write-back must find.
+    struct stat written;
+    if (fstat(out.fd, &written) == 0) SettingsIdentity = {written.st_dev, written.st_ino, written.st_size};
+    CommitSave(out);
+    SettingsPosition = static_cast<int32_t>(place);
+    return OwnFileWrite::Written;
 }
 
 // A value in tenths of an inch as the dialog shows it: one decimal in 4 characters.
@@ -138,6 +251,23 @@ void EditValue(uint8_t& field, int row) {
     if (LastKey == Key::Esc) return;
     const int tenths = ParseTenths(EditResult);
     if (tenths >= 0) field = static_cast<uint8_t>(tenths);
+}
+
+// The key a mouse event stands for in the dialog: the wheel is Up or Down, a click
+// outside the window Esc, a second click on the highlighted item Enter; any other
+// click on an item highlights it.
+uint8_t DialogMouseKey(int& item, int& clicked) {
+    const int right = DialogLeft + DialogWidth + 1;
+    const uint8_t k = MouseBoxKey(DialogLeft, DialogTop, right, DialogTop + DialogHeight + 1);
+    if (k != 0 || LastMouse.action != MouseAction::Click) return k;
+    if (LastMouse.col == DialogLeft || LastMouse.col == right) return 0;
+    for (int i = 1; i <= ItemCount; ++i) {
+        if (LastMouse.row != DialogTop + ItemRows[i]) continue;
+        const uint8_t enter = MouseItemKey(i, item, clicked);
+        item = i;
+        return enter;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -169,9 +299,11 @@ int ParseTenths(std::string_view text) {
     return tenths <= 255 ? tenths : -1;
 }
 
-// The last 6 bytes of the program's own file, opened for reading only.
+// The last 6 bytes of the program's own file, opened for reading only, or the user's
+// settings file when it holds a record.
 void ReadSettings() {
     SettingsPosition = 0;
+    SettingsIdentity = {};
     bool valid = false;
     SettingsFile = OwnFile();
     const std::string& path = SettingsFile;
@@ -180,6 +312,7 @@ void ReadSettings() {
         struct stat st;
         if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= SettingsRecordSize &&
             st.st_size - SettingsRecordSize <= INT32_MAX) {
+            SettingsIdentity = {st.st_dev, st.st_ino, st.st_size};
             SettingsPosition = static_cast<int32_t>(st.st_size - SettingsRecordSize);
             uint8_t bytes[SettingsRecordSize];
             if (ReadAt(fd, bytes, sizeof bytes, SettingsPosition)) {
@@ -193,65 +326,18 @@ void ReadSettings() {
         PrintSettings = DefaultSettings;
         if (SettingsPosition > 0) SettingsPosition += SettingsRecordSize;
     }
+    InUserFile = ReadUserFile(PrintSettings);
     // A record that names no defined density gets the default one, so that the
     // outputs and the dialog's check marks always have a choice to stand on.
     if (!ValidChoice(PrintSettings.epsonMode)) PrintSettings.epsonMode = DefaultSettings.epsonMode;
     if (!ValidChoice(PrintSettings.laserResolution)) PrintSettings.laserResolution = DefaultSettings.laserResolution;
 }
 
-// The program's own file written anew beside itself with the record at its place.
+// The record into the program's own file where that can be rewritten, else into
+// the user's settings file; nothing when the program's file has been replaced.
 void WriteSettings() {
-    if (SettingsPosition <= 0 || SettingsFile.empty()) return;
-    const std::string path = SettingsFile;
-    const int in = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return;
-    struct stat st;
-    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(in);
-        return;
-    }
-    // The new contents: everything before the record's place, the record, and
-    // whatever followed the old record's 6 bytes.
-    const size_t size = static_cast<size_t>(st.st_size);
-    std::vector<uint8_t> contents(size);
-    if (size > 0 && !ReadAt(in, contents.data(), size, 0))
-        RunError(ErrRead, "reading " + path);
-    close(in);
-    size_t place = static_cast<size_t>(SettingsPosition);
-    if (place > size) place = size;
-    std::vector<uint8_t> fresh(contents.begin(), contents.begin() + static_cast<std::ptrdiff_t>(place));
-    uint8_t record[SettingsRecordSize];
-    EncodeRecord(PrintSettings, record);
-    fresh.insert(fresh.end(), record, record + SettingsRecordSize);
-    if (place + SettingsRecordSize < size)
-        fresh.insert(fresh.end(), contents.begin() + static_cast<std::ptrdiff_t>(place + SettingsRecordSize),
-                     contents.end());
-
-    const size_t slash = path.rfind('/');
-    std::string temp = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
-    const int out = mkstemp(temp.data());
-    if (out < 0) return;  // a folder that cannot be written: the values last for this run
-    if (fchmod(out, st.st_mode & 07777) != 0) {
-        close(out);
-        unlink(temp.c_str());
-        return;
-    }
-    if (!WriteAll(out, fresh.data(), fresh.size()) || fsync(out) != 0) {
-        const int err = errno;
-        close(out);
-        unlink(temp.c_str());
-        RunError(IoErrorNumber(err, true), "writing " + temp);
-    }
-    if (close(out) != 0) {
-        const int err = errno;
-        unlink(temp.c_str());
-        RunError(IoErrorNumber(err, true), "closing " + temp);
-    }
-    if (rename(temp.c_str(), path.c_str()) != 0) {
-        unlink(temp.c_str());
-        return;
-    }
-    SettingsPosition = static_cast<int32_t>(place);
+    if (!InUserFile && WriteOwnFile() != OwnFileWrite::NotWritable) return;
+    WriteUserFile();
 }
 
 // The window of page sizes and densities: Up and Down move, Enter changes, Esc
@@ -262,6 +348,7 @@ void RunSettingsDialog() {
     DrawFrame(FrameSpec{1, DialogLeft, DialogTop, DialogWidth, DialogHeight, AttrBox, " Setting "});
     for (int row = 1; row <= DialogHeight; ++row) PutInterior(1, row, DialogLabels[row - 1]);
     int item = 1;
+    int clicked = 0;  // the item the last click fell on
     uint8_t key = 0;
     do {
         PutInterior(ValueCol, ItemRows[1], TenthsText(PrintSettings.pageLength));
@@ -271,6 +358,7 @@ void RunSettingsDialog() {
         key = GetKey();
         if (item >= FirstEpsonItem) PutCheckMarks(' ');
         XorAttrAt(DialogLeft + 1, DialogTop + ItemRows[item], DialogWidth, AttrBright);
+        if (SpecialKey && key == Key::Mouse) key = DialogMouseKey(item, clicked);
         if (!SpecialKey) continue;
         switch (key) {
             case Key::Up: item = item == 1 ? ItemCount : item - 1; break;

@@ -1,5 +1,6 @@
-// The printer settings: a 6-byte record at the end of the program's own file, and
-// the dialog that changes it.
+// The printer settings: a 6-byte record at the end of the program's own file (or in
+// the user's settings file where that cannot be rewritten), and the dialog that
+// changes it.
 #pragma once
 
 #include <cstdint>
@@ -66,12 +67,17 @@ inline const LaserChoice& LaserChoiceOf(uint8_t resolution) {
 extern int32_t SettingsPosition;
 
 // Reads the record from the end of the program's own file (read-only); defaults when
-// the file cannot be read or does not end in a record. Choices outside 1-4 in a
-// record read from the file are replaced by the default choices.
+// the file cannot be read or does not end in a record. The user's settings file
+// ($XDG_CONFIG_HOME/quadr/printer-settings, else ~/.config/quadr/printer-settings),
+// when it holds a record, is read in its place. Choices outside 1-4 in a record read
+// from a file are replaced by the default choices.
 void ReadSettings();
 // Writes the record at SettingsPosition of the program's own file, by writing the
-// whole file anew beside it and renaming it over the old one; nothing when that is
-// impossible.
+// whole file anew beside it and renaming it over the old one, when it is still the
+// file read at start-up and the user owns it and may write it and its folder. Else
+// the record goes into the user's settings file (always, once it is there), except
+// when the program's file was replaced or removed since start-up: then the values
+// last for the run.
 void WriteSettings();
 // The settings dialog of the print menu's CONFG entry.
 void RunSettingsDialog();

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // Code page 437 as the display's standard font shows it (code 0 shows as a space).
 // clang-format off
@@ -59,3 +61,14 @@ int EncodeUtf8(char32_t cp, char* buf);
 
 // The code page 437 code of a code point, or -1 when code page 437 has none.
 int UnicodeToCp437(char32_t cp);
+
+// What the program's font shows in place of a character it has no shape for.
+constexpr uint8_t UnshownCharacter = '?';
+
+// A UTF-8 text (a file name) as the program's font can show it, one code for each
+// character: the code whose shape is that character, else UnshownCharacter, which
+// also stands for each byte that is not part of a UTF-8 character. The square-edge
+// glyphs never stand for a character.
+std::string Utf8ToProgramFont(std::string_view text);
+// Code page 437 text (what the keyboard gives for typed characters) as UTF-8.
+std::string Cp437ToUtf8(std::string_view text);

@@ -1,7 +1,7 @@
 // The two reusable dialogs of the toolkit: the line editor, which edits a field of
 // screen cells in place and reads its result back from them, and the pick list, a
 // framed, scrollable list of fixed-width items that returns the number of the item
-// chosen and can edit an item in place.
+// chosen and can edit an item in place, by keys or by the mouse.
 #include <vector>
 
 #include "screen/toolkit.h"
@@ -118,6 +118,7 @@ struct PickState {
     int visible;      // rows shown
     int top, bottom;  // the items on the first and the last row
     int row;          // the highlighted row, 1-based within the interior
+    int clicked;      // the item the last click fell on, 0 for none
 };
 
 // The characters of item i (1-based) in the caller's array.
@@ -160,6 +161,35 @@ void EditItem(const PickState& s) {
     const std::string edited = ScreenText(s.frame.left + 1, s.frame.top + s.row, s.width);
     uint8_t* item = ItemChars(s, s.top + s.row - 1);
     for (int i = 0; i < s.width; ++i) item[i] = static_cast<uint8_t>(edited[static_cast<size_t>(i)]);
+}
+
+// The key a mouse event stands for in the list: the wheel moves the highlight, a
+// click outside the box is Esc, a second click on the highlighted item Enter. Any
+// other click on an item highlights it; one on a scroll mark highlights the row it
+// stands on and stands for the arrow key that scrolls the list on from there.
+uint8_t MouseKey(PickState& s) {
+    const int left = s.frame.left, top = s.frame.top;
+    const int right = left + s.width + 1;
+    const uint8_t k = MouseBoxKey(left, top, right, top + s.visible + 1);
+    if (k != 0 || LastMouse.action != MouseAction::Click) return k;
+    const int r = LastMouse.row - top;
+    if (r < 1 || r > s.visible || LastMouse.col == left) return 0;
+    if (LastMouse.col == right) {
+        if (s.count <= s.visible) return 0;
+        if (r == 1 && s.top > 1) {
+            s.row = 1;
+            return Key::Up;
+        }
+        if (r == s.visible && s.bottom < s.count) {
+            s.row = s.visible;
+            return Key::Down;
+        }
+        return 0;
+    }
+    const int hit = s.top + r - 1;
+    const uint8_t enter = MouseItemKey(hit, s.top + s.row - 1, s.clicked);
+    s.row = r;
+    return enter;
 }
 
 }  // namespace
@@ -206,9 +236,10 @@ int PickList(const PickListSpec& spec) {
         DrawScrollMarks(s);
         SetAttrAt(rowCol, s.frame.top + s.row, s.width, spec.highlightAttr);
         result = s.top + s.row - 1;
-        const uint8_t k = GetKey();
-        LastKey = (spec.flags & PickKeepCase) != 0 ? k : Capital(k);
+        uint8_t k = GetKey();
         SetAttrAt(rowCol, s.frame.top + s.row, s.width, s.frame.attr);
+        if (SpecialKey && k == Key::Mouse) k = MouseKey(s);
+        LastKey = (spec.flags & PickKeepCase) != 0 ? k : Capital(k);
         if (!SpecialKey) continue;
 
         bool accept = false;

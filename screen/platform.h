@@ -80,6 +80,21 @@ void PlatformSelectFontBlock(uint8_t spec);
 BiosKey PlatformReadKey();
 bool PlatformKeyWaiting();
 
+// The mouse, where the display reports it: a button pressed (Click), the pointer
+// moved with a button held (Drag), or the wheel turned, over the cell at 1-based
+// (col, row) of the 80 x 25 screen. PlatformReadKey reports a mouse event among the
+// keys, in the order they came, as the extended key ScanMouse (a scan code no
+// keyboard sends); PlatformMouse then tells which event it was.
+enum class MouseAction : uint8_t { Click, Drag, WheelUp, WheelDown };
+struct MouseEvent {
+    MouseAction action;
+    int col, row;
+};
+// The make code of the left Shift: the BIOS never reports it as a key of its own,
+// and 128 + it is no program key code either (Alt-7, 126, is a key).
+constexpr uint8_t ScanMouse = 42;
+MouseEvent PlatformMouse();
+
 // The tick: PlatformTickCount returns the number of ticks since start-up (about
 // 18.2 a second, 91 in 5 seconds), after running the tick handler for every tick
 // that has come due. The handler, when set, is called once per tick.

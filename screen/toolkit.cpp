@@ -196,6 +196,7 @@ uint8_t ReadKeyRaw() {
     if (k.ch == 0) {
         uint8_t scan = k.scan;
         while (scan == 0) scan = PlatformReadKey().ch;
+        if (scan == ScanMouse) LastMouse = PlatformMouse();
         SpecialKey = true;
         return scan <= LastShiftedScan ? static_cast<uint8_t>(scan + ExtendedBase) : scan;
     }
@@ -228,4 +229,32 @@ void QueueKeys(std::string_view bytes) {
     for (char c : bytes) QueueKey(static_cast<uint8_t>(c));
 }
 
-void WaitKey() { ReadKeyRaw(); }
+void WaitKey() {
+    // A drag or a turn of the wheel is no key press; a click is.
+    while (ReadKeyRaw() == Key::Mouse && SpecialKey && LastMouse.action != MouseAction::Click) {
+    }
+}
+
+// ---- The mouse -------------------------------------------------------------------
+
+MouseEvent LastMouse;
+
+bool MouseWithin(int left, int top, int right, int bottom) {
+    return LastMouse.col >= left && LastMouse.col <= right && LastMouse.row >= top && LastMouse.row <= bottom;
+}
+
+uint8_t MouseBoxKey(int left, int top, int right, int bottom) {
+    switch (LastMouse.action) {
+        case MouseAction::WheelUp: return Key::Up;
+        case MouseAction::WheelDown: return Key::Down;
+        case MouseAction::Click: return MouseWithin(left, top, right, bottom) ? 0 : Key::Esc;
+        case MouseAction::Drag: return 0;
+    }
+    return 0;
+}
+
+uint8_t MouseItemKey(int hit, int current, int& lastClicked) {
+    const bool second = hit == current && hit == lastClicked;
+    lastClicked = hit;
+    return second ? Key::Enter : 0;
+}

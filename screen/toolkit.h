@@ -1,7 +1,8 @@
 // The screen toolkit: direct output into the screen cells with attributes taken from
 // a table, a stack of saved screens, framed boxes, the terminal-style text output of
 // a current window, and key input with the program's key codes, a queue through
-// which the program feeds keys to itself and the help hot keys.
+// which the program feeds keys to itself and the help hot keys; mouse events come
+// among the keys, and each dialog turns them into the keys they stand for.
 #pragma once
 
 #include <bitset>
@@ -121,6 +122,7 @@ constexpr uint8_t F1 = 187, F2 = 188, F3 = 189, F4 = 190, F5 = 191, F6 = 192, F7
 constexpr uint8_t Home = 199, Up = 200, PgUp = 201, Left = 203, Right = 205, End = 207, Down = 208,
                   PgDn = 209, Ins = 210, Del = 211, AltF9 = 240;
 constexpr uint8_t AfterHelp = 255;  // what GetKey returns after the help screen closed
+constexpr uint8_t Mouse = 128 + ScanMouse;  // a mouse event, told by LastMouse
 }  // namespace Key
 
 extern bool SpecialKey;
@@ -142,8 +144,24 @@ uint8_t ReadKeyRaw();
 uint8_t GetKey();
 void QueueKey(uint8_t b);
 void QueueKeys(std::string_view bytes);
-// Waits for one key with ReadKeyRaw and discards it.
+// Waits for one key (or a click) with ReadKeyRaw and discards it.
 void WaitKey();
+
+// ---- The mouse -------------------------------------------------------------------
+
+// The mouse event of the last Key::Mouse read.
+extern MouseEvent LastMouse;
+
+// True when the last mouse event lies in the rectangle (1-based absolute, inclusive).
+bool MouseWithin(int left, int top, int right, int bottom);
+// The key a mouse event stands for in a dialog whose box covers the rectangle: the
+// wheel is Up or Down, a click outside the box Esc; 0 for anything else (a click in
+// the box is the dialog's to place).
+uint8_t MouseBoxKey(int left, int top, int right, int bottom);
+// A click on item hit of a list whose highlighted item is current, lastClicked
+// being the item the list's previous click fell on: Enter when this is a second
+// click on the highlighted item, else 0 (and the caller highlights hit).
+uint8_t MouseItemKey(int hit, int current, int& lastClicked);
 
 // ---- Line editor and pick list ----------------------------------------------------
 

@@ -39,6 +39,11 @@ constexpr uint16_t HelpMake = 2, HelpNum = 3, HelpBin = 4, HelpLoad = 5, HelpEdi
 // The tallest shape the solution view shows whole: 17 rows.
 constexpr int ViewRows = 17;
 
+// The screen areas that show solutions: the solution view with the position column
+// beside it, and the working board.
+constexpr int SolutionViewLeft = 2, SolutionViewRight = 35, SolutionViewTop = 6, SolutionViewBottom = 22;
+constexpr int BoardLeft = 48, BoardRight = 79, BoardTop = 2, BoardBottom = 24;
+
 // The files that Load and Bin list.
 constexpr const char* PdtPattern = "*.pdt";
 constexpr const char* BinPattern = "*.bin";
@@ -253,6 +258,36 @@ void CmdCtrlEnter() {
     QueueKey(Key::CtrlD);
 }
 
+// The mouse on the main screen: a click on a menu item highlights it and runs it as
+// Enter there does; the wheel over the solutions is PgUp and PgDn, or Up and Down
+// where those scroll a tall solution.
+void CmdMouse() {
+    if (LastMouse.action == MouseAction::Click) {
+        for (uint8_t i = 1; i <= MenuItemCount; ++i) {
+            const MenuItem& m = MenuTable[i];
+            const int length = static_cast<int>(std::string_view(m.name).size());
+            if (!MouseWithin(m.col, m.row, m.col + length - 1, m.row)) continue;
+            MenuIndex = i;
+            CmdEnter();
+            return;
+        }
+        return;
+    }
+    const bool wheel = LastMouse.action == MouseAction::WheelUp || LastMouse.action == MouseAction::WheelDown;
+    if (!wheel || !(MouseWithin(SolutionViewLeft, SolutionViewTop, SolutionViewRight, SolutionViewBottom) ||
+                    MouseWithin(BoardLeft, BoardTop, BoardRight, BoardBottom)))
+        return;
+    const bool up = LastMouse.action == MouseAction::WheelUp;
+    if (TallSolutionShown()) {
+        if (up) CmdUp();
+        else CmdDown();
+    } else if (up) {
+        BrowsePrevious();
+    } else {
+        BrowseNext();
+    }
+}
+
 struct Command {
     uint8_t key;
     void (*run)();
@@ -285,6 +320,7 @@ constexpr Command CommandTable[] = {
     {Key::Enter,     CmdEnter},
     {Key::CtrlEnter, CmdCtrlEnter},
     {Key::AltF9,     DumpExamples},
+    {Key::Mouse,     CmdMouse},
 };
 // clang-format on
 

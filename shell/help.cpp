@@ -177,7 +177,8 @@ constexpr HelpLine SettingsLines[] = {
     {6,  " UP,DOWN - highlight the next/previous option"},
     {8,  " ASCII output supposes 12 cpi / 8 lpi density without control codes."},
     {9,  " The values just set are permanently stored at the end of QUADR.EXE"},
-    {10, " file. If this file is read-only, the values will be lost after exit."},
+    {10, " file. Where it cannot be rewritten, they are kept in your own file"},
+    {11, " ~/.config/quadr/printer-settings (or $XDG_CONFIG_HOME/quadr/...)."},
 };
 // clang-format on
 

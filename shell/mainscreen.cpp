@@ -7,6 +7,7 @@
 #include "model/pieces.h"
 #include "print/print.h"
 #include "screen/clock.h"
+#include "screen/cp437.h"
 #include "screen/toolkit.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
@@ -28,7 +29,9 @@ void DrawMainScreen() {
     DrawPalette();
 }
 
-void ShowFileName() { WriteAt(FileNameCol, FileNameRow, PadTo(FileName, FileNameWidth)); }
+// The file name as far as the screen's characters can show it (a picked name may be
+// any UTF-8 name).
+void ShowFileName() { WriteAt(FileNameCol, FileNameRow, PadTo(Utf8ToProgramFont(FileName), FileNameWidth)); }
 
 void ShowPrintType() { WriteAt(PrintTypeCol, PrintTypeRow, PrintTypeNames[PrintType]); }
 

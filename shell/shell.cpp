@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <new>
 
+#include "files/fileio.h"
 #include "model/board.h"
 #include "model/examples.h"
 #include "model/params.h"
@@ -47,9 +48,11 @@ constexpr uint8_t ScreenColours[6] = {0, 0x1A, 0x20, 0x6E, 0x71, 0x6F};
 
 constexpr const char* NoDisplayMessage = "FOR VGA CARDS ONLY !!!\a";
 
-// Undoes what start-up did to the display: every saved screen popped down to the one
-// saved at start, the tick unhooked, the standard font shown again.
+// Undoes what start-up did: a file being saved dropped (the old one stays whole),
+// every saved screen popped down to the one saved at start, the tick unhooked, the
+// standard font shown again.
 void UndoStartUp() {
+    AbandonOpenSave();
     while (WindowDepth() > 0) PopWindow();
     UnhookTimer();
     SelectFontBlock(FontBlockStandard);
@@ -67,6 +70,7 @@ void DrawMenuItem(uint8_t attrIndex) {
 // Start-up: the display prepared, the screen saved, the tables and the main screen
 // set up, the empty problem.
 void StartUp() {
+    IgnoreFileSizeSignal();
     PlatformInit();
     InitVideo();
     PrepareCredits();

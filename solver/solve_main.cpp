@@ -212,9 +212,6 @@ void LoadFile(const std::string& path) {
     const bool pdt = EndsWithNoCase(path, ".pdt");
     const bool bin = EndsWithNoCase(path, ".bin");
     if (!pdt && !bin) Fail(path + ": the file name must end in .pdt or .BIN");
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) Fail(path + ": " + std::strerror(errno));
-    std::fclose(f);
 
     const size_t slash = path.rfind('/');
     if (slash != std::string::npos) {
@@ -223,6 +220,8 @@ void LoadFile(const std::string& path) {
     }
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     FileName = name.substr(0, name.size() - 4);
+    // The name as given comes first; another case of it is read only when it is missing.
+    PickedFileName = name;
     ClearBoard();
     LoadingPath = path;
     HeadlessSetExitHandler(OnReaderExit);
@@ -293,6 +292,7 @@ std::string ProblemName() {
 // Loads the problem named on the command line, solves it and prints the count.
 int main(int argc, char** argv) {
     ParseArguments(argc, argv);
+    IgnoreFileSizeSignal();
     std::set_new_handler(OnOutOfMemory);
     if (!Opt.dumpPath.empty()) {
         // The block exactly as the program holds it, written under a temporary name first.

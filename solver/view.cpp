@@ -38,6 +38,9 @@ constexpr int WorkingLeft = 48, WorkingTop = 2, WorkingBottom = 24;
 constexpr int SolutionLeft = 2, SolutionTop = 6, SolutionBottom = 22;
 // The solution line: the number in 4 characters and a space, or five spaces.
 constexpr int NumberWidth = 4;
+// The field's right frame, the last cell a line reaches (a number of five digits
+// with five missing letters).
+constexpr int SolutionLineEnd = SolutionLineCol + SolutionLineWidth;
 constexpr int PiecesShownAbove = 6;
 
 // How a board cell looks: its glyph pair and attribute.
@@ -113,9 +116,13 @@ void DrawWorkingBoard() { DrawWorkingView(OutlinedLook); }
 void DrawPlainBoard() { DrawWorkingView(PlainLook); }
 
 // Writes the solution line and draws the visible rows of the board in the solution view.
+// Numbers from 10,000 on take five characters, so a line can be shorter than the one
+// before it: the cells after it get the main screen's own characters back.
 void ShowSolutionView(bool withNumber) {
     std::string text = TargetCount > PiecesShownAbove ? MissingPieces() : std::string();
     text = (withNumber ? NumText(CurrentSolutionNumber, NumberWidth) + " " : std::string(NumberWidth + 1, ' ')) + text;
+    for (int col = SolutionLineCol + static_cast<int>(text.size()); col <= SolutionLineEnd; ++col)
+        text += static_cast<char>(ScreenTemplate[SolutionLineRow - 1][col - 1]);
     WriteAt(SolutionLineCol, SolutionLineRow, text);
 
     const int first = ShapeBox.minRow + ScrollOffset;

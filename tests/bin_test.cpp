@@ -112,12 +112,12 @@ TEST(BinReader, RefusesWhatWouldLeaveTheBoardOrTheStore) {
     } cases[] = {
         {"P of 0", BinFile(good, 0, 1, {}), BinFault::BadPieceCount},
         {"P of 13", BinFile(good, 13, 1, std::vector<uint16_t>(13, IAt150)), BinFault::BadPieceCount},
-        {"18 columns", BinFile(withByte(good, 0, 17), 1, 1, {IAt150}), BinFault::BadRecord},
-        {"24 rows", BinFile(withByte(good, 1, 23), 1, 1, {IAt150}), BinFault::BadRecord},
-        {"17 columns and 16 rows", BinFile(Rectangle(17, 16), 1, 0, {}), BinFault::BadRecord},
-        {"Num 0", BinFile(withByte(good, 4, 0), 1, 1, {IAt150}), BinFault::BadRecord},
-        {"Num 13", BinFile(withByte(good, 4, 13), 1, 1, {IAt150}), BinFault::BadRecord},
-        {"a comment of 17 bytes", BinFile(withByte(good, 5, 17), 1, 1, {IAt150}), BinFault::BadRecord},
+        {"18 columns", BinFile(withByte(good, 0, 17), 1, 1, {IAt150}), BinFault::BadExtents},
+        {"24 rows", BinFile(withByte(good, 1, 23), 1, 1, {IAt150}), BinFault::BadExtents},
+        {"17 columns and 16 rows", BinFile(Rectangle(17, 16), 1, 0, {}), BinFault::BadExtents},
+        {"Num 0", BinFile(withByte(good, 4, 0), 1, 1, {IAt150}), BinFault::BadNumLimit},
+        {"Num 13", BinFile(withByte(good, 4, 13), 1, 1, {IAt150}), BinFault::BadNumLimit},
+        {"a comment of 17 bytes", BinFile(withByte(good, 5, 17), 1, 1, {IAt150}), BinFault::BadComment},
         {"an anchor past the board", BinFile(good, 1, 1, {511}), BinFault::BadPlacement},
         {"a piece index of 12", BinFile(good, 1, 1, {150 + 512 * 12}), BinFault::BadPlacement},
         {"an orientation X does not have", BinFile(good, 1, 1, {150 + 512 * 8 + 8192}), BinFault::BadPlacement},
@@ -142,6 +142,29 @@ TEST(BinReader, AMalformedFileEndsTheBinCommandWithReadError100) {
     EXPECT_TRUE(s.Exited());
     EXPECT_EQ(s.ExitCode(), 100);
     EXPECT_NE(s.Console().find("broken.BIN"), std::string::npos) << s.Console();
+}
+
+TEST(BinReader, TheRefusalOfAMalformedRecordSaysWhatIsWrongWithIt) {
+    const struct {
+        const char* what;
+        size_t offset;
+        uint8_t value;
+        const char* says;
+    } cases[] = {
+        {"Num 0", 4, 0, "the problem record's Num limit lies outside 1-12"},
+        {"a comment length byte of 200", 5, 200, "the problem record's comment is longer than 16 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProblemRecord record = Rectangle(6, 10);
+        record[c.offset] = c.value;
+        const Bytes file = BinFile(record, 1, 1, {IAt150});
+        Session s;
+        s.WriteFile("odd.BIN", std::string(file.begin(), file.end()));
+        s.Press(Keys::Alt('b')).Press(Keys::Enter);
+        EXPECT_EQ(s.ExitCode(), 100);
+        EXPECT_EQ(s.Console(), std::string("Runtime error 100: cannot read odd.BIN: ") + c.says);
+    }
 }
 
 // Puts the 6 x 10 rectangle on the board with the given solutions of two words.

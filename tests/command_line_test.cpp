@@ -161,7 +161,7 @@ TEST(CommandLine, AFileThatCannotBeReadEndsTheProgramAsLoadAndBinEndIt) {
     const Case cases[] = {
         {"missing.pdt", nullptr, 2, "Runtime error 2: cannot open missing.pdt: No such file or directory", false},
         {"missing.BIN", nullptr, 2, "Runtime error 2: cannot open missing.BIN: No such file or directory", false},
-        {"nofolder/x.pdt", nullptr, 2, "Runtime error 2: cannot open nofolder/x.pdt: No such file or directory", false},
+        {"nofolder/x.pdt", nullptr, 3, "Runtime error 3: cannot open nofolder/x.pdt: No such file or directory", false},
         {"tall.pdt", tall.c_str(), 1, "", true},
         {"short.BIN", "\x05\x09", 100,
          "Runtime error 100: cannot read short.BIN: the file is shorter than its header says", true},

@@ -349,4 +349,68 @@ TEST_F(Dialogs, PickListEditsInPlace) {
     }
 }
 
+// ---- Pick list by the mouse ------------------------------------------------------------
+
+struct MousePickCase {
+    const char* what;
+    int count, height;
+    uint8_t initial;
+    std::vector<Step> steps;
+    bool open;  // the steps leave the list open, and the Esc after them ends it
+    int result;
+    uint8_t lastKey;
+    std::vector<std::string> rows;  // the interior rows at the end, when given
+};
+
+// The list of Spec: a box from column 20, row 3; items in columns 21-26 from row 4;
+// the scroll marks on column 27.
+TEST_F(Dialogs, PickListByTheMouse) {
+    const Step up = Step::WheelUp(22, 5), down = Step::WheelDown(22, 5);
+    const MousePickCase cases[] = {
+        {"a click highlights, a second click on it is Enter", 6, 6, 1, {Step::Click(22, 6), Step::Click(26, 6)}, false, 3,
+         Key::Enter, {}},
+        {"one click on the highlighted item only highlights it", 6, 6, 2, {Step::Click(21, 5)}, true, 2, Key::Esc, {}},
+        {"two clicks on the highlighted item are Enter", 6, 6, 2, {Step::Click(21, 5), Step::Click(21, 5)}, false, 2,
+         Key::Enter, {}},
+        {"a click on another item between two clicks", 6, 6, 1,
+         {Step::Click(22, 6), Step::Click(22, 7), Step::Click(22, 6)}, true, 3, Key::Esc, {}},
+        {"a click outside the box is Esc", 6, 6, 2, {Keys::Down, Step::Click(60, 20)}, false, 3, Key::Esc, {}},
+        {"a click on the frame does nothing", 6, 6, 2,
+         {Step::Click(20, 5), Step::Click(27, 5), Step::Click(23, 3), Step::Click(23, 10)}, true, 2, Key::Esc, {}},
+        {"drags do nothing", 6, 6, 2, {Step::Drag(22, 8), Step::Drag(60, 20)}, true, 2, Key::Esc, {}},
+        {"the wheel moves the highlight and scrolls", 10, 4, 1, {down, down, down, down, down}, true, 6, Key::Esc,
+         {"IT3", "IT4", "IT5", "IT6"}},
+        {"the wheel anywhere moves it back", 10, 4, 6, {Step::WheelUp(70, 20), up, up, up, up, up}, true, 1, Key::Esc,
+         {"IT1", "IT2", "IT3", "IT4"}},
+        {"a click after scrolling picks the item shown there", 10, 4, 1,
+         {down, down, down, down, down, Step::Click(22, 4), Step::Click(22, 4)}, false, 3, Key::Enter,
+         {"IT3", "IT4", "IT5", "IT6"}},
+        {"a click on the down mark scrolls on from the last row", 10, 4, 1, {Step::Click(27, 7)}, true, 5, Key::Esc,
+         {"IT2", "IT3", "IT4", "IT5"}},
+        {"a click on the up mark scrolls back from the first row", 10, 4, 10, {Step::Click(27, 4)}, true, 6, Key::Esc,
+         {"IT6", "IT7", "IT8", "IT9"}},
+        {"no up mark at the top, no down mark at the bottom", 10, 4, 1,
+         {Step::Click(27, 4), Keys::End, Step::Click(27, 7)}, true, 10, Key::Esc, {"IT7", "IT8", "IT9", "IT10"}},
+        {"keys after a click go on from where it went", 6, 6, 1, {Step::Click(22, 7), Keys::Down, Keys::Enter}, false, 5,
+         Key::Enter, {}},
+    };
+    for (const MousePickCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (ScreenCell& cell : ScreenMem) cell = {' ', 0x6E};
+        SetWindow(1, 1, ScreenCols, ScreenRows);
+        SnapshotTaken = false;
+        std::vector<uint8_t> items = Items(c.count, 6, false);
+        for (const Step& step : c.steps) {
+            if (step.kind == Step::Kind::Mouse) HeadlessPushMouse(step.mouse);
+            else HeadlessPushKey(step.key);
+        }
+        EXPECT_EQ(PickList(Spec(items, c.count, c.height, 0, c.initial)), c.result);
+        EXPECT_EQ(LastKey, c.lastKey);
+        EXPECT_EQ(SnapshotTaken, c.open);
+        EXPECT_EQ(EditResult, "IT" + std::to_string(c.result));
+        for (size_t r = 0; r < c.rows.size(); ++r)
+            EXPECT_EQ(Text(ScreenMem, 21, 4 + static_cast<int>(r), 6), PadTo(c.rows[r], 6)) << "row " << r + 1;
+    }
+}
+
 }  // namespace

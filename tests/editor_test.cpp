@@ -1,4 +1,5 @@
-// The shape editor, driven by keys in-process and through the Alt-E command.
+// The shape editor, driven by keys and the mouse in-process and through the Alt-E
+// command.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -103,7 +104,21 @@ class Editor : public ::testing::Test {
         RunShapeEditor();
         ASSERT_TRUE(Starved);
     }
+    // Runs the editor over keys and mouse events; the snapshot's Esc ends it.
+    void RunSteps(const std::vector<Step>& steps) {
+        for (const Step& step : steps) {
+            if (step.kind == Step::Kind::Mouse) HeadlessPushMouse(step.mouse);
+            else HeadlessPushKey(step.key);
+        }
+        RunShapeEditor();
+        ASSERT_TRUE(Starved);
+    }
 };
+
+// The mouse on the left and on the right half of board cell (x, y).
+Step ClickCell(int x, int y) { return Step::Click(2 * x + 46, y + 1); }
+Step ClickRightHalf(int x, int y) { return Step::Click(2 * x + 47, y + 1); }
+Step DragCell(int x, int y) { return Step::Drag(2 * x + 46, y + 1); }
 
 struct MoveCase {
     const char* what;
@@ -300,6 +315,88 @@ TEST_F(Editor, SeventeenColumnShapeIsMirroredWhole) {
     }
 }
 
+struct MouseCase {
+    const char* what;
+    std::vector<std::string> shape;  // on the board at (1, 1) before
+    std::vector<Step> steps;
+    std::vector<std::string> after;  // the squares cut to their box
+    int x, y;                        // the cursor cell afterwards
+};
+
+TEST_F(Editor, ClicksToggleAndDragsSetOrClearWhatTheyPass) {
+    const MouseCase cases[] = {
+        {"a click toggles the square and the cursor goes there", {}, {ClickCell(3, 4)}, {"#"}, 3, 4},
+        {"either half of the cell is the cell", {}, {ClickRightHalf(16, 23)}, {"#"}, 16, 23},
+        {"a second click takes the square away", {"#"}, {ClickCell(1, 1)}, {}, 1, 1},
+        {"Space after a click toggles where the click was", {}, {ClickCell(5, 6), Keys::Space}, {}, 5, 6},
+        {"a drag from an empty square sets every square it passes",
+         {},
+         {ClickCell(2, 2), DragCell(3, 2), DragCell(4, 2), DragCell(4, 3)},
+         {"###", "  #"},
+         4,
+         3},
+        {"cells a fast drag skips are set too", {}, {ClickCell(1, 1), DragCell(6, 1)}, {"######"}, 6, 1},
+        {"a fast diagonal drag sets the cells on its line",
+         {},
+         {ClickCell(1, 1), DragCell(4, 4)},
+         {"#   ", " #  ", "  # ", "   #"},
+         4,
+         4},
+        {"a drag from a square clears every square it passes",
+         {"######", "######", "######"},
+         {ClickCell(2, 2), DragCell(6, 2), DragCell(6, 3)},
+         {"######", "#     ", "##### "},
+         6,
+         3},
+        {"a drag leaving the area paints nothing there and goes on when it comes back",
+         {},
+         {ClickCell(1, 1), Step::Drag(40, 2), Step::Drag(47, 3), DragCell(3, 1)},
+         {"###"},
+         3,
+         1},
+        {"a drag without a click in the editor does nothing", {}, {DragCell(2, 2), DragCell(5, 5)}, {}, 1, 1},
+        {"the wheel does nothing",
+         {"#"},
+         {Step::WheelUp(50, 5), Step::WheelDown(50, 5)},
+         {"#"},
+         1,
+         1},
+        {"keys go on after the mouse", {}, {ClickCell(2, 2), Keys::Right, Keys::Space}, {"##"}, 3, 2},
+    };
+    for (const MouseCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Starved = false;
+        PutShape(c.shape, 1, 1);
+        ShapeBox.squareCount = static_cast<uint16_t>(SquaresOnBoard());
+        RunSteps(c.steps);
+        EXPECT_EQ(ShapeOnBoard(), c.after);
+        EXPECT_EQ(ShapeBox.squareCount, SquaresOnBoard());
+        EXPECT_EQ(SeenCol, 2 * c.x + 46);
+        EXPECT_EQ(SeenRow, c.y + 1);
+    }
+}
+
+// A click outside the edit area leaves the editor as Esc does: the cursor hidden,
+// the shape as drawn.
+TEST_F(Editor, AClickOutsideTheEditAreaLeavesTheEditor) {
+    for (const Step& outside : {Step::Click(47, 5), Step::Click(80, 5), Step::Click(60, 1), Step::Click(60, 25),
+                                Step::Click(3, 2)}) {
+        PutShape({"#"}, 1, 1);
+        HeadlessPushMouse(ClickCell(2, 1).mouse);
+        HeadlessPushMouse(outside.mouse);
+        RunShapeEditor();
+        EXPECT_FALSE(Starved);
+        EXPECT_EQ(ShapeOnBoard(), (std::vector<std::string>{"##"}));
+        EXPECT_EQ(HeadlessInfo().cursorShape, 0x2020);
+    }
+}
+
+// The squares field follows what the mouse draws.
+TEST_F(Editor, TheSquaresFieldFollowsTheMouse) {
+    RunSteps({ClickCell(1, 1), DragCell(7, 1)});
+    EXPECT_EQ(ScreenText(SquaresCol, SquaresRow, 4), " 1.2");
+}
+
 // ---- Through the Alt-E command -------------------------------------------------------
 
 TEST(EditCommand, ShowsTheCursorWhileEditingAndHidesItOnEsc) {
@@ -313,6 +410,20 @@ TEST(EditCommand, ShowsTheCursorWhileEditingAndHidesItOnEsc) {
     EXPECT_EQ(s.CursorRow(), 3);
     s.Press(Keys::Esc);
     EXPECT_EQ(s.CursorShape(), 0x2020);
+}
+
+TEST(EditCommand, AShapeDrawnByTheMouseIsCentredAndShownWhenTheClickOutsideLeaves) {
+    Session drawn;
+    drawn.Send({Keys::Alt('e'), Step::Click(48, 2), Step::Drag(57, 2), Step::Drag(57, 3), Step::Click(20, 20)});
+    EXPECT_EQ(drawn.CursorShape(), 0x2020);
+    EXPECT_EQ(drawn.Text(SquaresCol, SquaresRow, 4), " 1.1");
+    // The same shape drawn by keys.
+    Session typed;
+    std::vector<Step> keys = {Keys::Alt('e')};
+    for (int i = 0; i < 5; ++i) keys.insert(keys.end(), {Keys::Space, Keys::Right});
+    keys.insert(keys.end(), {Keys::Left, Keys::Down, Keys::Space, Keys::Esc});
+    typed.Send(keys);
+    EXPECT_EQ(drawn.Dump(), typed.Dump());
 }
 
 TEST(EditCommand, TheSquaresFieldCountsTheDrawnSquares) {

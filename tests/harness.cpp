@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,6 +100,11 @@ void ParseEvents() {
         } else if (kind == 'B') {
             HeadlessPushBreak();
             i += 1;
+        } else if (kind == 'M') {
+            if (i + 4 > ChildBuffer.size()) break;
+            const auto action = static_cast<MouseAction>(ChildBuffer[i + 1]);
+            HeadlessPushMouse({action, static_cast<uint8_t>(ChildBuffer[i + 2]), static_cast<uint8_t>(ChildBuffer[i + 3])});
+            i += 4;
         } else {
             _exit(97);
         }
@@ -141,6 +147,10 @@ void ChildExit(int code, const char* line) {
 
 [[noreturn]] void RunChild(const SessionOptions& o, const std::string& dir) {
     if (chdir(dir.c_str()) != 0) _exit(95);
+    if (o.fileSizeLimit > 0) {
+        const rlimit limit = {static_cast<rlim_t>(o.fileSizeLimit), static_cast<rlim_t>(o.fileSizeLimit)};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(94);
+    }
     HeadlessSetDisplaySupported(o.displaySupported);
     HeadlessSetTimeOfDay(o.hours, o.minutes, o.seconds);
     HeadlessSetOwnPath(o.ownPath);
@@ -177,6 +187,28 @@ T Get(const std::string& in, size_t& pos) {
     pos += sizeof v;
     return v;
 }
+
+}  // namespace
+
+namespace {
+
+// Every test process keeps the user's settings files in a folder of its own, so that
+// no test reads or writes the settings of whoever runs the tests.
+class OwnConfigFolder : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        folder_ = MakeTempDir();
+        setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+  private:
+    std::string folder_;
+};
+::testing::Environment* const ConfigFolderEnvironment = ::testing::AddGlobalTestEnvironment(new OwnConfigFolder);
 
 }  // namespace
 
@@ -277,13 +309,25 @@ Session& Session::Send(const std::vector<Step>& steps) {
     }
     std::string msg;
     for (const Step& s : steps) {
-        if (s.isKey) {
-            msg += 'K';
-            msg += static_cast<char>(s.key.ch);
-            msg += static_cast<char>(s.key.scan);
-        } else {
-            msg += 'T';
-            msg.append(reinterpret_cast<const char*>(&s.ticks), sizeof s.ticks);
+        switch (s.kind) {
+            case Step::Kind::Key:
+                msg += 'K';
+                msg += static_cast<char>(s.key.ch);
+                msg += static_cast<char>(s.key.scan);
+                break;
+            case Step::Kind::Ticks:
+                msg += 'T';
+                msg.append(reinterpret_cast<const char*>(&s.ticks), sizeof s.ticks);
+                break;
+            case Step::Kind::Mouse:
+                msg += 'M';
+                msg += static_cast<char>(s.mouse.action);
+                msg += static_cast<char>(s.mouse.col);
+                msg += static_cast<char>(s.mouse.row);
+                break;
+            case Step::Kind::Break:
+                msg += 'B';
+                break;
         }
     }
     WriteAll(toChild_, msg.data(), msg.size());

@@ -1,5 +1,6 @@
 // Test harness: runs the whole program headless in a child process, drives it key by
-// key and reads back its screen, exit code, console line and files.
+// key (and by mouse events) and reads back its screen, exit code, console line and
+// files.
 #pragma once
 
 #include <cstdint>
@@ -19,16 +20,35 @@ extern const BiosKey Enter, CtrlEnter, Esc, Space, Backspace, Tab, CtrlC, CtrlD,
     Home, End, PgUp, PgDn, Ins, Del, AltF9;
 }  // namespace Keys
 
-// One step of a script: a key, or ticks of the timer.
+// One step of a script: a key, ticks of the timer, a mouse event on the screen cell
+// (col, row), or the break key (Ctrl-\ or a terminating signal on a terminal), which
+// acts at the program's next look at the keyboard or the tick, even in the middle of a
+// command.
 struct Step {
-    bool isKey;
+    enum class Kind { Key, Ticks, Mouse, Break } kind;
     BiosKey key;
     uint32_t ticks;
-    Step(BiosKey k) : isKey(true), key(k), ticks(0) {}  // NOLINT: keys convert implicitly
+    MouseEvent mouse;
+    Step(BiosKey k) : kind(Kind::Key), key(k), ticks(0), mouse{} {}  // NOLINT: keys convert implicitly
     static Step Ticks(uint32_t n) {
         Step s(BiosKey{0, 0});
-        s.isKey = false;
+        s.kind = Kind::Ticks;
         s.ticks = n;
+        return s;
+    }
+    static Step Mouse(MouseAction action, int col, int row) {
+        Step s(BiosKey{0, 0});
+        s.kind = Kind::Mouse;
+        s.mouse = {action, col, row};
+        return s;
+    }
+    static Step Click(int col, int row) { return Mouse(MouseAction::Click, col, row); }
+    static Step Drag(int col, int row) { return Mouse(MouseAction::Drag, col, row); }
+    static Step WheelUp(int col, int row) { return Mouse(MouseAction::WheelUp, col, row); }
+    static Step WheelDown(int col, int row) { return Mouse(MouseAction::WheelDown, col, row); }
+    static Step Break() {
+        Step s(BiosKey{0, 0});
+        s.kind = Kind::Break;
         return s;
     }
 };
@@ -40,6 +60,7 @@ struct SessionOptions {
     std::string problemFile;
     bool displaySupported = true;
     int hours = 12, minutes = 0, seconds = 0;  // the time of day it reads
+    long fileSizeLimit = 0;  // the largest file it may write (RLIMIT_FSIZE); 0 for none
 };
 
 // The program running in a child process. Every call that sends keys returns once the
@@ -57,6 +78,7 @@ class Session {
     Session& Press(BiosKey key) { return Send({key}); }
     Session& Type(const std::string& text);
     Session& Tick(uint32_t n) { return Send({Step::Ticks(n)}); }
+    Session& Click(int col, int row) { return Send({Step::Click(col, row)}); }
     // The break key (Ctrl-\ or a terminating signal on a terminal).
     Session& Break();
 

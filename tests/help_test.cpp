@@ -387,7 +387,7 @@ TEST_F(HelpScreen, EachContextShowsItsPageAndNothingElse) {
         {8, {1, 3, 4, 5, 7, 8, 9, 10, 11}, 11, "  LJ2   -  for PRINT/HPLJ2 "},
         {9, {1, 3, 4, 6, 7}, 7, " ENTER  - confirm the new comment"},
         {10, {1, 3, 5, 6, 7, 8, 9}, 9, " F10    - reset"},
-        {11, {1, 4, 5, 6, 8, 9, 10}, 9, " The values just set are permanently stored at the end of QUADR.EXE"},
+        {11, {1, 4, 5, 6, 8, 9, 10, 11}, 11, " ~/.config/quadr/printer-settings (or $XDG_CONFIG_HOME/quadr/...)."},
         {12, {1}, 1, "QUADRELLO "},
         {13, {1}, 1, "QUADRELLO "},
         {255, {1}, 1, "QUADRELLO "},

@@ -121,6 +121,40 @@ TEST(Picker, ChoosesALongNameInFullAndOpensItUnderItsRealName) {
     EXPECT_EQ(ExistingName(FileName, ".pdt"), "averylongname.PDT");
 }
 
+TEST(Picker, ShowsWhatTheScreenCanOfAUtf8NameAndOpensTheRealName) {
+    // Name, what the list and the file-name field show of it: the font's codes, "?"
+    // for what the font has no shape for.
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"caf\xC3\xA9.pdt", "caf\x82    "},                         // e acute: code 82h
+        {"\xE6\x97\xA5\xE6\x9C\xAC.pdt", "??      "},                // two CJK characters
+        {"\xCE\xB1\xCE\xB2\xE2\x86\x92x.pdt", "\xE0?\x1Ax    "},  // alpha, beta (none), an arrow, x
+        {"caf\xE9.pdt", "caf?    "},                                  // Latin-1, not UTF-8
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s;
+        s.WriteFile(c.name, "shown\r\n.....\r\n");
+        s.Press(Keys::Alt('l'));
+        EXPECT_EQ(s.Text(ListCol, ListTop, 8), c.shown);
+        s.Press(Keys::Enter);
+        ASSERT_FALSE(s.Exited()) << s.Console();
+        EXPECT_EQ(s.Text(9, 4, 8), c.shown);
+        EXPECT_EQ(s.Text(12, 24, 5), "shown");
+    }
+}
+
+TEST(Picker, ANameTypedWithAccentsIsSavedAsUtf8) {
+    Session s;
+    s.Send({Keys::Alt('d'), Keys::Alt('f'), Keys::Del, Keys::Del, Keys::Del, Keys::Del, Keys::Del, Keys::Del,
+            Keys::Del, Keys::Ch('C'), Keys::Ch('A'), Keys::Ch('F'), Keys::Ch('\x90'), Keys::Enter, Keys::Alt('s')});
+    ASSERT_FALSE(s.Exited()) << s.Console();
+    EXPECT_EQ(s.Text(9, 4, 8), "CAF\x90    ");
+    EXPECT_TRUE(s.FileExists("CAF\xC3\x89.pdt"));  // E acute in UTF-8
+}
+
 TEST(Picker, AStalePositionStartsOnTheLastEntry) {
     InTempDir dir;
     WriteBytes("one.bin", "");

@@ -547,7 +547,8 @@ TEST_F(PrintOutput, NoBandBufferEndsWithExitElevenAndNoFile) {
 
 TEST_F(PrintOutput, AFileThatCannotBeCreatedIsARunTimeError) {
     SetShape(Block(1, 1));
-    EXPECT_EXIT(BeginBands(AsciiFormat, dir + "/missing/OUT.ASC"), ::testing::ExitedWithCode(2), "Runtime error 2");
+    // The folder is missing: "path not found".
+    EXPECT_EXIT(BeginBands(AsciiFormat, dir + "/missing/OUT.ASC"), ::testing::ExitedWithCode(3), "Runtime error 3");
 }
 
 TEST_F(PrintOutput, AWriteThatFailsIsARunTimeErrorAndKeepsTheOldFile) {

@@ -185,7 +185,6 @@ TEST(PrintMenu, ListOfKindsEscAndChoice) {
     EXPECT_EQ(s.ExitCode(), 0);
 }
 
-
 TEST(PrintMenu, PageKindsScrollIntoTheFourRowsAndPrint) {
     Session s;
     // Example 122 and its 5 solutions; stepping to an example names it "$quadr$".
@@ -224,6 +223,43 @@ TEST(PrintMenu, PageKindsScrollIntoTheFourRowsAndPrint) {
     EXPECT_EQ(s.Attr(28, 7), 0x1A);
     s.Send({Keys::Esc, Keys::Alt('x')});
     EXPECT_EQ(s.ExitCode(), 0);
+}
+
+// The first example solved: 389 solutions stored.
+void MakeFirstExample(Session& s) {
+    s.Send({Keys::Alt('d'), Keys::Alt('m')});
+    ASSERT_FALSE(s.Exited()) << s.Console();
+    ASSERT_EQ(s.Text(38, 7, 6), "   389");
+}
+
+// The files of the session's folder.
+long Entries(const Session& s) {
+    return std::distance(std::filesystem::directory_iterator(s.Dir()), std::filesystem::directory_iterator());
+}
+
+TEST(PrintMenu, ABreakDuringAPrintStopsItAtOnceAndKeepsTheOldFile) {
+    Session s;
+    s.WriteFile("$quadr$.ASC", "old");
+    MakeFirstExample(s);
+    s.Send({Keys::Alt('p'), Keys::Enter, Step::Break()});
+    EXPECT_TRUE(s.Exited());
+    EXPECT_EQ(s.ExitCode(), 255);
+    EXPECT_EQ(s.ReadFile("$quadr$.ASC"), "old");
+    EXPECT_EQ(Entries(s), 1);
+}
+
+TEST(PrintMenu, AFileSizeLimitEndsAPrintAsAFullDiskDoes) {
+    SessionOptions options;
+    options.fileSizeLimit = 20000;  // the ASCII file of 389 solutions takes 45,760 bytes
+    Session s(options);
+    s.WriteFile("$quadr$.ASC", "old");
+    MakeFirstExample(s);
+    s.Send({Keys::Alt('p'), Keys::Enter});
+    EXPECT_TRUE(s.Exited());
+    EXPECT_EQ(s.ExitCode(), 101);
+    EXPECT_EQ(s.Console(), "Runtime error 101: cannot write $quadr$.ASC: File too large");
+    EXPECT_EQ(s.ReadFile("$quadr$.ASC"), "old");
+    EXPECT_EQ(Entries(s), 1);
 }
 
 }  // namespace

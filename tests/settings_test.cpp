@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -35,7 +36,15 @@ void WriteAll(const std::string& path, const std::string& bytes) {
 
 std::string Tail(const std::string& bytes) { return bytes.substr(bytes.size() - 6); }
 
+long Entries(const std::string& dir) { return std::distance(fs::directory_iterator(dir), fs::directory_iterator()); }
+
 const std::string DefaultBytes("\xCD\xAB\x67\x41\x03\x04", 6);
+
+// The user's settings file of the test process (its folder is the process's own).
+std::string UserFile() { return std::string(std::getenv("XDG_CONFIG_HOME")) + "/quadr/printer-settings"; }
+
+// Removes the user's settings file and its folder, so that a test starts without one.
+void ForgetUserFile() { fs::remove_all(fs::path(UserFile()).parent_path()); }
 
 // A copy of the batch solver's executable in a fresh folder, standing in for the
 // program's own file.
@@ -49,9 +58,11 @@ class OwnFile : public ::testing::Test {
         ASSERT_GT(original.size(), 6u);
         ASSERT_NE(Tail(original).substr(0, 2), "\xCD\xAB");
         HeadlessSetOwnPath(exe);
+        ForgetUserFile();
     }
     void TearDown() override {
         HeadlessSetOwnPath("");
+        ForgetUserFile();
         fs::remove_all(dir);
         PrintSettings = DefaultSettings;
         SettingsPosition = 0;
@@ -144,18 +155,24 @@ TEST_F(OwnFile, ChoicesOutsideOneToFourBecomeTheDefaults) {
     }
 }
 
-TEST_F(OwnFile, NoFileMeansDefaultsForTheRunOnly) {
+TEST_F(OwnFile, NoProgramFileMeansDefaultsKeptInTheUserFile) {
     const struct {
         const char* what;
         std::string path;
     } cases[] = {{"unknown", ""}, {"missing", dir + "/none"}, {"a folder", dir}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForgetUserFile();
         HeadlessSetOwnPath(c.path);
         PrintSettings = {0, 1, 2, 3, 4};
         ReadSettings();
-        EXPECT_EQ(SettingsPosition, 0) << c.what;
-        EXPECT_EQ(PrintSettings.pageLength, 103) << c.what;
+        EXPECT_EQ(SettingsPosition, 0);
+        EXPECT_EQ(PrintSettings.pageLength, 103);
+        PrintSettings.pageWidth = 70;
         WriteSettings();
+        EXPECT_EQ(ReadAll(UserFile()), std::string("\xCD\xAB\x67\x46\x03\x04", 6));
+        ReadSettings();
+        EXPECT_EQ(PrintSettings.pageWidth, 70);
     }
     EXPECT_EQ(ReadAll(exe), original);
     EXPECT_FALSE(fs::exists(dir + "/none"));
@@ -167,6 +184,7 @@ TEST_F(OwnFile, AFileTooShortForARecordIsNeverWritten) {
     EXPECT_EQ(SettingsPosition, 0);
     WriteSettings();
     EXPECT_EQ(ReadAll(exe), "abc");
+    EXPECT_EQ(ReadAll(UserFile()), DefaultBytes);
 }
 
 TEST_F(OwnFile, AFileGoneWhenTheDialogIsLeftKeepsTheValuesInMemory) {
@@ -177,6 +195,116 @@ TEST_F(OwnFile, AFileGoneWhenTheDialogIsLeftKeepsTheValuesInMemory) {
     EXPECT_EQ(PrintSettings.pageLength, 50);
     fs::rename(dir + "-moved", dir);
     EXPECT_EQ(ReadAll(exe), original);
+    EXPECT_FALSE(fs::exists(UserFile()));
+}
+
+TEST_F(OwnFile, AProgramFileTheUserMayNotRewriteKeepsItsBytesAndTheUserFileTakesTheRecord) {
+    const bool root = geteuid() == 0;
+    const struct {
+        const char* what;
+        void (*change)(const std::string& exe, const std::string& dir);
+        bool possible;
+    } cases[] = {
+        {"read-only in a writable folder", [](const std::string& e, const std::string&) { fs::permissions(e, fs::perms(0555)); },
+         true},
+        {"owned by another user", [](const std::string& e, const std::string&) { ASSERT_EQ(chown(e.c_str(), 65534, 65534), 0); },
+         root},
+        {"in a folder the user may not write", [](const std::string&, const std::string& d) { fs::permissions(d, fs::perms(0555)); },
+         !root},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.possible) continue;
+        ForgetUserFile();
+        WriteAll(exe, original);
+        fs::permissions(dir, fs::perms(0755));
+        fs::permissions(exe, fs::perms(0755));
+        c.change(exe, dir);
+        const struct stat before = [this] {
+            struct stat st;
+            stat(exe.c_str(), &st);
+            return st;
+        }();
+        ReadSettings();
+        PrintSettings.pageWidth = 80;
+        WriteSettings();
+        fs::permissions(dir, fs::perms(0755));
+        struct stat after;
+        ASSERT_EQ(stat(exe.c_str(), &after), 0);
+        EXPECT_EQ(ReadAll(exe), original);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(Entries(dir), 1);
+        EXPECT_EQ(ReadAll(UserFile()), std::string("\xCD\xAB\x67\x50\x03\x04", 6));
+        EXPECT_EQ(fs::status(UserFile()).permissions() & fs::perms::others_write, fs::perms::none);
+        // The next start reads the user's file in place of the program's record, and
+        // the next write-back goes there again.
+        PrintSettings = DefaultSettings;
+        ReadSettings();
+        EXPECT_EQ(PrintSettings.pageWidth, 80);
+        PrintSettings.epsonMode = 1;
+        WriteSettings();
+        EXPECT_EQ(ReadAll(UserFile()), std::string("\xCD\xAB\x67\x50\x01\x04", 6));
+        EXPECT_EQ(ReadAll(exe), original);
+    }
+}
+
+TEST_F(OwnFile, AUserFileWithoutAValidRecordIsPassedOver) {
+    const std::string withRecord = original + std::string("\xCD\xAB\x20\x30\x01\x02", 6);
+    // Too short, a wrong magic, one byte too many.
+    for (const std::string& bad : {std::string("\xCD\xAB\x67"), std::string("\xCD\xAC\x67\x41\x03\x04"),
+                                   std::string("\xCD\xAB\x67\x41\x03\x04\x00", 7)}) {
+        SCOPED_TRACE(bad.size());
+        WriteAll(exe, withRecord);
+        fs::create_directories(fs::path(UserFile()).parent_path());
+        WriteAll(UserFile(), bad);
+        ReadSettings();
+        EXPECT_EQ(PrintSettings.pageLength, 0x20);
+        // The program's file, which can be rewritten, takes the record.
+        WriteSettings();
+        EXPECT_EQ(ReadAll(exe), withRecord);
+        EXPECT_EQ(ReadAll(UserFile()), bad);
+    }
+}
+
+TEST_F(OwnFile, AProgramFileReplacedSinceStartUpIsLeftAsItIs) {
+    const struct {
+        const char* what;
+        std::string (*change)(const std::string& exe, const std::string& original);  // gives the new bytes
+    } cases[] = {
+        {"replaced by a rebuild",
+         [](const std::string& e, const std::string& o) {
+             const std::string rebuilt = o.substr(0, o.size() / 2) + "rebuilt" + o.substr(o.size() / 2);
+             WriteAll(e + ".new", rebuilt);
+             fs::rename(e + ".new", e);
+             return rebuilt;
+         }},
+        {"replaced by one of the same size",
+         [](const std::string& e, const std::string& o) {
+             const std::string rebuilt = "X" + o.substr(1);
+             WriteAll(e + ".new", rebuilt);
+             fs::rename(e + ".new", e);
+             return rebuilt;
+         }},
+        {"changed in place",
+         [](const std::string& e, const std::string& o) {
+             std::ofstream(e, std::ios::binary | std::ios::app) << "more";
+             return o + "more";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(exe, original);
+        ReadSettings();
+        const std::string now = c.change(exe, original);
+        PrintSettings.pageLength = 50;
+        WriteSettings();
+        EXPECT_EQ(ReadAll(exe), now);
+        EXPECT_EQ(PrintSettings.pageLength, 50);
+        EXPECT_FALSE(fs::exists(UserFile()));
+        EXPECT_EQ(Entries(dir), 1);
+    }
 }
 
 // ---- The dialog in-process -----------------------------------------------------------
@@ -209,9 +337,11 @@ class SettingsDialog : public ::testing::Test {
         PrintSettings = DefaultSettings;
         SettingsPosition = 0;
         HeadlessSetStarveHandler(StarveWithEsc);
+        ForgetUserFile();
     }
     void TearDown() override {
         HeadlessSetStarveHandler(nullptr);
+        ForgetUserFile();
         EXPECT_TRUE(HeadlessQueueEmpty());
         EXPECT_EQ(WindowDepth(), 0);
         PrintSettings = DefaultSettings;
@@ -257,6 +387,70 @@ TEST_F(SettingsDialog, KeysChangeTheRecord) {
         EXPECT_EQ(PrintSettings.laserResolution, c.laser);
         EXPECT_EQ(HelpContext, 11);
     }
+}
+
+// The dialog's items stand on screen rows 7 and 9 (the values), 11-14 (Epson) and
+// 16-19 (LaserJet), in columns 29-38; the headings between them.
+TEST_F(SettingsDialog, TheMouseHighlightsAndChooses) {
+    auto click = [](int row) { return Step::Click(30, row); };
+    const Step down = Step::WheelDown(30, 12), up = Step::WheelUp(60, 3);
+    const std::vector<Step> retype = {Keys::Del, Keys::Del, Keys::Del, Keys::Del, Keys::Ch('7'), Keys::Enter};
+    auto then = [](std::vector<Step> a, const std::vector<Step>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;  // Esc follows
+        uint8_t length, width, epson, laser;
+    } cases[] = {
+        {"two clicks on an Epson choice choose it", {click(11), click(11)}, 103, 65, 1, 4},
+        {"two clicks on a LaserJet choice choose it", {click(17), click(17)}, 103, 65, 3, 2},
+        {"one click highlights for Enter", {click(14), Keys::Enter}, 103, 65, 4, 4},
+        {"one click chooses nothing", {click(14)}, 103, 65, 3, 4},
+        {"a click on another item between two clicks", {click(11), click(12), click(11)}, 103, 65, 3, 4},
+        {"two clicks on the highlighted value open it", then({click(7), click(7)}, retype), 70, 65, 3, 4},
+        {"a click on a heading moves nothing", then({Keys::Down, click(10), Keys::Enter}, retype), 103, 70, 3, 4},
+        {"clicks on the frame move nothing",
+         {Step::Click(28, 11), Step::Click(39, 11), click(5), click(20), Keys::Down, Keys::Down, Keys::Enter},
+         103,
+         65,
+         1,
+         4},
+        {"the wheel moves the highlight down", {down, down, Keys::Enter}, 103, 65, 1, 4},
+        {"the wheel moves it up, round to the last item", {up, up, up, up, Keys::Enter}, 103, 65, 3, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrintSettings = DefaultSettings;
+        for (const Step& step : c.steps) {
+            if (step.kind == Step::Kind::Mouse) HeadlessPushMouse(step.mouse);
+            else HeadlessPushKey(step.key);
+        }
+        Push({Keys::Esc});
+        RunSettingsDialog();
+        EXPECT_EQ(PrintSettings.pageLength, c.length);
+        EXPECT_EQ(PrintSettings.pageWidth, c.width);
+        EXPECT_EQ(PrintSettings.epsonMode, c.epson);
+        EXPECT_EQ(PrintSettings.laserResolution, c.laser);
+    }
+}
+
+bool Starved = false;
+void NoteStarving() {
+    Starved = true;
+    HeadlessPushKey(Keys::Esc);
+}
+
+TEST_F(SettingsDialog, AClickOutsideLeavesAsEscDoes) {
+    HeadlessSetStarveHandler(NoteStarving);
+    Starved = false;
+    HeadlessPushMouse({MouseAction::Click, 30, 12});
+    HeadlessPushMouse({MouseAction::Click, 30, 12});
+    HeadlessPushMouse({MouseAction::Click, 27, 12});
+    RunSettingsDialog();
+    EXPECT_FALSE(Starved);
+    EXPECT_EQ(PrintSettings.epsonMode, 2);
 }
 
 // ---- The dialog through the whole program -------------------------------------------
@@ -329,6 +523,26 @@ TEST_F(OwnFile, DialogScreenAndRecordRoundTrip) {
     now = ReadAll(exe);
     ASSERT_EQ(now.size(), original.size() + 6);
     EXPECT_EQ(Tail(now), std::string("\xCD\xAB\x67\x41\x04\x04", 6));
+}
+
+TEST_F(OwnFile, AReadOnlyProgramKeepsItsBytesAndItsUserFileIsReadAtTheNextStart) {
+    fs::permissions(exe, fs::perms(0555));
+    SessionOptions options;
+    options.ownPath = exe;
+    std::vector<Step> keys = OpenDialog;
+    for (const BiosKey& k : TypeValue("12.5")) keys.emplace_back(k);
+    keys.insert(keys.end(), {Keys::Esc, Keys::Alt('x')});
+    {
+        Session s(options);
+        s.Send(keys);
+        EXPECT_EQ(s.ExitCode(), 0);
+    }
+    EXPECT_EQ(ReadAll(exe), original);
+    EXPECT_EQ(fs::status(exe).permissions(), fs::perms(0555));
+    EXPECT_EQ(ReadAll(UserFile()), std::string("\xCD\xAB\x7D\x41\x03\x04", 6));
+    Session s(options);
+    s.Send(OpenDialog);
+    EXPECT_EQ(s.Text(32, 7, 4), "12.5");
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 // for Make and the browsing keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "screen/font.h"
 #include "shell/commands.h"
+#include "shell/mainscreen.h"
 #include "shell/shell.h"
 #include "tests/harness.h"
 #include "tests/solver_fixture.h"
@@ -82,17 +85,39 @@ TEST_F(ViewTest, TheSolutionLineShowsTheNumberAndForMoreThanSixPiecesTheMissingO
     };
     fixture::Shape({"....."});
     for (const auto& c : cases) {
-        // The field is filled with a mark first, to see how far the line reaches.
-        WriteAt(37, 9, std::string(10, '#'));
+        // The field and its frame are filled with a mark first: the line covers the
+        // whole field, blank after its text, and leaves the frame as the screen has it.
+        WriteAt(37, 9, std::string(11, '#'));
         TargetCount = PiecesPerSolution = c.target;
         for (int k = 0; c.used[k] != '\0'; ++k) PlacementArray[4 * k] = static_cast<uint16_t>(PieceIndexOf(c.used[k]));
         CurrentSolutionNumber = 2;
         ShowSolutionView(c.withNumber);
         const std::string line = c.line;
-        EXPECT_EQ(fixture::Text(37, 9, static_cast<int>(line.size())), line);
-        EXPECT_EQ(fixture::Text(37 + static_cast<int>(line.size()), 9, 10 - static_cast<int>(line.size())),
-                  std::string(10 - line.size(), '#'));
+        EXPECT_EQ(fixture::Text(37, 9, 10), line + std::string(10 - line.size(), ' '));
+        EXPECT_EQ(fixture::Cell(47, 9).ch, ScreenTemplate[8][46]);
     }
+}
+
+TEST_F(ViewTest, AShorterSolutionLineLeavesNothingOfTheLongerOneBefore) {
+    // A 10-piece list at the cap: End shows a five-digit number, Home then one digit.
+    fixture::Shape(std::vector<std::string>(6, ".........."));
+    NumLimit = 10;
+    PieceTable[PieceIndexOf('W')].blocked = 1;
+    PieceTable[PieceIndexOf('X')].blocked = 1;
+    CoveringHook = [] { return false; };
+    ASSERT_EQ(fixture::Solve(), 1);
+    const SolutionNode* first = SolutionList.head;
+    while (SolutionCount < MaxSolutions) {
+        uint16_t* words = new uint16_t[first->size];
+        std::copy(first->words, first->words + first->size, words);
+        AppendSolution(words, first->size);
+        ++SolutionCount;
+    }
+    ASSERT_EQ(SolutionCount, MaxSolutions);
+    BrowseLast();
+    EXPECT_EQ(fixture::Text(37, 9, 10), "65535 WX  ");
+    BrowseFirst();
+    EXPECT_EQ(fixture::Text(37, 9, 10), "   1 WX   ");
 }
 
 // Expects screen row 6 of the solution view to show a board row of the box.

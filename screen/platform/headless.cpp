@@ -8,12 +8,14 @@
 
 namespace {
 
-// One scripted event: a key, ticks to run before the next key, or the break key.
+// One scripted event: a key (a mouse event is the key ScanMouse with its event),
+// ticks to run before the next key, or the break key.
 enum class EventKind { Key, Ticks, Break };
 struct Event {
     EventKind kind;
     BiosKey key;
     uint32_t ticks;
+    MouseEvent mouse;
 };
 
 std::deque<Event> Events;
@@ -26,6 +28,7 @@ void (*StarveHandler)() = nullptr;
 void (*PollHandler)() = nullptr;
 void (*ExitHandler)(int, const char*) = nullptr;
 void (*BreakHandler)() = nullptr;
+MouseEvent LastMouse = {MouseAction::Click, 0, 0};
 
 // Runs the ticks and the break queued before the next key.
 void RunDueTicks() {
@@ -46,9 +49,10 @@ void RunDueTicks() {
 
 }  // namespace
 
-void HeadlessPushKey(BiosKey key) { Events.push_back({EventKind::Key, key, 0}); }
-void HeadlessPushTicks(uint32_t ticks) { Events.push_back({EventKind::Ticks, {0, 0}, ticks}); }
-void HeadlessPushBreak() { Events.push_back({EventKind::Break, {0, 0}, 0}); }
+void HeadlessPushKey(BiosKey key) { Events.push_back({EventKind::Key, key, 0, {}}); }
+void HeadlessPushTicks(uint32_t ticks) { Events.push_back({EventKind::Ticks, {0, 0}, ticks, {}}); }
+void HeadlessPushBreak() { Events.push_back({EventKind::Break, {0, 0}, 0, {}}); }
+void HeadlessPushMouse(MouseEvent mouse) { Events.push_back({EventKind::Key, {0, ScanMouse}, 0, mouse}); }
 bool HeadlessQueueEmpty() { return Events.empty(); }
 void HeadlessSetStarveHandler(void (*handler)()) { StarveHandler = handler; }
 void HeadlessSetPollHandler(void (*handler)()) { PollHandler = handler; }
@@ -81,6 +85,7 @@ BiosKey PlatformReadKey() {
         RunDueTicks();
         if (!Events.empty()) {
             const BiosKey k = Events.front().key;
+            LastMouse = Events.front().mouse;
             Events.pop_front();
             return k;
         }
@@ -91,6 +96,8 @@ BiosKey PlatformReadKey() {
         StarveHandler();
     }
 }
+
+MouseEvent PlatformMouse() { return LastMouse; }
 
 bool PlatformKeyWaiting() {
     RunDueTicks();

@@ -1,4 +1,4 @@
-// Controls of the headless platform: a scripted key source, a virtual tick that the
+// Controls of the headless platform: a scripted key and mouse source, a virtual tick that the
 // caller advances, and the records of what the program asked of the platform. Used by
 // the tests and by the batch solver.
 #pragma once
@@ -13,6 +13,8 @@ void HeadlessPushKey(BiosKey key);
 void HeadlessPushTicks(uint32_t ticks);
 // Queues the break key (what Ctrl-\\ or a terminating signal is on a terminal).
 void HeadlessPushBreak();
+// Queues a mouse event among the keys.
+void HeadlessPushMouse(MouseEvent mouse);
 // True when no key or tick is queued.
 bool HeadlessQueueEmpty();
 

@@ -22,6 +22,23 @@ constexpr int MaxParams = 4;
 constexpr uint32_t KittyPause = 57362;
 constexpr int ModifyOtherKeysNumber = 27;
 
+// SGR mouse reports: CSI < code ; column ; row, then M for a press or motion and m
+// for a release. The code holds the button in bits 0-1 (3: none), Shift 4, Alt 8 and
+// Ctrl 16, motion 32, the wheel 64 (its button 0 up, 1 down, 2 and 3 sideways) and
+// the extra buttons 128; larger codes mean nothing known.
+constexpr int MouseButtonBits = 3;
+constexpr int MouseNoButton = 3;
+constexpr int MouseMotionBit = 32;
+constexpr int MouseWheelBit = 64;
+constexpr int MouseExtraBit = 128;
+constexpr int MouseCodeLimit = 255;
+constexpr int MouseWheelUp = 0, MouseWheelDown = 1;
+constexpr int MouseNumbers = 3;
+// A report with a number this large comes from no terminal.
+constexpr int MouseNumberLimit = 100000;
+// The X10 form: CSI M and three bytes for the code, the column and the row.
+constexpr int X10ReportLength = 6;
+
 // PC scan codes of Alt with the letters A to Z.
 // clang-format off
 constexpr uint8_t AltLetterScans[26] = {
@@ -91,6 +108,44 @@ KeyEvent ExtendedKey(uint8_t scan) { return {KeyEventKind::Key, {0, scan}}; }
 
 // The event for bytes that mean nothing to the program.
 KeyEvent IgnoredKey() { return {KeyEventKind::Ignored, {0, 0}}; }
+
+// The event for an SGR mouse report: params are the bytes between "ESC [ <" and the
+// final byte, which must be three decimal numbers separated by ';'.
+KeyEvent SgrMouse(const uint8_t* params, int count, uint8_t final) {
+    if (final != 'M' && final != 'm') return IgnoredKey();
+    int numbers[MouseNumbers] = {0, 0, 0};
+    int n = 0;
+    bool digits = false;
+    for (int i = 0; i < count; ++i) {
+        const uint8_t c = params[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+            numbers[n] = numbers[n] * 10 + (c - '0');
+            if (numbers[n] >= MouseNumberLimit) return IgnoredKey();
+        } else if (c == ';' && digits && n < MouseNumbers - 1) {
+            ++n;
+            digits = false;
+        } else {
+            return IgnoredKey();
+        }
+    }
+    const int code = numbers[0];
+    if (!digits || n != MouseNumbers - 1 || code > MouseCodeLimit || numbers[1] < 1 || numbers[2] < 1)
+        return IgnoredKey();
+    // Only presses, motion with a button held and the up and down wheel are of use.
+    if (final == 'm' || (code & MouseExtraBit) != 0) return IgnoredKey();
+    const int button = code & MouseButtonBits;
+    MouseAction action = MouseAction::Click;
+    if ((code & MouseWheelBit) != 0) {
+        if (button != MouseWheelUp && button != MouseWheelDown) return IgnoredKey();
+        action = button == MouseWheelUp ? MouseAction::WheelUp : MouseAction::WheelDown;
+    } else if (button == MouseNoButton) {
+        return IgnoredKey();
+    } else if ((code & MouseMotionBit) != 0) {
+        action = MouseAction::Drag;
+    }
+    return {KeyEventKind::Mouse, {0, 0}, {action, numbers[1], numbers[2]}};
+}
 
 // The modifiers encoded in an xterm-style modifier parameter (1 + bit mask of
 // Shift 1, Alt 2, Ctrl 4, Meta 8, ...; Caps Lock 64 and Num Lock 128 are dropped).
@@ -350,6 +405,12 @@ int DecodeEscape(const uint8_t* bytes, int len, bool final, KeyEvent& event) {
         return 1;
     }
     const uint8_t next = bytes[1];
+    if (next == '[' && len > 2 && bytes[2] == 'M') {
+        // An X10 mouse report: its three raw bytes are no keys.
+        if (len < X10ReportLength && !final) return 0;
+        event = IgnoredKey();
+        return len < X10ReportLength ? len : X10ReportLength;
+    }
     if (next == '[' || next == 'O') {
         Sequence seq;
         int start = 2;
@@ -359,7 +420,8 @@ int DecodeEscape(const uint8_t* bytes, int len, bool final, KeyEvent& event) {
         const int end = ParseSequence(bytes, len, start, seq);
         if (end == 0) {
             if (!final) return 0;
-            event = len == 2 && next == 'O' ? ExtendedKey(AltScanCode('O')) : IgnoredKey();
+            if (len > 2) event = {KeyEventKind::Cut, {0, 0}};
+            else event = next == 'O' ? ExtendedKey(AltScanCode('O')) : IgnoredKey();
             return len;
         }
         if (end < 0) {
@@ -371,6 +433,8 @@ int DecodeEscape(const uint8_t* bytes, int len, bool final, KeyEvent& event) {
         if (linuxFunction) {
             const bool plain = seq.paramCount == 0 && seq.final >= 'A' && seq.final <= 'E';
             event = plain ? FunctionKey(seq.final - 'A' + 1, Mod::None) : IgnoredKey();
+        } else if (next == '[' && bytes[2] == '<') {
+            event = SgrMouse(bytes + 3, end - 4, seq.final);
         } else {
             event = next == '[' ? CsiKey(seq) : Ss3Key(seq);
         }
@@ -439,4 +503,16 @@ int DecodeKey(const uint8_t* bytes, int len, bool final, KeyEvent& event) {
         event = CharKey(b);
     }
     return 1;
+}
+
+// Parameter and intermediate bytes up to the final byte; see keydecode.h.
+int SequenceTail(const uint8_t* bytes, int len, bool& ended) {
+    ended = false;
+    for (int i = 0; i < len; ++i) {
+        const uint8_t c = bytes[i];
+        if (c >= 0x20 && c <= 0x3F) continue;
+        ended = true;
+        return c >= 0x40 && c <= 0x7E ? i + 1 : i;
+    }
+    return len;
 }

@@ -1,11 +1,15 @@
 // Turns the bytes a terminal sends for key presses into keys as the PC keyboard
-// reports them (a character, or 0 and a scan code).
+// reports them (a character, or 0 and a scan code), and its mouse reports into
+// mouse events.
 //
 // Terminals encode keys as plain bytes, UTF-8 and escape sequences (CSI, SS3, ESC +
 // key for Alt) in several dialects: xterm, VTE, kitty, Konsole, tmux, rxvt and the
-// Linux console. The decoder is a pure function over a byte buffer so that it can be
-// fed from a string in tests: it reports how many bytes the first key used and what
-// they mean, or that more bytes are needed to decide.
+// Linux console. Mouse reports come in the SGR form (CSI < button ; column ; row M,
+// or m for a release) that the terminal layer asks for; the old X10 form (CSI M and
+// three raw bytes) is consumed whole and dropped. The decoder is a pure function over
+// a byte buffer so that it can be fed from a string in tests: it reports how many
+// bytes the first key used and what they mean, or that more bytes are needed to
+// decide.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +22,18 @@ enum class KeyEventKind : uint8_t {
     Ignored,  // a sequence the program has no key for, consumed whole
     Break,    // the break key (Ctrl-\, or Ctrl-Pause where the terminal reports it)
     Suspend,  // Ctrl-Z: stop the program the way a shell stops a job
+    Mouse,    // a mouse event the program can use
+    // The start of a control sequence, decided before its final byte came (the wait
+    // ran out, or it filled the input): consumed, and its rest is no key either.
+    Cut,
 };
 
-// One decoded key event; key is valid for KeyEventKind::Key.
+// One decoded key event; key is valid for KeyEventKind::Key, mouse (its column and
+// row 1-based terminal cells) for KeyEventKind::Mouse.
 struct KeyEvent {
     KeyEventKind kind;
     BiosKey key;
+    MouseEvent mouse{};
 };
 
 // PC scan codes of the extended keys that terminals can send.
@@ -64,4 +74,11 @@ uint8_t AltScanCode(uint8_t ch);
 // start of a longer sequence and more may follow. When final is true no more bytes
 // are coming (the short wait after them has passed): an incomplete sequence is then
 // decided as it stands (a lone ESC is the Esc key). len must be at least 1.
+// Mouse reports the program has no use for (a button let go, motion with no button
+// held, the sideways wheel, the extra buttons) are KeyEventKind::Ignored.
 int DecodeKey(const uint8_t* bytes, int len, bool final, KeyEvent& event);
+
+// The number of bytes at the start of bytes[0..len) that are the rest of a cut
+// control sequence: its parameter and intermediate bytes and the final byte. ended
+// is set once the final byte, or a byte that cannot belong, has been reached.
+int SequenceTail(const uint8_t* bytes, int len, bool& ended);

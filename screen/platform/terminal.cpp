@@ -78,6 +78,11 @@ constexpr const char* LeaveCursorSequence = "\x1b[0 q\x1b[>4m";
 constexpr const char* LeaveScreenSequence = "\x1b[?1036l\x1b[?1049l";
 constexpr const char* ClearSequence = "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
 constexpr const char* IdentifyQuery = "\x1b[>c\x1b[c";  // secondary, then primary attributes
+// Mouse reports while a button is held (1002), in the SGR form (1006); switched on
+// with the rest on entry and off on every way out, so that the shell behind gets no
+// reports. QUADR_MOUSE=0 leaves them off.
+constexpr const char* MouseOnSequence = "\x1b[?1002h\x1b[?1006h";
+constexpr char MouseOffSequence[] = "\x1b[?1006l\x1b[?1002l";
 
 // The layer's state.
 struct TerminalState {
@@ -85,6 +90,7 @@ struct TerminalState {
     bool supported;    // PlatformInit found a terminal that can show the program
     bool linuxConsole; // TERM=linux: no cursor styles, no key reporting modes
     bool inputClosed;  // end of input or hang-up seen
+    bool mouse;        // mouse reports asked for while the terminal is taken over
     termios saved;
     GlyphMapping glyphs;
     ColourMode colours;
@@ -102,7 +108,10 @@ struct TerminalState {
     uint8_t input[InputBufferSize];
     int inputLength;
     int64_t inputWaitStart;  // when the unfinished sequence in input started waiting
+    bool skippingTail;       // the rest of a cut sequence is still to be dropped
     BiosKey keys[KeyQueueSize];
+    MouseEvent mice[KeyQueueSize];  // the mouse event of each ScanMouse entry of keys
+    MouseEvent lastMouse;           // the one PlatformReadKey reported last
     int keyHead;
     int keyCount;
     bool ticksStarted;
@@ -215,7 +224,9 @@ void OnFatalSignal(int sig) {
     if (State.active) {
         static const char restore[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1036l\x1b[?1049l";
         static const char restoreModes[] = "\x1b[0 q\x1b[>4m";
-        ssize_t ignored = write(OutputFd, restore, sizeof restore - 1);
+        ssize_t ignored = 0;
+        if (State.mouse) ignored = write(OutputFd, MouseOffSequence, sizeof MouseOffSequence - 1);
+        ignored = write(OutputFd, restore, sizeof restore - 1);
         if (!State.linuxConsole) ignored = write(OutputFd, restoreModes, sizeof restoreModes - 1);
         (void)ignored;
         tcsetattr(InputFd, TCSADRAIN, &State.saved);
@@ -356,6 +367,7 @@ void EnterTerminal() {
     SetRawMode();
     AppendText(State.out, EnterSequence);
     if (!State.linuxConsole) AppendText(State.out, EnterKeysSequence);
+    if (State.mouse) AppendText(State.out, MouseOnSequence);
     UpdateSize();
     FlushScreen();
 }
@@ -363,6 +375,7 @@ void EnterTerminal() {
 // Gives the terminal back as it was before EnterTerminal.
 void LeaveTerminal() {
     State.out.length = 0;
+    if (State.mouse) AppendText(State.out, MouseOffSequence);
     AppendText(State.out, LeaveSequence);
     if (!State.linuxConsole) AppendText(State.out, LeaveCursorSequence);
     AppendText(State.out, LeaveScreenSequence);
@@ -439,8 +452,17 @@ bool RunDueTicks() {
     return true;
 }
 
-// Puts a decoded key event into effect: keys into the queue, break and suspend as
-// flags for the next service call.
+// The screen cell under a terminal cell (both 1-based), through the placing of the
+// picture in the terminal; false when the picture is not shown there.
+bool TerminalToScreen(int termCol, int termRow, int& col, int& row) {
+    if (State.tooSmall) return false;
+    col = termCol - State.view.originCol;
+    row = termRow - State.view.originRow;
+    return col >= 1 && col <= ScreenCols && row >= 1 && row <= ScreenRows;
+}
+
+// Puts a decoded key event into effect: keys and mouse events over the picture into
+// the queue, break and suspend as flags for the next service call.
 void TakeEvent(const KeyEvent& event) {
     switch (event.kind) {
     case KeyEventKind::Key:
@@ -449,6 +471,18 @@ void TakeEvent(const KeyEvent& event) {
             ++State.keyCount;
         }
         break;
+    case KeyEventKind::Mouse: {
+        MouseEvent mouse = event.mouse;
+        if (!TerminalToScreen(event.mouse.col, event.mouse.row, mouse.col, mouse.row)) break;
+        if (State.keyCount < KeyQueueSize) {
+            const int slot = (State.keyHead + State.keyCount) % KeyQueueSize;
+            State.keys[slot] = BiosKey{0, ScanMouse};
+            State.mice[slot] = mouse;
+            ++State.keyCount;
+        }
+        break;
+    }
+    case KeyEventKind::Cut: State.skippingTail = true; break;
     case KeyEventKind::Break:
         State.breakRequested = true;
         Attention = 1;
@@ -466,6 +500,12 @@ void TakeEvent(const KeyEvent& event) {
 void DecodeInput(bool final) {
     int pos = 0;
     while (pos < State.inputLength) {
+        if (State.skippingTail) {
+            bool ended = false;
+            pos += SequenceTail(State.input + pos, State.inputLength - pos, ended);
+            State.skippingTail = !ended;
+            continue;
+        }
         KeyEvent event;
         // A full buffer holding one unfinished sequence is decided as it stands.
         const bool full = pos == 0 && State.inputLength == InputBufferSize;
@@ -609,6 +649,8 @@ bool PlatformInit() {
     if (tcgetattr(InputFd, &State.saved) != 0) return false;
 
     State.linuxConsole = std::strcmp(term, "linux") == 0;
+    const char* mouseChoice = std::getenv("QUADR_MOUSE");
+    State.mouse = !State.linuxConsole && !(mouseChoice != nullptr && std::strcmp(mouseChoice, "0") == 0);
     State.colours = ChooseColours(term);
     State.view.colours = State.colours;
     State.glyphs = GlyphMapping::BlockElements;
@@ -664,6 +706,7 @@ BiosKey PlatformReadKey() {
         ServiceSignals();
         if (State.keyCount > 0) {
             const BiosKey key = State.keys[State.keyHead];
+            State.lastMouse = State.mice[State.keyHead];
             State.keyHead = (State.keyHead + 1) % KeyQueueSize;
             --State.keyCount;
             return key;
@@ -674,6 +717,9 @@ BiosKey PlatformReadKey() {
         WaitForInput(deadline);
     }
 }
+
+// The mouse event of the ScanMouse key read last.
+MouseEvent PlatformMouse() { return State.lastMouse; }
 
 // True when a key has arrived; reads what is there without waiting.
 bool PlatformKeyWaiting() {

@@ -2,7 +2,8 @@
 # A copy of the real program in a tmux pane: the printer settings changed in the
 # dialog are written into the copy's own file (6 bytes appended the first time, in
 # place after that, permissions kept) and read back by the next run; a solved
-# example printed as ASCII lands in $quadr$.ASC.
+# example printed as ASCII lands in $quadr$.ASC. Made read-only, the copy keeps its
+# bytes and the settings go into the user's settings file, which the next run reads.
 set -euo pipefail
 quadr=$1
 run=0
@@ -22,7 +23,7 @@ start() {
   run=$((run + 1))
   sock="quadr-e2e-print-$$-$run"
   tm -f /dev/null new-session -d -s t -x 80 -y 25 \
-    "cd '$work' && TERM=xterm-256color ./quadr; echo \$? > '$work/exit'; sleep 60"
+    "cd '$work' && XDG_CONFIG_HOME='$work/config' TERM=xterm-256color ./quadr; echo \$? > '$work/exit'; sleep 60"
   tm set-option -t t escape-time 10 >/dev/null
   wait_for "QUADRELLO"
 }
@@ -94,5 +95,27 @@ done
 head -c 8 "$work/\$quadr\$.ASC" | grep -q '^    1\.' || fail "the file does not start with solution 1: $(head -c 20 "$work/\$quadr\$.ASC" | od -c)"
 [ "$(head -n 1 "$work/\$quadr\$.ASC" | wc -c)" = 80 ] || fail "a line is not 78 characters and CR LF"
 ls -a "$work" | grep -q '~' && fail "a temporary file was left: $(ls -a "$work")"
+quit
+
+# Read-only: the page width 8.0 inches lands in the user's file, not in the copy.
+chmod 0555 "$work/quadr"
+cp "$work/quadr" "$work/before"
+start
+open_dialog
+tm send-keys -t t Down Enter DC DC DC DC 8 . 0 Enter
+wait_for " 8.0"
+tm send-keys -t t Escape
+quit
+cmp "$work/before" "$work/quadr" || fail "the read-only copy changed"
+[ "$(stat -c %a "$work/quadr")" = 555 ] || fail "permissions $(stat -c %a "$work/quadr")"
+user=$(od -An -tx1 "$work/config/quadr/printer-settings" 2>/dev/null | tr -d ' \n')
+[ "$user" = "cdab7d500104" ] || fail "user file record '$user'"
+ls -a "$work/config/quadr" | grep -q '~' && fail "a temporary file was left: $(ls -a "$work/config/quadr")"
+
+# The next run reads it back.
+start
+open_dialog
+tm capture-pane -t t -p | grep -qF '│    8.0 " │' || fail "the stored width is not shown"
+tm send-keys -t t Escape
 quit
 echo "print settings: ok"

@@ -1,5 +1,5 @@
 // The terminal key decoder: byte strings as terminals send them, and the PC keys
-// they must turn into.
+// and mouse events they must turn into.
 #include "screen/platform/keydecode.h"
 
 #include <gtest/gtest.h>
@@ -10,17 +10,22 @@
 
 namespace {
 
-// A decoded event in a form that compares and prints easily.
+// A decoded event in a form that compares and prints easily; a mouse event keeps
+// its action in ch and its terminal cell in col and row.
 struct Decoded {
     KeyEventKind kind;
     uint8_t ch;
     uint8_t scan;
+    int col = 0;
+    int row = 0;
     bool operator==(const Decoded&) const = default;
 };
 
 void PrintTo(const Decoded& d, std::ostream* os) {
-    static const char* const kinds[] = {"Key", "Ignored", "Break", "Suspend"};
-    *os << kinds[static_cast<int>(d.kind)] << "(" << int(d.ch) << "," << int(d.scan) << ")";
+    static const char* const kinds[] = {"Key", "Ignored", "Break", "Suspend", "Mouse", "Cut"};
+    *os << kinds[static_cast<int>(d.kind)] << "(" << int(d.ch) << "," << int(d.scan);
+    if (d.kind == KeyEventKind::Mouse) *os << " at " << d.col << "," << d.row;
+    *os << ")";
 }
 
 Decoded Char(uint8_t ch) { return {KeyEventKind::Key, ch, 0}; }
@@ -28,6 +33,12 @@ Decoded Ext(uint8_t scan) { return {KeyEventKind::Key, 0, scan}; }
 const Decoded Ignored{KeyEventKind::Ignored, 0, 0};
 const Decoded Break{KeyEventKind::Break, 0, 0};
 const Decoded Suspend{KeyEventKind::Suspend, 0, 0};
+const Decoded Cut{KeyEventKind::Cut, 0, 0};
+Decoded Mouse(MouseAction action, int col, int row) {
+    return {KeyEventKind::Mouse, static_cast<uint8_t>(action), 0, col, row};
+}
+Decoded Click(int col, int row) { return Mouse(MouseAction::Click, col, row); }
+Decoded Drag(int col, int row) { return Mouse(MouseAction::Drag, col, row); }
 
 // Decodes all of bytes the way the terminal layer does; returns the events and
 // sets left to the number of bytes still waiting for more.
@@ -44,6 +55,8 @@ std::vector<Decoded> DecodeAll(const std::string& bytes, bool final, int& left) 
         pos += used;
         if (event.kind == KeyEventKind::Key)
             events.push_back({event.kind, event.key.ch, event.key.scan});
+        else if (event.kind == KeyEventKind::Mouse)
+            events.push_back(Mouse(event.mouse.action, event.mouse.col, event.mouse.row));
         else
             events.push_back({event.kind, 0, 0});
     }
@@ -192,11 +205,69 @@ const KeyCase KeyRuns[] = {
     {"Esc then Backspace", "\x1b\x7f", {Char(27), Char(8)}},
     {"Esc then break", "\x1b\x1c", {Char(27), Break}},
     {"unknown between keys", "x\x1b[1;3Ay", {Char('x'), Ignored, Char('y')}},
-    {"unfinished CSI at the end", "a\x1b[1;5", {Char('a'), Ignored}},
+    {"unfinished CSI at the end", "a\x1b[1;5", {Char('a'), Cut}},
     {"ESC [ at the end", "\x1b[", {Ignored}},
     {"control byte inside CSI", "\x1b[1\rz", {Ignored, Char(13), Char('z')}},
     {"ESC O then control", "\x1bO\r", {Ext(24), Char(13)}},
     {"identification answers and a key", "\x1b[>84;0;0c\x1b[?1;2cq", {Ignored, Ignored, Char('q')}},
+};
+
+// Mouse reports, SGR and X10, sound and damaged: each decodes to its event or is
+// dropped whole, and no byte of it becomes a key.
+const KeyCase MouseReports[] = {
+    {"left press", "\x1b[<0;10;5M", {Click(10, 5)}},
+    {"middle press", "\x1b[<1;1;1M", {Click(1, 1)}},
+    {"right press", "\x1b[<2;80;25M", {Click(80, 25)}},
+    {"press with Ctrl", "\x1b[<16;5;6M", {Click(5, 6)}},
+    {"press with Shift and Alt", "\x1b[<12;5;6M", {Click(5, 6)}},
+    {"cell of a large terminal", "\x1b[<0;300;120M", {Click(300, 120)}},
+    {"motion with the left button held", "\x1b[<32;11;5M", {Drag(11, 5)}},
+    {"motion with the right button held", "\x1b[<34;3;4M", {Drag(3, 4)}},
+    {"wheel up", "\x1b[<64;20;10M", {Mouse(MouseAction::WheelUp, 20, 10)}},
+    {"wheel down", "\x1b[<65;20;10M", {Mouse(MouseAction::WheelDown, 20, 10)}},
+    {"wheel down with Ctrl", "\x1b[<81;2;3M", {Mouse(MouseAction::WheelDown, 2, 3)}},
+    {"release", "\x1b[<0;10;5m", {Ignored}},
+    {"release of a drag", "\x1b[<32;10;5m", {Ignored}},
+    {"motion with no button held", "\x1b[<35;3;4M", {Ignored}},
+    {"wheel left", "\x1b[<66;20;10M", {Ignored}},
+    {"wheel right", "\x1b[<67;20;10M", {Ignored}},
+    {"extra button 8", "\x1b[<128;5;5M", {Ignored}},
+    {"code out of range", "\x1b[<256;5;5M", {Ignored}},
+    {"huge column", "\x1b[<0;123456789012345678901234567890;5M", {Ignored}},
+    {"huge row", "\x1b[<0;5;99999999M", {Ignored}},
+    {"column 0", "\x1b[<0;0;5M", {Ignored}},
+    {"row 0", "\x1b[<0;5;0M", {Ignored}},
+    {"two numbers", "\x1b[<0;5M", {Ignored}},
+    {"four numbers", "\x1b[<0;5;5;5M", {Ignored}},
+    {"empty number", "\x1b[<0;;5M", {Ignored}},
+    {"no numbers", "\x1b[<M", {Ignored}},
+    {"trailing separator", "\x1b[<0;5;5;M", {Ignored}},
+    {"sub-parameter", "\x1b[<0:1;5;5M", {Ignored}},
+    {"second marker", "\x1b[<0;<5;5M", {Ignored}},
+    {"intermediate byte", "\x1b[<0;5;5 M", {Ignored}},
+    {"other final byte", "\x1b[<0;5;5X", {Ignored}},
+    {"rxvt form without the marker", "\x1b[32;10;5M", {Ignored}},
+    {"X10 press", "\x1b[M !!", {Ignored}},
+    {"X10 press far right", "\x1b[M \xff\xff", {Ignored}},
+    {"X10 release", "\x1b[M#!!", {Ignored}},
+    {"X10 with bytes that look like keys", "\x1b[M\x1b\x1c\x1a", {Ignored}},
+};
+
+// Mouse reports among keys, and cut off.
+const KeyCase MouseRuns[] = {
+    {"click between keys", "a\x1b[<0;10;5Mb", {Char('a'), Click(10, 5), Char('b')}},
+    {"press, drag, release",
+     "\x1b[<0;50;3M\x1b[<32;51;3M\x1b[<32;53;4M\x1b[<0;53;4m",
+     {Click(50, 3), Drag(51, 3), Drag(53, 4), Ignored}},
+    {"double click", "\x1b[<0;7;7M\x1b[<0;7;7m\x1b[<0;7;7M\x1b[<0;7;7m", {Click(7, 7), Ignored, Click(7, 7), Ignored}},
+    {"X10 report between keys", "x\x1b[M !!y", {Char('x'), Ignored, Char('y')}},
+    {"X10 report then SGR report", "\x1b[M !!\x1b[<0;1;2M", {Ignored, Click(1, 2)}},
+    {"SGR report cut at the end", "q\x1b[<0;10", {Char('q'), Cut}},
+    {"SGR marker alone at the end", "\x1b[<", {Cut}},
+    {"X10 report cut at the end", "\x1b[M !", {Ignored}},
+    {"X10 start alone at the end", "\x1b[M", {Ignored}},
+    {"report broken by a control byte", "\x1b[<0;1\r", {Ignored, Char(13)}},
+    {"report broken by Esc", "\x1b[<0;1\x1b[A", {Ignored, Ext(72)}},
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
@@ -220,14 +291,40 @@ TEST_P(SingleKeyTest, DecodesToPcKey) {
 INSTANTIATE_TEST_SUITE_P(Keys, SingleKeyTest, testing::ValuesIn(SingleKeys), CaseName);
 INSTANTIATE_TEST_SUITE_P(Unknown, SingleKeyTest, testing::ValuesIn(UnknownSequences), CaseName);
 INSTANTIATE_TEST_SUITE_P(Runs, SingleKeyTest, testing::ValuesIn(KeyRuns), CaseName);
+INSTANTIATE_TEST_SUITE_P(Mouse, SingleKeyTest, testing::ValuesIn(MouseReports), CaseName);
+INSTANTIATE_TEST_SUITE_P(MouseRuns, SingleKeyTest, testing::ValuesIn(MouseRuns), CaseName);
 
-// Every complete key sequence decodes the same before the wait for more bytes is over.
+// Every complete key sequence and mouse report decodes the same before the wait for
+// more bytes is over.
 TEST(KeyDecodeTest, CompleteSequencesNeedNoWait) {
-    for (const KeyCase& c : SingleKeys) {
+    std::vector<KeyCase> cases(std::begin(SingleKeys), std::end(SingleKeys));
+    cases.insert(cases.end(), std::begin(MouseReports), std::end(MouseReports));
+    for (const KeyCase& c : cases) {
         if (c.bytes == "\x1b" || c.bytes == "\x1bO") continue;  // these are decided by the wait
         int left = -1;
         EXPECT_EQ(DecodeAll(c.bytes, false, left), c.expected) << c.name;
         EXPECT_EQ(left, 0) << c.name;
+    }
+}
+
+// No key reads as a mouse event: neither Alt with any byte, nor any key sequence,
+// nor the CSI and SS3 forms of every final byte with the usual modifiers.
+TEST(KeyDecodeTest, NoKeyHasTheMouseScanCode) {
+    std::vector<std::string> inputs;
+    for (const KeyCase& c : SingleKeys) inputs.push_back(c.bytes);
+    for (const KeyCase& c : KeyRuns) inputs.push_back(c.bytes);
+    for (int b = 0; b < 256; ++b) {
+        EXPECT_NE(AltScanCode(static_cast<uint8_t>(b)), ScanMouse) << b;
+        const char c = static_cast<char>(b);
+        inputs.push_back(std::string("\x1b") + c);
+        for (const char* prefix : {"\x1b[", "\x1bO", "\x1b[1;3", "\x1b[1;5", "\x1b[42;3"}) inputs.push_back(prefix + std::string(1, c));
+        inputs.push_back("\x1b[" + std::to_string(b) + "~");
+        inputs.push_back("\x1b[" + std::to_string(b) + ";3~");
+    }
+    for (const std::string& bytes : inputs) {
+        int left = -1;
+        for (const Decoded& d : DecodeAll(bytes, true, left))
+            EXPECT_FALSE(d.kind == KeyEventKind::Key && d.ch == 0 && d.scan == ScanMouse) << testing::PrintToString(bytes);
     }
 }
 
@@ -248,8 +345,9 @@ TEST(KeyDecodeTest, AltLettersGiveTheirScanCodes) {
 
 // Bytes that may be the start of a longer sequence wait, and then decide.
 TEST(KeyDecodeTest, UnfinishedSequencesWaitForMoreBytes) {
-    const char* const starts[] = {"\x1b", "\x1b[", "\x1bO", "\x1b[1;", "\x1b[20;3", "\x1b\x1b", "\x1b\x1b[1", "\xc3",
-                                  "\xe2\x82"};
+    const char* const starts[] = {"\x1b",         "\x1b[",       "\x1bO",       "\x1b[1;",    "\x1b[20;3",
+                                  "\x1b\x1b",      "\x1b\x1b[1",   "\xc3",        "\xe2\x82",    "\x1b[<",
+                                  "\x1b[<0;10;5", "\x1b[<64;1;", "\x1b[M",       "\x1b[M !",   "\x1b[<0"};
     for (const char* start : starts) {
         int left = -1;
         EXPECT_TRUE(DecodeAll(start, false, left).empty()) << start;
@@ -258,6 +356,33 @@ TEST(KeyDecodeTest, UnfinishedSequencesWaitForMoreBytes) {
     int left = -1;
     EXPECT_EQ(DecodeAll("ab\x1b", false, left), (std::vector<Decoded>{Char('a'), Char('b')}));
     EXPECT_EQ(left, 1);
+}
+
+// What is left of a cut sequence ends at its final byte, or at a byte that cannot
+// belong to it, which is left for the decoder.
+TEST(KeyDecodeTest, TheTailOfACutSequenceEndsAtItsFinalByte) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        int used;
+        bool ended;
+    } cases[] = {
+        {"the rest of a mouse report, then a key", "0;5Mx", 4, true},
+        {"a release's final byte", "7;9mx", 4, true},
+        {"parameters only so far", "123;45", 6, false},
+        {"intermediates and a final", "1 q", 3, true},
+        {"a control byte ends it", "12\rx", 2, true},
+        {"Esc ends it", "1\x1b[A", 1, true},
+        {"a UTF-8 byte ends it", "1\xc3\xa9", 1, true},
+        {"a final byte at once", "Ax", 1, true},
+    };
+    for (const auto& c : cases) {
+        bool ended = !c.ended;
+        EXPECT_EQ(SequenceTail(reinterpret_cast<const uint8_t*>(c.bytes.data()), static_cast<int>(c.bytes.size()), ended),
+                  c.used)
+            << c.what;
+        EXPECT_EQ(ended, c.ended) << c.what;
+    }
 }
 
 // Every byte string decodes into events that use it all, whatever it holds.
@@ -269,7 +394,7 @@ TEST(KeyDecodeTest, AnyBytesAreUsedUp) {
         for (int k = 0; k < len; ++k) {
             seed = seed * 1103515245 + 12345;
             const uint8_t pick = static_cast<uint8_t>(seed >> 16);
-            const char pool[] = "\x1b[O;~1235Pu\x7f\xc3\xa9zA";
+            const char pool[] = "\x1b[O;~1235Pu\x7f\xc3\xa9zA<Mm";
             bytes += (pick & 1) ? pool[(pick >> 1) % (sizeof pool - 1)] : static_cast<char>(pick);
         }
         int left = -1;

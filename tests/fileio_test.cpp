@@ -1,0 +1,228 @@
+// File access: the error numbers of missing files and folders, the bounds of what is
+// read, the safe save (a killed run, symbolic links, long names) and how a name given
+// on the command line is matched.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "files/bin.h"
+#include "files/fileio.h"
+#include "files/pdt.h"
+#include "model/params.h"
+#include "tests/files_support.h"
+#include "tests/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The entries of a folder.
+long Entries(const std::string& dir) { return std::distance(fs::directory_iterator(dir), fs::directory_iterator()); }
+
+// ---- Error numbers -------------------------------------------------------------------
+
+TEST(FileErrors, AMissingFolderIsPathNotFoundAndAMissingFileFileNotFound) {
+    InTempDir dir;
+    WriteBytes("plain", "x");
+    const struct {
+        const char* what;
+        void (*action)();
+        int code;
+    } cases[] = {
+        {"reading a missing file", [] { ReadProblemFrom("missing.pdt"); }, 2},
+        {"reading in a missing folder", [] { ReadProblemFrom("Q/R.pdt"); }, 3},
+        {"reading below a file", [] { ReadProblemFrom("plain/R.pdt"); }, 3},
+        {"saving into a missing folder", [] { SaveWholeFile("Q/R.pdt", Bytes{1}); }, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(c.action(), ::testing::ExitedWithCode(c.code), "Runtime error " + std::to_string(c.code));
+    }
+}
+
+TEST(FileErrors, SavingUnderANameTypedWithAMissingFolderIsError3) {
+    Session s;
+    // The example's name "$quadr$" deleted, then the new one typed.
+    s.Send({Keys::Alt('d'), Keys::Alt('f'), Keys::Del, Keys::Del, Keys::Del, Keys::Del, Keys::Del, Keys::Del, Keys::Del});
+    s.Type("Q/R").Press(Keys::Enter).Press(Keys::Alt('s'));
+    EXPECT_EQ(s.ExitCode(), 3);
+    EXPECT_EQ(s.Console(), "Runtime error 3: cannot create Q/R.pdt: No such file or directory");
+}
+
+// ---- Bounded reads -------------------------------------------------------------------
+
+TEST(BoundedReads, OnlyRegularFilesWithinTheBoundAreRead) {
+    InTempDir dir;
+    ASSERT_EQ(mkfifo("fifo.pdt", 0600), 0);
+    fs::create_symlink("/dev/zero", "zero.pdt");
+    fs::create_directory("folder.pdt");
+    // Sparse files: as long as they say, without taking the disk.
+    WriteBytes("huge.pdt", "");
+    fs::resize_file("huge.pdt", 2'000'000'000);
+    WriteBytes("over.pdt", "");
+    fs::resize_file("over.pdt", MaxPdtFileSize + 1);
+    WriteBytes("over.BIN", "");
+    fs::resize_file("over.BIN", MaxBinFileSize + 1);
+    const struct {
+        const char* name;
+        int code;
+        std::string says;
+    } cases[] = {
+        {"fifo.pdt", 5, "cannot open fifo.pdt: not a regular file"},
+        {"zero.pdt", 5, "cannot open zero.pdt: not a regular file"},
+        {"folder.pdt", 5, "cannot open folder.pdt: not a regular file"},
+        {"huge.pdt", 100, "cannot read huge.pdt: the file is larger than 1048576 bytes"},
+        {"over.pdt", 100, "cannot read over.pdt: the file is larger than 1048576 bytes"},
+        {"over.BIN", 100, "cannot read over.BIN: the file is larger than 1572916 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The alarm ends a read that hangs or never ends instead of the whole test.
+        auto read = [&c] {
+            alarm(20);
+            if (HasExtension(c.name, ".BIN")) ReadBinFrom(c.name);
+            else ReadProblemFrom(c.name);
+        };
+        EXPECT_EXIT(read(), ::testing::ExitedWithCode(c.code), "Runtime error " + std::to_string(c.code) + ": " + c.says);
+    }
+    // A file of exactly the bound is read (blank lines: an empty problem).
+    WriteBytes("edge.pdt", std::string(MaxPdtFileSize, ' '));
+    ClearBoard();
+    ReadProblemFrom("edge.pdt");
+    EXPECT_EQ(ShapeBox.squareCount, 0);
+}
+
+TEST(BoundedReads, LoadingAHugeFileEndsAtOnceWithReadError100) {
+    Session s;
+    s.WriteFile("huge.pdt", "");
+    fs::resize_file(s.Dir() + "/huge.pdt", 2'000'000'000);
+    s.Send({Keys::Alt('l'), Keys::Enter});
+    EXPECT_EQ(s.ExitCode(), 100);
+    EXPECT_EQ(s.Console(), "Runtime error 100: cannot read huge.pdt: the file is larger than 1048576 bytes");
+}
+
+// ---- The safe save ---------------------------------------------------------------------
+
+TEST(SafeSave, AKilledRunLeavesNoTemporaryFile) {
+    InTempDir dir;
+    WriteBytes("out.ASC", "old");
+    auto killedWhileWriting = [] {
+        SaveFile file = BeginSave("out.ASC");
+        SaveBytes(file, Bytes(100000, 'x'));
+        raise(SIGKILL);
+    };
+    EXPECT_EXIT(killedWhileWriting(), ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(Entries("."), 1);
+    EXPECT_EQ(ReadBytes("out.ASC"), "old");
+}
+
+TEST(SafeSave, ANameThatIsASymbolicLinkIsSavedIntoTheFileItPointsTo) {
+    constexpr fs::perms ReadWriteRead = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // link, what it points to ("@" the folder)
+        const char* saved;                                       // the name saved
+        const char* written;                                     // the file that gets the bytes
+        bool made;                                               // ... and is made by the save
+    } cases[] = {
+        {"a link beside its file", {{"l.pdt", "t.pdt"}}, "l.pdt", "t.pdt", false},
+        {"a link into another folder", {{"l.pdt", "sub/t.pdt"}}, "l.pdt", "sub/t.pdt", false},
+        {"a relative link inside a folder", {{"sub/l.pdt", "t.pdt"}}, "sub/l.pdt", "sub/t.pdt", false},
+        {"a link to an absolute name", {{"l.pdt", "@/sub/t.pdt"}}, "l.pdt", "sub/t.pdt", false},
+        {"a chain of links", {{"l.pdt", "m.pdt"}, {"m.pdt", "sub/t.pdt"}}, "l.pdt", "sub/t.pdt", false},
+        {"a link to a file not yet there", {{"l.pdt", "sub/new.pdt"}}, "l.pdt", "sub/new.pdt", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InTempDir dir;
+        fs::create_directory("sub");
+        for (const char* file : {"t.pdt", "sub/t.pdt"}) {
+            WriteBytes(file, "old");
+            fs::permissions(file, ReadWriteRead);
+        }
+        for (const auto& [link, to] : c.links)
+            fs::create_symlink(to[0] == '@' ? fs::current_path().string() + to.substr(1) : to, link);
+        SaveWholeFile(c.saved, Bytes{'n', 'e', 'w'});
+        EXPECT_EQ(ReadBytes(c.written), "new");
+        for (const auto& [link, to] : c.links) EXPECT_TRUE(fs::is_symlink(link)) << link;
+        if (!c.made) {
+            EXPECT_EQ(fs::status(c.written).permissions(), ReadWriteRead);
+        }
+        // Nothing else is left: the two files, the folder, the links and a new file.
+        EXPECT_EQ(Entries(".") + Entries("sub"), 3 + static_cast<long>(c.links.size()) + (c.made ? 1 : 0));
+    }
+}
+
+TEST(SafeSave, LinksInACircleAreError3) {
+    InTempDir dir;
+    fs::create_symlink("b.pdt", "a.pdt");
+    fs::create_symlink("a.pdt", "b.pdt");
+    EXPECT_EXIT(SaveWholeFile("a.pdt", Bytes{1}), ::testing::ExitedWithCode(3), "Runtime error 3: cannot create");
+}
+
+TEST(SafeSave, ThroughALinkAsTheUserSavesIt) {
+    Session s;
+    fs::create_directory(s.Dir() + "/real");
+    s.WriteFile("real/shape.pdt", "old\r\n.....\r\n");
+    fs::create_symlink("real/shape.pdt", s.Dir() + "/link.pdt");
+    s.Send({Keys::Alt('l'), Keys::Enter, Keys::Alt('c')});
+    s.Type("new").Press(Keys::Enter).Press(Keys::Alt('s'));
+    ASSERT_FALSE(s.Exited()) << s.Console();
+    EXPECT_TRUE(fs::is_symlink(s.Dir() + "/link.pdt"));
+    EXPECT_EQ(s.ReadFile("real/shape.pdt").substr(0, 8), "newold\r\n");
+    EXPECT_EQ(Entries(s.Dir()), 2);
+    EXPECT_EQ(Entries(s.Dir() + "/real"), 1);
+}
+
+TEST(SafeSave, APickedNameOfUpTo255BytesCanBeSaved) {
+    for (const size_t length : {250u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'n') + ".pdt";
+        Session s;
+        s.WriteFile(name, "old\r\n.....\r\n");
+        s.Send({Keys::Alt('l'), Keys::Enter, Keys::Alt('c')});
+        s.Type("new").Press(Keys::Enter).Press(Keys::Alt('s'));
+        ASSERT_FALSE(s.Exited()) << s.Console();
+        EXPECT_EQ(s.ReadFile(name).substr(0, 8), "newold\r\n");
+        EXPECT_EQ(Entries(s.Dir()), 1);
+    }
+}
+
+// ---- Names given on the command line ----------------------------------------------------
+
+// The last line of quadr-solve run in the folder on the name.
+std::string SolveLastLine(const std::string& dir, const std::string& name) {
+    const std::string command = "cd '" + dir + "' && '" QUADR_BINARY_DIR "/quadr-solve' '" + name + "' 2>&1";
+    std::FILE* out = popen(command.c_str(), "r");
+    std::string text;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, out) != nullptr) text = buf;
+    pclose(out);
+    return text;
+}
+
+TEST(Names, TheExactNameComesFirstThenOneInAnotherCase) {
+    InTempDir dir;
+    WriteBytes("p.pdt", ".....\r\n");   // one covering
+    WriteBytes("p.PDT", "\r\n");        // an empty shape: none
+    WriteBytes("q.pdt", ".....\r\n");
+    const struct {
+        const char* name;
+        const char* last;
+    } cases[] = {
+        {"p.PDT", "solutions: 0\n"},
+        {"p.pdt", "solutions: 1\n"},
+        {"Q.PDT", "solutions: 1\n"},
+        {"r.pdt", "quadr-solve: r.pdt: cannot be read: Runtime error 2: cannot open r.pdt: No such file or directory\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SolveLastLine(dir.dir, c.name), c.last) << c.name;
+}
+
+}  // namespace
