@@ -39,8 +39,8 @@ ls "$dir/problems" | grep -qv rect.pdt && fail "pages written beside the problem
 # A file that cannot be written is the run-time error of the other outputs.
 "$solve" --example 122 --pdf "$dir/missing/e.pdf" > /dev/null 2> "$dir/err"
 code=$?
-[ $code -eq 2 ] || fail "a missing folder: exit code $code"
-grep -q "Runtime error 2" "$dir/err" || fail "a missing folder: $(cat "$dir/err")"
+[ $code -eq 3 ] || fail "a missing folder: exit code $code"
+grep -q "Runtime error 3" "$dir/err" || fail "a missing folder: $(cat "$dir/err")"
 # An option without its value is a usage error.
 "$solve" --example 122 --svg > /dev/null 2>&1
 [ $? -eq 2 ] || fail "--svg without a file"
