@@ -77,6 +77,10 @@ void PlatformSelectFontBlock(uint8_t spec);
 
 // Keyboard. PlatformReadKey waits for a key (sending pending screen changes first and
 // running the tick meanwhile); PlatformKeyWaiting tells whether one can be read now.
+// Only a busy program (the search) tests for a key, and it acts on nothing but Ctrl-C
+// and Esc: the test drops the keys typed ahead of a waiting Ctrl-C or Esc, and a full
+// queue still takes those two, so that they act at once however much was typed.
+// While the terminal is too small to show the screen no key is read.
 BiosKey PlatformReadKey();
 bool PlatformKeyWaiting();
 

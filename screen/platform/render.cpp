@@ -3,6 +3,7 @@
 #include "screen/platform/render.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "screen/cp437.h"
 
@@ -122,10 +123,39 @@ void ApplyBlockEdges(const ScreenCell* cells, DisplayCell* out) {
     }
 }
 
+// The code page 437 lines that run down through a cell: a blank run between two of
+// them lies inside a frame, not on one of its horizontal lines.
+constexpr uint8_t VerticalLines[] = {0xB3, 0xB4, 0xB5, 0xB6, 0xB9, 0xBA, 0xC3, 0xC5};
+
+// True for a cell that closes a board's background at the side: a square-edge glyph
+// or a vertical frame line.
+bool ClosesBoardRow(uint8_t code) {
+    if (EdgesOf(code) != 0) return true;
+    for (uint8_t line : VerticalLines)
+        if (code == line) return true;
+    return false;
+}
+
+// True when the blank cell i lies in the background of a board: the blanks around it
+// in its row end at square edges, vertical frame lines or the screen's sides, not at
+// text or a horizontal frame line (the spaces around a frame's title, a text row).
+bool InBoardBackground(const ScreenCell* cells, const DisplayCell* out, int i) {
+    const int rowStart = i - i % ScreenCols;
+    int left = i - 1;
+    while (left >= rowStart && IsBlank(out[left].glyph)) --left;
+    if (left >= rowStart && !ClosesBoardRow(cells[left].ch)) return false;
+    int right = i + 1;
+    while (right < rowStart + ScreenCols && IsBlank(out[right].glyph)) ++right;
+    return right == rowStart + ScreenCols || ClosesBoardRow(cells[right].ch);
+}
+
 // Draws the square-edge glyphs with underline: left and right edges as eighth
-// blocks, bottom edges as underline, top edges as underline of the cell above
-// (a blank cell there takes the edge's colour) unless that cell shows a bottom
-// edge already.
+// blocks, bottom edges as underline, top edges as underline of the cell above. A top
+// edge is drawn only into a blank cell of the same board (never into text, a frame
+// line or a side edge), in the colour of its square; where it cannot be drawn it is
+// left out. A cell above that shows its own bottom edge draws the line between the
+// two squares once, in its own colour: a cell has one colour for its glyph and its
+// underline, and its glyph may be a side edge of its own square.
 void ApplyUnderlineEdges(const ScreenCell* cells, DisplayCell* out) {
     for (int i = 0; i < ScreenCellCount; ++i) {
         const uint8_t edges = EdgesOf(cells[i].ch);
@@ -136,11 +166,12 @@ void ApplyUnderlineEdges(const ScreenCell* cells, DisplayCell* out) {
     }
     for (int i = ScreenCols; i < ScreenCellCount; ++i) {
         if ((EdgesOf(cells[i].ch) & EdgeTop) == 0) continue;
-        const int above = i - ScreenCols;
-        if ((EdgesOf(cells[above].ch) & EdgeBottom) != 0) continue;
-        DisplayCell& cell = out[above];
-        if (IsBlank(cell.glyph) && (cell.style & StyleUnderline) == 0) cell.fg = out[i].fg;
-        cell.style |= StyleUnderline;
+        const DisplayCell& square = out[i];
+        DisplayCell& above = out[i - ScreenCols];
+        if ((EdgesOf(cells[i - ScreenCols].ch) & EdgeBottom) != 0 || !IsBlank(above.glyph)) continue;
+        if (!InBoardBackground(cells, out, i - ScreenCols)) continue;
+        above.fg = square.fg;
+        above.style |= StyleUnderline;
     }
 }
 
@@ -204,7 +235,26 @@ void AddColour(SgrParams& sgr, ColourMode mode, bool background, uint8_t colour)
     }
 }
 
+// True when text is set and equal to one of the names.
+bool Names(const char* text, std::initializer_list<const char*> names) {
+    if (text == nullptr) return false;
+    for (const char* name : names)
+        if (std::strcmp(text, name) == 0) return true;
+    return false;
+}
+
 }  // namespace
+
+// QUADR_COLORS first, then the terminal type, then COLORTERM.
+ColourMode ChooseColourMode(const char* term, const char* colorterm, const char* choice) {
+    const bool linuxConsole = Names(term, {"linux"});
+    if (Names(choice, {"16"})) return linuxConsole ? ColourMode::LinuxConsole : ColourMode::Basic16;
+    if (Names(choice, {"256"})) return ColourMode::Indexed256;
+    if (Names(choice, {"24bit"})) return ColourMode::TrueColour;
+    if (linuxConsole) return ColourMode::LinuxConsole;
+    if (Names(colorterm, {"truecolor", "24bit"})) return ColourMode::TrueColour;
+    return ColourMode::Indexed256;
+}
 
 // Plain glyphs and colours first, then the square-edge glyphs by the chosen mapping.
 void ComposeDisplay(const ScreenCell* cells, bool programFont, GlyphMapping mapping, DisplayCell* out) {
@@ -231,6 +281,9 @@ void AppendBytes(OutBuffer& out, const char* bytes, int count) {
 
 // Appends a NUL-terminated text.
 void AppendText(OutBuffer& out, const char* text) { AppendBytes(out, text, static_cast<int>(std::strlen(text))); }
+
+// At most 25 rows, as many as the terminal has.
+int PictureRows(const TerminalView& view) { return view.termRows < ScreenRows ? view.termRows : ScreenRows; }
 
 // Nothing shown, pen and cursor unknown.
 void InvalidateView(TerminalView& view) {
@@ -287,7 +340,8 @@ void ChangePen(TerminalView& view, const DisplayCell& cell, OutBuffer& out) {
 
 // Row by row, the cells that differ from what is shown.
 void RenderChanges(TerminalView& view, const DisplayCell* next, OutBuffer& out) {
-    for (int row = 0; row < ScreenRows; ++row) {
+    const int rows = PictureRows(view);
+    for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < ScreenCols; ++col) {
             const int i = row * ScreenCols + col;
             const DisplayCell& cell = next[i];

@@ -33,6 +33,12 @@ enum class ColourMode : uint8_t {
     TrueColour,    // SGR 38;2 / 48;2 with the VGA palette's RGB values
 };
 
+// The colour form for a terminal: QUADR_COLORS ("16", "256" or "24bit") when it names
+// one, else the Linux console's own form for TERM=linux, else the exact VGA colours
+// where COLORTERM says the terminal takes them ("truecolor", "24bit"), else 256
+// colours. Any argument may be null (the variable is not set).
+ColourMode ChooseColourMode(const char* term, const char* colorterm, const char* choice);
+
 // Style bits of a displayed cell.
 constexpr uint8_t StyleUnderline = 1;
 constexpr uint8_t StyleBlink = 2;
@@ -87,12 +93,17 @@ struct TerminalView {
     ColourMode colours;
 };
 
+// The rows of the picture a terminal shows: all 25, or the first 24 in a terminal of
+// 24 rows (row 25 holds only the bottom frame line of the main screen).
+int PictureRows(const TerminalView& view);
+
 // Forgets what the terminal shows, as after clearing it: the next RenderChanges
 // sends every cell and sets the colours first.
 void InvalidateView(TerminalView& view);
 
 // Appends the output that makes the terminal show next, sending only the cells
-// that differ from what it shows; then view.shown equals next.
+// that differ from what it shows (in the rows of PictureRows); then view.shown
+// equals next in those rows.
 void RenderChanges(TerminalView& view, const DisplayCell* next, OutBuffer& out);
 
 // Appends a cursor move to 0-based terminal (col, row) unless it is already there.

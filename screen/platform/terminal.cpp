@@ -46,14 +46,15 @@ constexpr int64_t LongSequenceWaitNs = 300 * NsPerMs;
 constexpr int ShortSequenceLength = 2;
 // How long start-up waits for the terminal to answer the identification query.
 constexpr int64_t IdentifyWaitNs = 150 * NsPerMs;
-// The number by which xterm identifies itself in its secondary device attributes.
-constexpr int XtermIdentity = 41;
 
 // At most one bell in this time, however many tones are asked for.
 constexpr int64_t BellIntervalNs = 250 * NsPerMs;
 
 constexpr int InputBufferSize = 512;
 constexpr int KeyQueueSize = 64;
+// The keys that stop a search: Ctrl-C at once, Esc after the next covering.
+constexpr uint8_t CtrlCKey = 0x03;
+constexpr uint8_t EscKey = 0x1B;
 
 // The PC's cursor shape at start: scan lines 13 to 14 of the cell.
 constexpr uint16_t DefaultCursorShape = 0x0D0E;
@@ -65,32 +66,68 @@ constexpr int BlockCursorLines = 8;
 constexpr int CursorStyleBlinkingBlock = 1;
 constexpr int CursorStyleBlinkingUnderline = 3;
 
+// The smallest terminal the picture fits: row 25 holds only the bottom frame line,
+// which a terminal of 24 rows leaves out.
 constexpr int MinimumCols = ScreenCols;
-constexpr int MinimumRows = ScreenRows;
+constexpr int MinimumRows = ScreenRows - 1;
 
-// Escape sequences that take the terminal over and give it back: the alternate
-// screen, a hidden cursor, no automatic wrap at the right margin, and xterm's Alt
-// keys sent as ESC and the key rather than as an 8-bit character.
-constexpr const char* EnterSequence = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1036h";
-constexpr const char* EnterKeysSequence = "\x1b[>4;1m";  // Ctrl-Enter reported apart from Enter
-constexpr const char* LeaveSequence = "\x1b[0m\x1b[?7h\x1b[?25h";
-constexpr const char* LeaveCursorSequence = "\x1b[0 q\x1b[>4m";
-constexpr const char* LeaveScreenSequence = "\x1b[?1036l\x1b[?1049l";
+// The terminals told apart by the first number of their secondary device
+// attributes, for the modes that only they take.
+enum class TerminalKind : uint8_t { Other, Xterm, Tmux, LinuxConsole };
+struct KnownTerminal {
+    int identity;
+    TerminalKind kind;
+};
+constexpr KnownTerminal KnownTerminals[] = {
+    {41, TerminalKind::Xterm},
+    {84, TerminalKind::Tmux},
+};
+
+// Which terminals a mode is sent to.
+enum class ModeAudience : uint8_t {
+    Every,
+    NotLinuxConsole,  // the Linux console has no cursor styles
+    Xterm,            // xterm alone knows it; others ignore it, or log it as unknown
+    XtermAndTmux,     // xterm and tmux (its extended-keys) know it
+    Mouse,            // mouse reports, unless QUADR_MOUSE=0 or on the Linux console
+};
+
+// A mode set when the terminal is taken over and undone when it is given back: the
+// one list of what the program changes in the terminal. Modes are set in the order
+// of the list and undone in the reverse order, after the colours are reset.
+struct TerminalMode {
+    const char* set;    // empty when the flush sets it as needed
+    const char* reset;
+    ModeAudience audience;
+};
+// clang-format off
+constexpr TerminalMode TerminalModes[] = {
+    {"\x1b[?1049h", "\x1b[?1049l", ModeAudience::Every},          // the alternate screen
+    {"\x1b[?25l",   "\x1b[?25h",   ModeAudience::Every},          // the cursor hidden
+    {"\x1b[?7l",    "\x1b[?7h",    ModeAudience::Every},          // no automatic wrap at the right margin
+    {"",            "\x1b[0 q",    ModeAudience::NotLinuxConsole},// the cursor style of the flush
+    {"\x1b[?1036h", "\x1b[?1036l", ModeAudience::Xterm},          // Alt keys sent as ESC and the key
+    {"\x1b[>4;1m",  "\x1b[>4m",    ModeAudience::XtermAndTmux},   // Ctrl-Enter reported apart from Enter
+    // Mouse reports while a button is held (1002), in the SGR form (1006): off first
+    // on every way out, so that the shell behind gets no reports.
+    {"\x1b[?1002h\x1b[?1006h", "\x1b[?1006l\x1b[?1002l", ModeAudience::Mouse},
+};
+// clang-format on
+constexpr const char* ResetColours = "\x1b[0m";
+constexpr int ModeSequenceSize = 256;
+
 constexpr const char* ClearSequence = "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
 constexpr const char* IdentifyQuery = "\x1b[>c\x1b[c";  // secondary, then primary attributes
-// Mouse reports while a button is held (1002), in the SGR form (1006); switched on
-// with the rest on entry and off on every way out, so that the shell behind gets no
-// reports. QUADR_MOUSE=0 leaves them off.
-constexpr const char* MouseOnSequence = "\x1b[?1002h\x1b[?1006h";
-constexpr char MouseOffSequence[] = "\x1b[?1006l\x1b[?1002l";
 
 // The layer's state.
 struct TerminalState {
     bool active;       // the terminal is taken over
     bool supported;    // PlatformInit found a terminal that can show the program
-    bool linuxConsole; // TERM=linux: no cursor styles, no key reporting modes
+    TerminalKind kind;
     bool inputClosed;  // end of input or hang-up seen
     bool mouse;        // mouse reports asked for while the terminal is taken over
+    char enterModes[ModeSequenceSize];  // the modes of TerminalModes this terminal gets
+    char leaveModes[ModeSequenceSize];  // and what undoes them
     termios saved;
     GlyphMapping glyphs;
     ColourMode colours;
@@ -138,8 +175,15 @@ volatile sig_atomic_t BreakSignal = 0;
 volatile sig_atomic_t ResizeSignal = 0;
 volatile sig_atomic_t StopSignal = 0;
 volatile sig_atomic_t ContinueSignal = 0;
+// The signal that ends the program at the next service call, 0 for none.
+volatile sig_atomic_t EndSignal = 0;
 
-// Fatal signals whose handler gives the terminal back before the process dies.
+// Signals that end the process: the next service call ends the program the orderly
+// way (the break handler), and the process then dies of the signal as it would have.
+constexpr int EndSignals[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU};
+
+// Faults, which cannot wait for a service call: their handler gives the terminal
+// back at once before the process dies.
 constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int FatalSignalCount = sizeof FatalSignals / sizeof FatalSignals[0];
 struct sigaction PreviousFatalActions[FatalSignalCount];
@@ -194,9 +238,23 @@ void WriteOut() {
     State.out.length = 0;
 }
 
+// Gives the terminal back as it was before EnterTerminal; output not yet sent is
+// dropped. Safe in a signal handler (write, poll and tcsetattr are).
+void LeaveTerminal() {
+    State.out.length = 0;
+    WriteAll(OutputFd, State.leaveModes, std::strlen(State.leaveModes));
+    tcsetattr(InputFd, TCSADRAIN, &State.saved);
+}
+
 // Signal handler for SIGTERM, SIGHUP and SIGINT: a break at the next service call.
 void OnBreakSignal(int) {
     BreakSignal = 1;
+    Attention = 1;
+}
+
+// Signal handler for the signals of EndSignals.
+void OnEndSignal(int sig) {
+    EndSignal = sig;
     Attention = 1;
 }
 
@@ -218,22 +276,29 @@ void OnContinueSignal(int) {
     Attention = 1;
 }
 
-// Signal handler for fatal signals: gives the terminal back (write and tcsetattr
-// are safe in a signal handler), then lets the previous action have the signal.
+// Signal handler for fatal signals: gives the terminal back, then lets the previous
+// action have the signal.
 void OnFatalSignal(int sig) {
     if (State.active) {
-        static const char restore[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1036l\x1b[?1049l";
-        static const char restoreModes[] = "\x1b[0 q\x1b[>4m";
-        ssize_t ignored = 0;
-        if (State.mouse) ignored = write(OutputFd, MouseOffSequence, sizeof MouseOffSequence - 1);
-        ignored = write(OutputFd, restore, sizeof restore - 1);
-        if (!State.linuxConsole) ignored = write(OutputFd, restoreModes, sizeof restoreModes - 1);
-        (void)ignored;
-        tcsetattr(InputFd, TCSADRAIN, &State.saved);
+        LeaveTerminal();
         State.active = false;
     }
     for (int k = 0; k < FatalSignalCount; ++k)
         if (FatalSignals[k] == sig) sigaction(sig, &PreviousFatalActions[k], nullptr);
+    raise(sig);
+}
+
+// The last exit handler: when a signal of EndSignals ended the program, the process
+// dies of it, so that its parent sees the signal's usual status.
+void DieOfEndSignal() {
+    const int sig = EndSignal;
+    if (sig == 0) return;
+    std::fflush(nullptr);
+    signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
     raise(sig);
 }
 
@@ -246,7 +311,8 @@ void SetSignal(int sig, void (*handler)(int)) {
     sigaction(sig, &action, nullptr);
 }
 
-// Installs the layer's signal handlers.
+// Installs the layer's signal handlers. A signal of EndSignals that the program was
+// started with ignored stays ignored.
 void InstallSignals() {
     SetSignal(SIGTERM, OnBreakSignal);
     SetSignal(SIGHUP, OnBreakSignal);
@@ -254,6 +320,11 @@ void InstallSignals() {
     SetSignal(SIGWINCH, OnResizeSignal);
     SetSignal(SIGTSTP, OnStopSignal);
     SetSignal(SIGCONT, OnContinueSignal);
+    for (int sig : EndSignals) {
+        struct sigaction previous;
+        if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) SetSignal(sig, OnEndSignal);
+    }
+    std::atexit(DieOfEndSignal);
     for (int k = 0; k < FatalSignalCount; ++k) {
         struct sigaction action;
         std::memset(&action, 0, sizeof action);
@@ -261,6 +332,37 @@ void InstallSignals() {
         sigemptyset(&action.sa_mask);
         sigaction(FatalSignals[k], &action, &PreviousFatalActions[k]);
     }
+}
+
+// True when this kind of terminal is sent a mode for the audience.
+bool TakesMode(ModeAudience audience) {
+    const TerminalKind kind = State.kind;
+    switch (audience) {
+    case ModeAudience::Every: return true;
+    case ModeAudience::NotLinuxConsole: return kind != TerminalKind::LinuxConsole;
+    case ModeAudience::Xterm: return kind == TerminalKind::Xterm;
+    case ModeAudience::XtermAndTmux: return kind == TerminalKind::Xterm || kind == TerminalKind::Tmux;
+    case ModeAudience::Mouse: return State.mouse;
+    }
+    return false;
+}
+
+// Appends text to a mode sequence of ModeSequenceSize bytes.
+void AppendMode(char* sequence, const char* text) {
+    std::strncat(sequence, text, ModeSequenceSize - 1 - std::strlen(sequence));
+}
+
+// Collects the modes of TerminalModes that this kind of terminal takes, and the
+// sequence that resets the colours and undoes the modes in the reverse order.
+void ChooseModes() {
+    State.enterModes[0] = '\0';
+    State.leaveModes[0] = '\0';
+    AppendMode(State.leaveModes, ResetColours);
+    constexpr int ModeCount = sizeof TerminalModes / sizeof TerminalModes[0];
+    for (int k = 0; k < ModeCount; ++k)
+        if (TakesMode(TerminalModes[k].audience)) AppendMode(State.enterModes, TerminalModes[k].set);
+    for (int k = ModeCount - 1; k >= 0; --k)
+        if (TakesMode(TerminalModes[k].audience)) AppendMode(State.leaveModes, TerminalModes[k].reset);
 }
 
 // Puts the terminal into raw mode: bytes as typed, no echo, no signal keys, no
@@ -277,7 +379,7 @@ void SetRawMode() {
     tcsetattr(InputFd, TCSADRAIN, &raw);
 }
 
-// Appends the one-line notice shown while the terminal is smaller than 80 x 25.
+// Appends the one-line notice shown while the terminal is smaller than 80 x 24.
 void AppendSizeNotice() {
     char text[128];
     const int length = std::snprintf(text, sizeof text, "Please enlarge the terminal to %d x %d (now %d x %d)",
@@ -315,7 +417,7 @@ void UpdateSize() {
     view.termRows = rows;
     State.tooSmall = cols < MinimumCols || rows < MinimumRows;
     view.originCol = State.tooSmall ? 0 : (cols - ScreenCols) / 2;
-    view.originRow = State.tooSmall ? 0 : (rows - ScreenRows) / 2;
+    view.originRow = State.tooSmall ? 0 : (rows - PictureRows(view)) / 2;
     RedrawAll();
 }
 
@@ -344,12 +446,12 @@ void FlushScreen() {
     else
         State.cursorOnTerminal = false;
 
-    const bool visible = ((State.cursorShape >> 8) & CursorHiddenBit) == 0;
+    const bool visible = ((State.cursorShape >> 8) & CursorHiddenBit) == 0 && State.cursorRow <= PictureRows(State.view);
     if (visible) {
         MoveCursor(State.view, State.view.originCol + State.cursorCol - 1, State.view.originRow + State.cursorRow - 1,
                    out);
         const int style = CursorStyleOf(State.cursorShape);
-        if (!State.linuxConsole && style != State.cursorStyle) {
+        if (State.kind != TerminalKind::LinuxConsole && style != State.cursorStyle) {
             AppendText(out, style == CursorStyleBlinkingBlock ? "\x1b[1 q" : "\x1b[3 q");
             State.cursorStyle = style;
         }
@@ -365,23 +467,9 @@ void FlushScreen() {
 // Takes the terminal over (at start and again after the program was stopped).
 void EnterTerminal() {
     SetRawMode();
-    AppendText(State.out, EnterSequence);
-    if (!State.linuxConsole) AppendText(State.out, EnterKeysSequence);
-    if (State.mouse) AppendText(State.out, MouseOnSequence);
+    AppendText(State.out, State.enterModes);
     UpdateSize();
     FlushScreen();
-}
-
-// Gives the terminal back as it was before EnterTerminal.
-void LeaveTerminal() {
-    State.out.length = 0;
-    if (State.mouse) AppendText(State.out, MouseOffSequence);
-    AppendText(State.out, LeaveSequence);
-    if (!State.linuxConsole) AppendText(State.out, LeaveCursorSequence);
-    AppendText(State.out, LeaveScreenSequence);
-    WriteAll(OutputFd, State.out.data, static_cast<size_t>(State.out.length));
-    State.out.length = 0;
-    tcsetattr(InputFd, TCSADRAIN, &State.saved);
 }
 
 // Gives the terminal back and stops the process group, as the shell's Ctrl-Z
@@ -428,7 +516,9 @@ void ServiceSignals() {
             FlushScreen();
         }
     }
-    if (BreakSignal != 0 || State.breakRequested) {
+    // A signal of EndSignals ends the program as a break does; the exit handler
+    // DieOfEndSignal then hands the signal on.
+    if (BreakSignal != 0 || State.breakRequested || EndSignal != 0) {
         BreakSignal = 0;
         State.breakRequested = false;
         CallBreak();
@@ -461,25 +551,62 @@ bool TerminalToScreen(int termCol, int termRow, int& col, int& row) {
     return col >= 1 && col <= ScreenCols && row >= 1 && row <= ScreenRows;
 }
 
+// True for the keys that stop a search, Ctrl-C and Esc.
+bool IsStopKey(BiosKey key) { return key.ch == CtrlCKey || key.ch == EscKey; }
+
+// The queue slot of the entry n places after the first.
+int QueueSlot(int n) { return (State.keyHead + n) % KeyQueueSize; }
+
+// The queued key n places after the first.
+BiosKey& QueuedKey(int n) { return State.keys[QueueSlot(n)]; }
+
+// Puts a key (with its mouse event for ScanMouse) into the queue. A full queue takes
+// no more, but a stop key takes the place of the newest entry that is not one, so
+// that it is never lost.
+void QueueKey(BiosKey key, const MouseEvent& mouse = MouseEvent{}) {
+    if (State.keyCount == KeyQueueSize) {
+        if (!IsStopKey(key)) return;
+        int last = State.keyCount - 1;
+        while (last >= 0 && IsStopKey(QueuedKey(last))) --last;
+        if (last < 0) return;
+        for (int k = last; k + 1 < State.keyCount; ++k) {
+            State.keys[QueueSlot(k)] = State.keys[QueueSlot(k + 1)];
+            State.mice[QueueSlot(k)] = State.mice[QueueSlot(k + 1)];
+        }
+        --State.keyCount;
+    }
+    State.keys[QueueSlot(State.keyCount)] = key;
+    State.mice[QueueSlot(State.keyCount)] = mouse;
+    ++State.keyCount;
+}
+
+// Drops the queued keys ahead of the first stop key. The key test is how a busy
+// program (the search) looks at the keyboard: it reads one key per look and drops
+// all but its stop keys, so the keys typed ahead of a stop key would only be read
+// and dropped one at a time before it; the stop key acts at once instead.
+void DropKeysAheadOfStopKey() {
+    if (State.keyCount == 0 || IsStopKey(QueuedKey(0))) return;
+    for (int k = 1; k < State.keyCount; ++k) {
+        if (!IsStopKey(QueuedKey(k))) continue;
+        State.keyHead = (State.keyHead + k) % KeyQueueSize;
+        State.keyCount -= k;
+        return;
+    }
+}
+
 // Puts a decoded key event into effect: keys and mouse events over the picture into
-// the queue, break and suspend as flags for the next service call.
+// the queue, break and suspend as flags for the next service call. Keys that come
+// while the size notice hides the screen are dropped: the user cannot see what they
+// would do.
 void TakeEvent(const KeyEvent& event) {
     switch (event.kind) {
     case KeyEventKind::Key:
-        if (State.keyCount < KeyQueueSize) {
-            State.keys[(State.keyHead + State.keyCount) % KeyQueueSize] = event.key;
-            ++State.keyCount;
-        }
+        if (!State.tooSmall) QueueKey(event.key);
         break;
     case KeyEventKind::Mouse: {
         MouseEvent mouse = event.mouse;
-        if (!TerminalToScreen(event.mouse.col, event.mouse.row, mouse.col, mouse.row)) break;
-        if (State.keyCount < KeyQueueSize) {
-            const int slot = (State.keyHead + State.keyCount) % KeyQueueSize;
-            State.keys[slot] = BiosKey{0, ScanMouse};
-            State.mice[slot] = mouse;
-            ++State.keyCount;
-        }
+        if (TerminalToScreen(event.mouse.col, event.mouse.row, mouse.col, mouse.row))
+            QueueKey(BiosKey{0, ScanMouse}, mouse);
         break;
     }
     case KeyEventKind::Cut: State.skippingTail = true; break;
@@ -572,9 +699,9 @@ void ServiceTicks() {
     if (State.active) FlushScreen();
 }
 
-// Takes the identifying answers of the terminal out of the input: the secondary
-// attributes tell xterm by its number 41. Returns true once the primary answer
-// (which every terminal gives, and gives last) is there.
+// Takes the identifying answers of the terminal out of the input: the first number
+// of the secondary attributes tells the terminals of KnownTerminals apart. Returns
+// true once the primary answer (which every terminal gives, and gives last) is there.
 bool TakeIdentification() {
     bool primarySeen = false;
     int i = 0;
@@ -592,7 +719,8 @@ bool TakeIdentification() {
                 int number = 0;
                 for (int k = i + 3; k < end && State.input[k] >= '0' && State.input[k] <= '9'; ++k)
                     number = number * 10 + (State.input[k] - '0');
-                if (number == XtermIdentity) State.glyphs = GlyphMapping::Underline;
+                for (const KnownTerminal& known : KnownTerminals)
+                    if (number == known.identity) State.kind = known.kind;
             } else {
                 primarySeen = true;
             }
@@ -625,18 +753,6 @@ void IdentifyTerminal() {
     DecodeInput(false);
 }
 
-// The colour form chosen by QUADR_COLORS, or by the terminal type.
-ColourMode ChooseColours(const char* term) {
-    const char* choice = std::getenv("QUADR_COLORS");
-    const bool linuxConsole = std::strcmp(term, "linux") == 0;
-    if (choice != nullptr) {
-        if (std::strcmp(choice, "16") == 0) return linuxConsole ? ColourMode::LinuxConsole : ColourMode::Basic16;
-        if (std::strcmp(choice, "256") == 0) return ColourMode::Indexed256;
-        if (std::strcmp(choice, "24bit") == 0) return ColourMode::TrueColour;
-    }
-    return linuxConsole ? ColourMode::LinuxConsole : ColourMode::Indexed256;
-}
-
 }  // namespace
 
 // Takes the terminal over when there is one that can show the program.
@@ -648,28 +764,31 @@ bool PlatformInit() {
     if (term == nullptr || term[0] == '\0' || std::strcmp(term, "dumb") == 0) return false;
     if (tcgetattr(InputFd, &State.saved) != 0) return false;
 
-    State.linuxConsole = std::strcmp(term, "linux") == 0;
+    State.kind = std::strcmp(term, "linux") == 0 ? TerminalKind::LinuxConsole : TerminalKind::Other;
     const char* mouseChoice = std::getenv("QUADR_MOUSE");
-    State.mouse = !State.linuxConsole && !(mouseChoice != nullptr && std::strcmp(mouseChoice, "0") == 0);
-    State.colours = ChooseColours(term);
+    State.mouse = State.kind != TerminalKind::LinuxConsole &&
+                  !(mouseChoice != nullptr && std::strcmp(mouseChoice, "0") == 0);
+    State.colours = ChooseColourMode(term, std::getenv("COLORTERM"), std::getenv("QUADR_COLORS"));
     State.view.colours = State.colours;
-    State.glyphs = GlyphMapping::BlockElements;
-    const char* glyphChoice = std::getenv("QUADR_GLYPHS");
-    bool identify = false;
-    if (glyphChoice != nullptr && std::strcmp(glyphChoice, "an") == 0)
-        State.glyphs = GlyphMapping::Underline;
-    else if (glyphChoice != nullptr && std::strcmp(glyphChoice, "bn") == 0)
-        State.glyphs = GlyphMapping::BlockElements;
-    else if (std::getenv("XTERM_VERSION") != nullptr)
-        State.glyphs = GlyphMapping::Underline;
-    else
-        identify = true;
 
     InstallSignals();
     State.supported = true;
     State.active = true;
     SetRawMode();
-    if (identify) IdentifyTerminal();
+    IdentifyTerminal();
+    ChooseModes();
+
+    // The underline outlines for xterm, whose fonts lack the legacy-computing
+    // symbols, also where it runs tmux (XTERM_VERSION is handed down).
+    const char* glyphChoice = std::getenv("QUADR_GLYPHS");
+    if (glyphChoice != nullptr && std::strcmp(glyphChoice, "an") == 0)
+        State.glyphs = GlyphMapping::Underline;
+    else if (glyphChoice != nullptr && std::strcmp(glyphChoice, "bn") == 0)
+        State.glyphs = GlyphMapping::BlockElements;
+    else if (std::getenv("XTERM_VERSION") != nullptr || State.kind == TerminalKind::Xterm)
+        State.glyphs = GlyphMapping::Underline;
+    else
+        State.glyphs = GlyphMapping::BlockElements;
     EnterTerminal();
     return true;
 }
@@ -704,7 +823,7 @@ BiosKey PlatformReadKey() {
         ServiceSignals();
         ServiceTicks();
         ServiceSignals();
-        if (State.keyCount > 0) {
+        if (State.keyCount > 0 && !State.tooSmall) {
             const BiosKey key = State.keys[State.keyHead];
             State.lastMouse = State.mice[State.keyHead];
             State.keyHead = (State.keyHead + 1) % KeyQueueSize;
@@ -727,7 +846,8 @@ bool PlatformKeyWaiting() {
     ServiceTicks();
     if (State.keyCount == 0) PollInput();
     ServiceSignals();
-    return State.keyCount > 0;
+    DropKeysAheadOfStopKey();
+    return State.keyCount > 0 && !State.tooSmall;
 }
 
 // The tick count, running due ticks on every 64th call.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program in an 80 x 25 tmux pane: the main screen with its colours, the
 # menu highlight moved by an arrow key, Alt-X, the exit code, and the terminal
-# given back (alternate screen left, cursor shown).
+# given back (alternate screen left, cursor shown). COLORTERM is left out: the
+# 256-colour form is checked.
 set -euo pipefail
 quadr=$1
 sock="quadr-e2e-$$"
@@ -21,7 +22,7 @@ text_after_sgr() {
 
 cd "$work"
 tm -f /dev/null new-session -d -s t -x 80 -y 25 \
-  "TERM=xterm-256color '$quadr'; echo \$? > '$work/exit'; sleep 60"
+  "env -u COLORTERM TERM=xterm-256color '$quadr'; echo \$? > '$work/exit'; sleep 60"
 tm set-option -t t escape-time 10 >/dev/null
 
 wait_for "QUADRELLO"

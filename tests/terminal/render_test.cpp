@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "screen/cp437.h"
 
@@ -50,7 +51,7 @@ struct Terminal {
         view.termCols = cols;
         view.termRows = rows;
         view.originCol = (cols - ScreenCols) / 2;
-        view.originRow = (rows - ScreenRows) / 2;
+        view.originRow = (rows - PictureRows(view)) / 2;
         view.colours = colours;
         InvalidateView(view);
         Render(shown);
@@ -243,18 +244,50 @@ TEST(ComposeTest, UnderlineMapping) {
     EXPECT_FALSE(Underlined(composed->At(9, 9)));
 }
 
-// The underline mapping: text above a top edge keeps its colour; a cell above that
-// shows a bottom edge already is left alone.
-TEST(ComposeTest, UnderlineMappingAboveCells) {
-    Screen screen;
-    screen.Put(10, 9, {'T', 0xC7}, ScreenAttr);
-    screen.Put(10, 10, {0xC9, 0xCA}, BoardAttr);
-    auto composed = Compose(screen, true, GlyphMapping::Underline);
-    EXPECT_TRUE(Underlined(composed->At(10, 9)));
-    EXPECT_EQ(composed->At(10, 9).fg, 0x0E);
-    EXPECT_EQ(composed->At(10, 9).glyph, 'T');
-    EXPECT_TRUE(Underlined(composed->At(11, 9)));
-    EXPECT_EQ(composed->At(11, 9).fg, 0x0E);
+// The underline mapping draws a top edge into the cell above only where that cell is
+// blank background of the same board, in the square's colour; never into text, a
+// frame line or a side edge. A cell above that shows its own bottom edge keeps it, in
+// its own colour.
+TEST(ComposeTest, UnderlineMappingTopEdgeNeighbours) {
+    constexpr uint8_t Palette = 0x7E;      // yellow on light grey
+    constexpr uint8_t Highlighted = 0x71;  // blue on light grey
+    constexpr uint8_t Free = 0x20;         // black on green
+    constexpr uint8_t Window = 0x71;       // a dialog's frame
+    struct Cell {
+        int col;
+        uint8_t code, attr;
+    };
+    const struct {
+        const char* name;
+        std::vector<Cell> row9;  // what row 9 holds around column 10 (blank elsewhere)
+        uint8_t squareAttr;      // the square below (10, 9): a top edge only (C6h)
+        bool underlined;         // what (10, 9) shows
+        uint8_t fg;
+    } cases[] = {
+        {"board background between frame lines", {{5, 0xB3, ScreenAttr}, {20, 0xB3, ScreenAttr}}, BoardAttr, true, 0x0A},
+        {"board background beside side edges", {{9, 0xCF, BoardAttr}, {11, 0xD0, BoardAttr}}, BoardAttr, true, 0x0A},
+        {"board background up to the screen's sides", {}, Free, true, 0x00},
+        {"text", {{10, 'T', ScreenAttr}}, BoardAttr, false, 0x0E},
+        {"a space between words", {{9, 'a', ScreenAttr}, {11, 'b', ScreenAttr}}, BoardAttr, false, 0x0E},
+        {"a space beside a frame's title", {{9, 0xC4, ScreenAttr}, {11, 'Q', ScreenAttr}}, BoardAttr, false, 0x0E},
+        {"a space between a frame line and a side edge", {{8, 0xC4, ScreenAttr}, {11, 0xD0, BoardAttr}}, BoardAttr, false, 0x0E},
+        {"a horizontal frame line", {{10, 0xC4, ScreenAttr}}, BoardAttr, false, 0x0E},
+        {"a window's corner", {{10, 0xD9, Window}}, Palette, false, 0x01},
+        {"a side edge above", {{10, 0xCF, ScreenAttr}}, BoardAttr, false, 0x0E},
+        {"a bottom edge above in the same colour", {{10, 0xC7, BoardAttr}}, BoardAttr, true, 0x0A},
+        {"a bottom edge above in another colour", {{10, 0xC7, Palette}}, Highlighted, true, 0x0E},
+        {"a bottom edge above on another background", {{10, 0xC7, BoardAttr}}, Free, true, 0x0A},
+        {"a side and bottom edge above in another colour", {{10, 0xCB, Palette}}, Highlighted, true, 0x0E},
+        {"a top and bottom edge above in another colour", {{10, 0xC8, Highlighted}}, Palette, true, 0x01},
+    };
+    for (const auto& c : cases) {
+        Screen screen(Blank, ScreenAttr);
+        for (const Cell& cell : c.row9) screen.At(cell.col, 9) = ScreenCell{cell.code, cell.attr};
+        screen.At(10, 10) = ScreenCell{0xC6, c.squareAttr};
+        const DisplayCell above = Compose(screen, true, GlyphMapping::Underline)->At(10, 9);
+        EXPECT_EQ(Underlined(above), c.underlined) << c.name;
+        EXPECT_EQ(above.fg, c.fg) << c.name;
+    }
 }
 
 // Colours in the four forms: yellow on brown stays yellow on brown.
@@ -330,6 +363,20 @@ TEST(RenderTest, CentredInLargerTerminal) {
     screen.At(1, 1) = ScreenCell{'a', 0x07};
     screen.At(80, 25) = ScreenCell{'z', 0x07};
     EXPECT_EQ(terminal.Render(screen), "\x1b[4;11Ha\x1b[28;90Hz");
+}
+
+// A terminal of 24 rows shows picture rows 1 to 24 from its top row; row 25 (the
+// bottom frame line of the main screen) is left out.
+TEST(RenderTest, TwentyFourRowTerminal) {
+    Screen screen;
+    Terminal terminal(ColourMode::Indexed256, screen, 80, 24);
+    screen.At(1, 1) = ScreenCell{'a', 0x07};
+    screen.At(80, 24) = ScreenCell{'y', 0x07};
+    screen.At(1, 25) = ScreenCell{'z', 0x07};
+    EXPECT_EQ(terminal.Render(screen), "\x1b[1;1Ha\x1b[24;80Hy");
+    Terminal wide(ColourMode::Indexed256, screen, 100, 24);
+    screen.At(2, 1) = ScreenCell{'b', 0x07};
+    EXPECT_EQ(wide.Render(screen), "\x1b[1;12Hb");
 }
 
 // The first render after an invalidation resets the pen and sends every cell.

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -50,10 +51,38 @@ void ChildBreak() {
     PlatformExit(255, "broken");
 }
 
+// Bytes waiting on the child's terminal input, not yet read.
+int InputWaiting() {
+    int n = 0;
+    return ioctl(STDIN_FILENO, FIONREAD, &n) == 0 ? n : 0;
+}
+
+// The child as a busy program that looks at the keyboard once per tick, as the
+// search does: it first waits until count bytes are typed ahead, then reports the
+// keys it reads; a stop key (Ctrl-C, Esc) ends it with 0, no key left with 3.
+[[noreturn]] void RunBusyChild(int count) {
+    const int64_t guard = NowMs() + GuardMs;
+    while (InputWaiting() < count && NowMs() < guard) usleep(1000);
+    for (;;) {
+        const uint32_t tick = PlatformTickCount();
+        while (PlatformTickCount() == tick) usleep(1000);
+        if (!PlatformKeyWaiting()) {
+            if (InputWaiting() == 0) PlatformExit(3, "drained");
+            continue;
+        }
+        const BiosKey key = PlatformReadKey();
+        const char report[2] = {static_cast<char>(key.ch), static_cast<char>(key.scan)};
+        ssize_t ignored = write(KeyPipe, report, 2);
+        (void)ignored;
+        if (key.ch == 3 || key.ch == 27) PlatformExit(0, "stopped");
+    }
+}
+
 // The child: takes the terminal over, shows a small board, reports every key read
 // as two bytes (ch, scan), a mouse event as the key ScanMouse followed by (column,
 // row) and (action, 0), until Alt-X, then leaves with a console line. '?' leaves
 // the way a run-time error does, with its code and message; '!' makes it crash.
+// With QUADR_TEST_BUSY=N in the environment it is a busy program (RunBusyChild).
 [[noreturn]] void RunChild(bool programFont) {
     for (ScreenCell& c : ScreenMem) c = ScreenCell{' ', 0x6E};
     ScreenMem[0] = ScreenCell{'Q', 0x6E};
@@ -65,6 +94,7 @@ void ChildBreak() {
     PlatformInit();
     if (!PlatformDisplaySupported()) PlatformExit(10, "FOR VGA CARDS ONLY !!!");
     PlatformSetBreakHandler(ChildBreak);
+    if (const char* busy = std::getenv("QUADR_TEST_BUSY")) RunBusyChild(std::atoi(busy));
     for (;;) {
         const BiosKey key = PlatformReadKey();
         const MouseEvent mouse = PlatformMouse();
@@ -105,12 +135,15 @@ struct Child {
         pid = forkpty(&master, nullptr, nullptr, &ws);
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            const rlimit noCore{0, 0};  // the signal tests end children by SIGQUIT and SIGXCPU
+            setrlimit(RLIMIT_CORE, &noCore);
             close(pipeFds[0]);
             KeyPipe = pipeFds[1];
             setenv("TERM", term, 1);
             unsetenv("XTERM_VERSION");
             unsetenv("QUADR_GLYPHS");
             unsetenv("QUADR_COLORS");
+            unsetenv("COLORTERM");
             for (const std::string& e : env) {
                 const size_t eq = e.find('=');
                 if (eq == std::string::npos)
@@ -165,6 +198,25 @@ struct Child {
 
     void Send(const std::string& bytes) { ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
 
+    // Waits until the child has read every byte sent to it.
+    bool WaitUntilRead() {
+        const int fd = open(ptsname(master), O_RDWR | O_NOCTTY);
+        if (fd < 0) return false;
+        const int64_t guard = NowMs() + GuardMs;
+        int n = 1;
+        while (ioctl(fd, FIONREAD, &n) == 0 && n > 0 && NowMs() < guard) Pump(1);
+        close(fd);
+        return n == 0;
+    }
+
+    // Gives the terminal a new size (the child is sent SIGWINCH).
+    void Resize(int cols, int rows) {
+        winsize ws{};
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ASSERT_EQ(ioctl(master, TIOCSWINSZ, &ws), 0);
+    }
+
     // Waits for the child to end, reading what it still sends; returns its exit
     // code, or -1 when it was killed or had to be.
     int Finish() {
@@ -207,10 +259,10 @@ TEST(TerminalPtyTest, StartAndExitSequences) {
     child.Send("\x1bx");
     EXPECT_EQ(child.Finish(), 0);
     const std::string& out = child.output;
-    const size_t enter = out.find("\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1036h");
+    const size_t enter = out.find("\x1b[?1049h\x1b[?25l\x1b[?7l");
     ASSERT_NE(enter, std::string::npos);
     EXPECT_LT(out.find("\x1b[>c"), enter);
-    const std::string leave = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[0 q\x1b[>4m\x1b[?1036l\x1b[?1049l";
+    const std::string leave = "\x1b[0m\x1b[?1006l\x1b[?1002l\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
     const size_t left = out.rfind(leave);
     ASSERT_NE(left, std::string::npos);
     EXPECT_EQ(out.substr(left + leave.size()), "done\r\n");
@@ -263,7 +315,8 @@ TEST(TerminalPtyTest, IdentificationChoosesGlyphs) {
     }
 }
 
-// XTERM_VERSION chooses the underline outlines without asking; QUADR_GLYPHS overrides.
+// XTERM_VERSION chooses the underline outlines whatever the terminal answers (tmux
+// started in xterm answers as tmux); QUADR_GLYPHS overrides.
 TEST(TerminalPtyTest, EnvironmentChoosesGlyphs) {
     const std::string leftEighth = "\xe2\x96\x8f";
     const struct {
@@ -277,10 +330,10 @@ TEST(TerminalPtyTest, EnvironmentChoosesGlyphs) {
     for (const auto& c : cases) {
         Child child;
         child.Start(80, 25, "xterm-256color", c.env);
+        AnswerIdentification(child, "\x1b[>84;0;0c");
         ASSERT_TRUE(child.WaitForOutput("Q"));
         child.Send("\x1bx");
         EXPECT_EQ(child.Finish(), 0);
-        EXPECT_EQ(child.output.find("\x1b[>c"), std::string::npos);
         EXPECT_EQ(child.output.find(leftEighth) != std::string::npos, c.underline);
     }
 }
@@ -321,7 +374,8 @@ TEST(TerminalPtyTest, TerminateSignalBreaks) {
     EXPECT_EQ(child.keyBytes, "BB");
 }
 
-// A larger terminal shows the picture centred; a smaller one a notice instead.
+// A larger terminal shows the picture centred; one of fewer than 80 columns or 24
+// rows a notice instead.
 TEST(TerminalPtyTest, TerminalSize) {
     {
         Child child;
@@ -331,13 +385,14 @@ TEST(TerminalPtyTest, TerminalSize) {
         EXPECT_EQ(child.Finish(), 0);
         EXPECT_NE(child.output.find("\x1b[4;11H\x1b[0;38;5;227;48;5;130mQ"), std::string::npos);
     }
-    {
+    for (const auto& [cols, rows] : {std::pair{70, 20}, std::pair{80, 23}, std::pair{79, 24}}) {
+        const std::string size = std::to_string(cols) + " x " + std::to_string(rows);
         Child child;
-        child.Start(70, 20, "xterm-256color", {"QUADR_GLYPHS=bn"});
-        ASSERT_TRUE(child.WaitForOutput("(now 70 x 20)"));
-        child.Send("\x1bx");
-        EXPECT_EQ(child.Finish(), 0);
-        EXPECT_NE(child.output.find("Please enlarge the terminal to 80 x 25 (now 70 x 20)"), std::string::npos);
+        child.Start(cols, rows, "xterm-256color", {"QUADR_GLYPHS=bn"});
+        ASSERT_TRUE(child.WaitForOutput("(now " + size + ")"));
+        child.Send("\x1c");
+        EXPECT_EQ(child.Finish(), 255);
+        EXPECT_NE(child.output.find("Please enlarge the terminal to 80 x 24 (now " + size + ")"), std::string::npos);
         EXPECT_EQ(child.output.find('Q'), std::string::npos);
     }
 }
@@ -487,6 +542,184 @@ TEST(TerminalPtyTest, DumbTerminalRefused) {
     child.Start(80, 25, "dumb", {});
     EXPECT_EQ(child.Finish(), 10);
     EXPECT_EQ(child.output, "FOR VGA CARDS ONLY !!!\r\n");
+}
+
+// xterm's Alt mode (1036) goes to xterm alone and modifyOtherKeys to xterm and tmux,
+// as their identification says; others (kitty logs both as unknown) get neither,
+// and the exit undoes only what was set.
+TEST(TerminalPtyTest, XtermModesOnlyWhereTaken) {
+    const struct {
+        const char* name;
+        const char* answer;  // nullptr: the terminal does not answer
+        bool altMode;
+        bool modifyOtherKeys;
+    } cases[] = {
+        {"xterm", "\x1b[>41;379;0c", true, true},
+        {"tmux", "\x1b[>84;0;0c", false, true},
+        {"kitty", "\x1b[>1;4000;29c", false, false},
+        {"VTE", "\x1b[>65;7000;1c", false, false},
+        {"Konsole", "\x1b[>1;115;0c", false, false},
+        {"no answer", nullptr, false, false},
+    };
+    for (const auto& c : cases) {
+        Child child;
+        child.Start(80, 25, "xterm-256color", {});
+        if (c.answer != nullptr) AnswerIdentification(child, c.answer);
+        ASSERT_TRUE(child.WaitForOutput("Q")) << c.name;
+        child.Send("\x1bx");
+        EXPECT_EQ(child.Finish(), 0) << c.name;
+        const std::string& out = child.output;
+        EXPECT_EQ(out.find("\x1b[?1036h") != std::string::npos, c.altMode) << c.name;
+        EXPECT_EQ(out.find("\x1b[?1036l") != std::string::npos, c.altMode) << c.name;
+        EXPECT_EQ(out.find("\x1b[>4;1m") != std::string::npos, c.modifyOtherKeys) << c.name;
+        EXPECT_EQ(out.find("\x1b[>4m") != std::string::npos, c.modifyOtherKeys) << c.name;
+        EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos) << c.name;
+    }
+}
+
+// The signals that end a process give the terminal back through the break handler
+// (the program's orderly way out), and the process then dies of the signal.
+TEST(TerminalPtyTest, EndingSignalsRestoreTheTerminal) {
+    for (const int sig : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU}) {
+        Child child;
+        child.Start(80, 25, "xterm-256color", {"QUADR_GLYPHS=bn"});
+        ASSERT_TRUE(child.WaitForOutput("Q")) << sig;
+        kill(child.pid, sig);
+        ASSERT_TRUE(child.WaitForOutput("broken")) << sig;
+        termios after{};
+        ASSERT_EQ(tcgetattr(child.master, &after), 0);
+        EXPECT_EQ(after.c_lflag & (ECHO | ICANON | ISIG), static_cast<tcflag_t>(ECHO | ICANON | ISIG)) << sig;
+        EXPECT_EQ(child.Finish(), -1) << sig;
+        EXPECT_TRUE(WIFSIGNALED(child.status) && WTERMSIG(child.status) == sig) << sig << " status " << child.status;
+        EXPECT_EQ(child.keyBytes, "BB") << sig;
+        const size_t left = child.output.rfind("\x1b[?1049lbroken\r\n");
+        EXPECT_NE(left, std::string::npos) << sig;
+        EXPECT_NE(child.output.rfind("\x1b[?25h", left), std::string::npos) << sig;
+    }
+}
+
+// A fault gives the terminal back at once (there is no waiting for a service call)
+// and the process then dies of a signal (its terminal is read after its end): its own, or under AddressSanitizer the
+// abort of its report.
+TEST(TerminalPtyTest, FaultSignalsRestoreTheTerminal) {
+    for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        Child child;
+        child.Start(80, 25, "xterm-256color", {"QUADR_GLYPHS=bn"});
+        ASSERT_TRUE(child.WaitForOutput("Q")) << sig;
+        kill(child.pid, sig);
+        const int64_t guard = NowMs() + GuardMs;
+        while (child.Pump(10) && NowMs() < guard) {
+        }
+        termios after{};
+        ASSERT_EQ(tcgetattr(child.master, &after), 0);
+        EXPECT_EQ(after.c_lflag & (ECHO | ICANON | ISIG), static_cast<tcflag_t>(ECHO | ICANON | ISIG)) << sig;
+        EXPECT_EQ(child.Finish(), -1) << sig;
+        EXPECT_TRUE(WIFSIGNALED(child.status)) << sig << " status " << child.status;
+        const size_t left = child.output.rfind("\x1b[?1049l");
+        EXPECT_NE(left, std::string::npos) << sig;
+        EXPECT_NE(child.output.rfind("\x1b[?25h", left), std::string::npos) << sig;
+        EXPECT_EQ(child.keyBytes, "") << sig;
+    }
+}
+
+// A stop key typed after more keys (or mouse clicks) than the queue holds is not
+// lost, and a busy program looking at the keyboard reads it before the keys typed
+// ahead of it.
+TEST(TerminalPtyTest, StopKeyAfterFullQueue) {
+    // 48 clicks and 30 keys: more than the queue holds, in one read of the input.
+    std::string clicks;
+    for (int k = 0; k < 48; ++k) clicks += "\x1b[<0;5;5M";
+    clicks += std::string(30, 'x');
+    const struct {
+        const char* name;
+        std::string ahead;  // what comes before the stop key
+        const char* bytes;
+        std::pair<int, int> key;
+    } cases[] = {
+        {"Ctrl-C", std::string(200, 'x'), "\x03", {3, 0}},
+        {"Esc", std::string(200, 'x'), "\x1b[27u", {27, 0}},
+        {"Ctrl-C after mouse clicks and keys", clicks, "\x03", {3, 0}},
+    };
+    for (const auto& c : cases) {
+        const std::string typed = c.ahead + c.bytes;
+        Child child;
+        child.Start(80, 25, "xterm-256color", {"QUADR_GLYPHS=bn", "QUADR_TEST_BUSY=" + std::to_string(typed.size())});
+        ASSERT_TRUE(child.WaitForOutput("Q")) << c.name;
+        child.Send(typed);
+        EXPECT_EQ(child.Finish(), 0) << c.name;
+        EXPECT_EQ(child.Keys(), (std::vector<std::pair<int, int>>{c.key})) << c.name;
+    }
+}
+
+// A terminal of 80 x 24 shows picture rows 1 to 24 at once, without the notice.
+TEST(TerminalPtyTest, TwentyFourRows) {
+    Child child;
+    child.Start(80, 24, "xterm-256color", {"QUADR_GLYPHS=bn"});
+    ASSERT_TRUE(child.WaitForOutput("Q"));
+    child.Send("\x1bx");
+    EXPECT_EQ(child.Finish(), 0);
+    EXPECT_NE(child.output.find("\x1b[1;1H\x1b[0;38;5;227;48;5;130mQ"), std::string::npos);
+    EXPECT_EQ(child.output.find("Please enlarge"), std::string::npos);
+    EXPECT_EQ(child.output.find("\x1b[25;"), std::string::npos);
+}
+
+// Keys typed while the size notice shows are dropped; the break key still acts.
+TEST(TerminalPtyTest, KeysBehindTheNotice) {
+    {
+        Child child;
+        child.Start(70, 20, "xterm-256color", {"QUADR_GLYPHS=bn"});
+        ASSERT_TRUE(child.WaitForOutput("(now 70 x 20)"));
+        child.Send("a\x1b" "d\x1b[27u");
+        ASSERT_TRUE(child.WaitUntilRead());
+        child.Resize(80, 25);
+        ASSERT_TRUE(child.WaitForOutput("Q"));
+        child.Send("\x1bx");
+        EXPECT_EQ(child.Finish(), 0);
+        EXPECT_EQ(child.Keys(), (std::vector<std::pair<int, int>>{{0, 45}}));
+    }
+    {
+        Child child;
+        child.Start(70, 20, "xterm-256color", {"QUADR_GLYPHS=bn"});
+        ASSERT_TRUE(child.WaitForOutput("(now 70 x 20)"));
+        child.Send("\x1c");
+        EXPECT_EQ(child.Finish(), 255);
+        EXPECT_EQ(child.keyBytes, "BB");
+    }
+}
+
+// The colour form: QUADR_COLORS when set, else 24-bit colour where COLORTERM says
+// the terminal takes it, else 256 colours (the Linux console its own form).
+TEST(TerminalPtyTest, ColourChoice) {
+    const std::string yellowOnBrown256 = "\x1b[0;38;5;227;48;5;130mQ";
+    const std::string yellowOnBrownRgb = "\x1b[0;38;2;255;255;85;48;2;170;85;0mQ";
+    const std::string yellowOnBrown16 = "\x1b[0;93;43mQ";
+    const struct {
+        const char* term;
+        std::vector<std::string> env;
+        std::string first;
+    } cases[] = {
+        {"xterm-256color", {}, yellowOnBrown256},
+        {"xterm-256color", {"COLORTERM=truecolor"}, yellowOnBrownRgb},
+        {"xterm-256color", {"COLORTERM=24bit"}, yellowOnBrownRgb},
+        {"xterm-256color", {"COLORTERM=rxvt-xpm"}, yellowOnBrown256},
+        {"xterm-256color", {"COLORTERM="}, yellowOnBrown256},
+        {"xterm-256color", {"COLORTERM=truecolor", "QUADR_COLORS=256"}, yellowOnBrown256},
+        {"xterm-256color", {"COLORTERM=truecolor", "QUADR_COLORS=16"}, yellowOnBrown16},
+        {"xterm-256color", {"QUADR_COLORS=24bit"}, yellowOnBrownRgb},
+        {"xterm-256color", {"COLORTERM=truecolor", "QUADR_COLORS=bad"}, yellowOnBrownRgb},
+        {"linux", {"COLORTERM=truecolor"}, "\x1b[0;1;33;43mQ"},
+        {"linux", {"QUADR_COLORS=24bit"}, yellowOnBrownRgb},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> env = c.env;
+        env.push_back("QUADR_GLYPHS=bn");
+        Child child;
+        child.Start(80, 25, c.term, env);
+        ASSERT_TRUE(child.WaitForOutput("Q"));
+        child.Send("\x1bx");
+        EXPECT_EQ(child.Finish(), 0);
+        EXPECT_NE(child.output.find(c.first), std::string::npos) << c.term << " " << testing::PrintToString(c.env);
+    }
 }
 
 }  // namespace

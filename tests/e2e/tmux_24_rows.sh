@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The real program in an 80 x 24 tmux pane (a default terminal window, or 25 rows
+# less tmux's status line): it starts at once without the size notice, rows 1 to 24
+# are those of an 80 x 25 pane (characters and colours, the clock aside), and the
+# print menu and the help window are whole and readable.
+set -euo pipefail
+quadr=$1
+sock="quadr-e2e-24-$$"
+work=$(mktemp -d)
+cleanup() {
+  tmux -L "$sock" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+source "$(dirname "$0")/tmux.bash"
+
+# The pane of session $1 with its colours, rows 1 to 24, the clock's digits masked.
+rows_1_to_24() {
+  tm capture-pane -t "$1" -p -e -N -S 0 -E 23 | sed 's/[0-9][0-9]:[0-9][0-9]:[0-9][0-9]/hh:mm:ss/'
+}
+
+cd "$work"
+tm -f /dev/null new-session -d -s t -x 80 -y 24 \
+  "env -u COLORTERM TERM=xterm-256color '$quadr'; echo \$? > '$work/exit'; sleep 60"
+tm set-option -g escape-time 10 >/dev/null
+tm new-session -d -s tall -x 80 -y 25 "env -u COLORTERM TERM=xterm-256color '$quadr'; sleep 60"
+[ "$(tm display -p -t t '#{pane_width}x#{pane_height}')" = 80x24 ] ||
+  fail "the pane is $(tm display -p -t t '#{pane_width}x#{pane_height}')"
+
+# Both panes show the main screen; the short one never the notice.
+for session in tall t; do
+  for _ in $(seq 100); do
+    tm capture-pane -t "$session" -p | grep -qF "QUADRELLO" && break
+    sleep 0.1
+  done
+done
+screen=$(tm capture-pane -t t -p -N)
+grep -qF "Please enlarge" <<<"$screen" && fail "the size notice in 80 x 24"
+[[ "$(sed -n 24p <<<"$screen")" == "│ Comment:"*"│"*"│"*"│"*"│" ]] || fail "row 24: $(sed -n 24p <<<"$screen")"
+[ "$(rows_1_to_24 t)" = "$(rows_1_to_24 tall)" ] ||
+  fail "rows 1-24 differ from 80 x 25: $(diff <(rows_1_to_24 tall) <(rows_1_to_24 t) | head -20)"
+
+# The print menu below "Print", closed with Esc.
+tm send-keys -t t M-p
+for _ in $(seq 100); do
+  tm capture-pane -t t -p | grep -qF "HPLJ2" && break
+  sleep 0.1
+done
+menu=$(tm capture-pane -t t -p)
+for item in ASCII BIN EPSON HPLJ2; do grep -qF "$item" <<<"$menu" || fail "the print menu lacks $item"; done
+tm send-keys -t t Escape
+for _ in $(seq 100); do
+  tm capture-pane -t t -p | grep -qF "HPLJ2" || break
+  sleep 0.1
+done
+
+# The help window, all of it above the comment row.
+tm send-keys -t t F1
+for _ in $(seq 100); do
+  tm capture-pane -t t -p | grep -qF "H E L P" && break
+  sleep 0.1
+done
+help=$(tm capture-pane -t t -p -N)
+grep -qF "H E L P" <<<"$help" || fail "no help window"
+bottom=$(grep -n '└' <<<"$help" | head -n 1 | cut -d: -f1)
+[ -n "$bottom" ] && [ "$bottom" -le 23 ] || fail "the help window's bottom line is not above row 24"
+tm send-keys -t t Escape
+
+tm send-keys -t t M-x
+for _ in $(seq 100); do
+  [ -s "$work/exit" ] && break
+  sleep 0.1
+done
+[ "$(cat "$work/exit" 2>/dev/null)" = 0 ] || fail "exit code $(cat "$work/exit" 2>/dev/null)"
+echo "tmux 80 x 24: ok"
