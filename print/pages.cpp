@@ -6,9 +6,11 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -53,6 +55,9 @@ constexpr int HeaderFontSize = 13;
 constexpr int HeaderBaseline = 14;  // from the band's top, inside its two lines
 constexpr int TitleFontSize = 11;
 constexpr int TitleBaseline = 13;
+// PNG: the row filter and the compression level.
+constexpr int PngRowFilter = PNG_FILTER_UP;
+constexpr int PngCompressionLevel = 6;
 // Lines: piece boundaries and the shape's outline.
 constexpr double BoundaryWidth = 1;
 
@@ -388,12 +393,47 @@ void PagesDraw(int x, std::string_view header) {
 // The next band goes below this one.
 void PagesWriteBand() { Run.bandTop += PrintJob.bandLines; }
 
+// A failure of the PNG encoder: as DrawingFailed, with the encoder's reason.
+[[noreturn]] void PngFailed(png_structp, png_const_charp message) {
+    const std::string name = CurrentFileName();
+    DiscardOutput();
+    RunError(ErrWrite, "cannot draw " + name + ": libpng: " + message);
+}
+
 // The image of a PNG page into its own file, under a temporary name until complete.
+// libpng writes it rather than cairo, which tries every row filter on every row and
+// takes ten times as long on these mostly white pages.
 void WritePngPage() {
     cairo_surface_flush(Run.surface);
     OpenOutput(PngPageName(Run.target, Run.page + 1));
-    const cairo_status_t status = cairo_surface_write_to_png_stream(Run.surface, WriteToOutput, nullptr);
-    if (status != CAIRO_STATUS_SUCCESS) DrawingFailed(status);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, nullptr);
+    if (png == nullptr) PngFailed(nullptr, "out of memory");
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) PngFailed(png, "out of memory");
+    png_set_write_fn(
+        png, nullptr, [](png_structp, png_bytep data, size_t length) { OutputBytes(data, length); }, nullptr);
+    const auto width = static_cast<png_uint_32>(cairo_image_surface_get_width(Run.surface));
+    const auto height = static_cast<png_uint_32>(cairo_image_surface_get_height(Run.surface));
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PngRowFilter);
+    png_set_compression_level(png, PngCompressionLevel);
+    png_set_pHYs(png, info, static_cast<png_uint_32>(PngPixelsPerPoint * PointsPerInch / 0.0254 + 0.5),
+                 static_cast<png_uint_32>(PngPixelsPerPoint * PointsPerInch / 0.0254 + 0.5), PNG_RESOLUTION_METER);
+    png_write_info(png, info);
+    // cairo's pixels are 32-bit words 0x00RRGGBB: in memory B G R x on a little-endian
+    // machine, x R G B on a big-endian one.
+    if constexpr (std::endian::native == std::endian::little) {
+        png_set_bgr(png);
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+    } else {
+        png_set_filler(png, 0, PNG_FILLER_BEFORE);
+    }
+    unsigned char* data = cairo_image_surface_get_data(Run.surface);
+    const int stride = cairo_image_surface_get_stride(Run.surface);
+    for (png_uint_32 row = 0; row < height; ++row) png_write_row(png, data + static_cast<size_t>(row) * stride);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
     CommitOutput();
 }
 

@@ -5,7 +5,7 @@
 #   tools/packages.sh test    and what the tests need
 set -euo pipefail
 
-build_pkgs=(g++ cmake ninja-build pkg-config libcairo2-dev fonts-dejavu-core)
+build_pkgs=(g++ cmake ninja-build pkg-config libcairo2-dev libpng-dev fonts-dejavu-core)
 test_pkgs=(libgtest-dev tmux groff-base poppler-utils libxml2-utils)
 
 case "${1:-build}" in
