@@ -1,11 +1,9 @@
 #!/bin/bash
 # The page outputs on the largest jobs: the time quadr-solve takes to search and write
 # the pages, less the time of the search alone, and the size of the files.
-#   bench/pages_bench.sh QUADR-SOLVE [--png]
-# --png also times the PNG pages (one image per page, the slowest of the three).
+#   bench/pages_bench.sh QUADR-SOLVE
 set -eu
 solve=$1
-png=${2:-}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 rows='######\r######\r######\r######\r######\r######\r######\r######\r######\r######\r'
@@ -20,8 +18,7 @@ seconds() {
     echo "$end $start" | awk '{print $1 - $2}'
 }
 
-kinds=(pdf svg)
-[ "$png" = --png ] && kinds+=(png)
+kinds=(pdf svg png)
 printf '| %-36s | %-4s | %8s | %8s | %10s |\n' case kind pages seconds bytes
 printf '|%s|%s|%s|%s|%s|\n' ------------------------------------ ------ ---------: ---------: -----------:
 for c in "all 9,356 coverings of 6 x 10|--no-ignore-symmetric $dir/rect.pdt" \

@@ -1,7 +1,7 @@
-// PDF, SVG and PNG pages. The print driver places the solutions; this
-// output kind draws each one where the driver puts it: a band is a strip of the page
-// bandLines cells high, and a page break ends the page (PDF), moves down one page
-// height (SVG) or writes the page's image file (PNG).
+// PDF, SVG and PNG pages. The print driver places the solutions; this output kind
+// draws each one where the driver puts it: a band is a strip of the page bandLines
+// cells high, and a page break ends the page (PDF), moves down one page height (SVG)
+// or hands the page's image on to be written as a file (PNG).
 #include "print/pages.h"
 
 #include <cairo-pdf.h>
@@ -11,8 +11,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <future>
+#include <thread>
 #include <vector>
 
 #include "model/board.h"
@@ -393,48 +397,109 @@ void PagesDraw(int x, std::string_view header) {
 // The next band goes below this one.
 void PagesWriteBand() { Run.bandTop += PrintJob.bandLines; }
 
-// A failure of the PNG encoder: as DrawingFailed, with the encoder's reason.
-[[noreturn]] void PngFailed(png_structp, png_const_charp message) {
-    const std::string name = CurrentFileName();
-    DiscardOutput();
-    RunError(ErrWrite, "cannot draw " + name + ": libpng: " + message);
+// ---- PNG files ---------------------------------------------------------------------------
+//
+// libpng writes the page images rather than cairo, which tries every row filter on
+// every row and takes three times as long on these mostly white pages. The images are
+// compressed on other threads, as many at a time as there are cores, while the next
+// pages are drawn; the files are written in page order on the drawing thread.
+
+// A page image compressed: the PNG file's bytes, or what went wrong.
+struct EncodedPng {
+    std::vector<unsigned char> bytes;
+    std::string error;
+};
+
+void AppendPngBytes(png_structp png, png_bytep data, size_t length) {
+    auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
 }
 
-// The image of a PNG page into its own file, under a temporary name until complete.
-// libpng writes it rather than cairo, which tries every row filter on every row and
-// takes ten times as long on these mostly white pages.
-void WritePngPage() {
-    cairo_surface_flush(Run.surface);
-    OpenOutput(PngPageName(Run.target, Run.page + 1));
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, nullptr);
-    if (png == nullptr) PngFailed(nullptr, "out of memory");
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) PngFailed(png, "out of memory");
-    png_set_write_fn(
-        png, nullptr, [](png_structp, png_bytep data, size_t length) { OutputBytes(data, length); }, nullptr);
-    const auto width = static_cast<png_uint_32>(cairo_image_surface_get_width(Run.surface));
-    const auto height = static_cast<png_uint_32>(cairo_image_surface_get_height(Run.surface));
+// libpng's errors return to the setjmp of WritePngImage with the message kept.
+[[noreturn]] void PngError(png_structp png, png_const_charp message) {
+    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+    png_longjmp(png, 1);
+}
+void PngWarning(png_structp, png_const_charp) {}
+
+// The rows of cairo's image (32-bit words 0x00RRGGBB) through libpng; false when
+// libpng gave up. Nothing here needs a destructor, as libpng's errors jump out.
+bool WritePngImage(png_structp png, png_infop info, const unsigned char* pixels, png_uint_32 width,
+                   png_uint_32 height, int stride, png_uint_32 pixelsPerMetre) {
+    if (setjmp(png_jmpbuf(png))) return false;
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PngRowFilter);
     png_set_compression_level(png, PngCompressionLevel);
-    png_set_pHYs(png, info, static_cast<png_uint_32>(PngPixelsPerPoint * PointsPerInch / 0.0254 + 0.5),
-                 static_cast<png_uint_32>(PngPixelsPerPoint * PointsPerInch / 0.0254 + 0.5), PNG_RESOLUTION_METER);
+    png_set_pHYs(png, info, pixelsPerMetre, pixelsPerMetre, PNG_RESOLUTION_METER);
     png_write_info(png, info);
-    // cairo's pixels are 32-bit words 0x00RRGGBB: in memory B G R x on a little-endian
-    // machine, x R G B on a big-endian one.
+    // In memory a word is B G R x on a little-endian machine, x R G B on a big-endian one.
     if constexpr (std::endian::native == std::endian::little) {
         png_set_bgr(png);
         png_set_filler(png, 0, PNG_FILLER_AFTER);
     } else {
         png_set_filler(png, 0, PNG_FILLER_BEFORE);
     }
-    unsigned char* data = cairo_image_surface_get_data(Run.surface);
-    const int stride = cairo_image_surface_get_stride(Run.surface);
-    for (png_uint_32 row = 0; row < height; ++row) png_write_row(png, data + static_cast<size_t>(row) * stride);
+    for (png_uint_32 row = 0; row < height; ++row) png_write_row(png, pixels + static_cast<size_t>(row) * stride);
     png_write_end(png, nullptr);
+    return true;
+}
+
+// One page image compressed into a PNG file's bytes (on a thread of its own).
+EncodedPng EncodePng(std::vector<unsigned char> pixels, int width, int height, int stride, int pixelsPerPoint) {
+    EncodedPng out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out.error, PngError, PngWarning);
+    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        out.error = "out of memory";
+        return out;
+    }
+    png_set_write_fn(png, &out.bytes, AppendPngBytes, nullptr);
+    const auto perMetre = static_cast<png_uint_32>(pixelsPerPoint * PointsPerInch / 0.0254 + 0.5);
+    if (!WritePngImage(png, info, pixels.data(), static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+                       stride, perMetre))
+        out.bytes.clear();
     png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// The pages being compressed, oldest first.
+struct PendingPng {
+    uint32_t page;  // from 1
+    std::future<EncodedPng> encoded;
+};
+std::deque<PendingPng> PendingPngs;
+
+// The oldest page compressed is written into its own file, under a temporary name
+// until complete; a failure of libpng is a run-time error that names it.
+void WriteOldestPng() {
+    PendingPng pending = std::move(PendingPngs.front());
+    PendingPngs.pop_front();
+    const EncodedPng png = pending.encoded.get();
+    const std::string name = PngPageName(Run.target, pending.page);
+    if (!png.error.empty()) {
+        DiscardOutput();
+        RunError(ErrWrite, "cannot draw " + name + ": libpng: " + png.error);
+    }
+    OpenOutput(name);
+    OutputBytes(png.bytes.data(), png.bytes.size());
     CommitOutput();
+}
+
+// The page's image handed over to be compressed; the oldest ones written while more
+// are pending than there are cores.
+void QueuePngPage() {
+    cairo_surface_flush(Run.surface);
+    const int width = cairo_image_surface_get_width(Run.surface);
+    const int height = cairo_image_surface_get_height(Run.surface);
+    const int stride = cairo_image_surface_get_stride(Run.surface);
+    const unsigned char* data = cairo_image_surface_get_data(Run.surface);
+    std::vector<unsigned char> pixels(data, data + static_cast<size_t>(stride) * static_cast<size_t>(height));
+    PendingPngs.push_back({Run.page + 1, std::async(std::launch::async, EncodePng, std::move(pixels), width, height,
+                                                    stride, PngPixelsPerPoint)});
+    const size_t encoders = std::max(1u, std::thread::hardware_concurrency());
+    while (PendingPngs.size() > encoders) WriteOldestPng();
 }
 
 // The page is done: the PDF page ends, the PNG page is written, SVG goes on one page
@@ -442,7 +507,7 @@ void WritePngPage() {
 void EndPage() {
     CheckDrawing();
     if (Run.kind == PrintPdf) cairo_show_page(Run.cr);
-    if (Run.kind == PrintPng) WritePngPage();
+    if (Run.kind == PrintPng) QueuePngPage();
     ++Run.page;
     CheckDrawing();
 }
@@ -505,6 +570,7 @@ void EndDocument() {
         CommitOutput();
         return;
     }
+    while (!PendingPngs.empty()) WriteOldestPng();
     cairo_destroy(Run.cr);
     Run.cr = nullptr;
     if (Run.kind == PrintPdf) {
