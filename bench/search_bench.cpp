@@ -5,7 +5,12 @@
 // stopped with Ctrl-C and shown as lower bounds.
 //
 // quadr_search_bench [--budget SECONDS] [--repeat N] [--no-library] [--only NAME]
-//                    [--literal-only] [--fast-only] [--library-only]
+//                    [--literal-only] [--fast-only] [--library-only] [--count]
+//
+// With --count it measures the batch solver's count instead: the listing (every
+// covering drawn and stored, up to the cap) against the count-only search stopped at
+// the same covering, the whole count with and without the classes under the shape's
+// symmetries, and the literal search counting.
 //
 // The exit status is 1 when the engines found different numbers of coverings.
 #include <algorithm>
@@ -24,6 +29,7 @@
 #include "model/examples.h"
 #include "model/pieces.h"
 #include "screen/platform/headless.h"
+#include "solver/classes.h"
 #include "solver/fastsearch.h"
 #include "solver/search.h"
 #include "solver/store.h"
@@ -45,6 +51,7 @@ bool Library = true;
 bool LiteralOnly = false;
 bool FastOnly = false;  // no literal runs: every row, without ratios
 bool CasesToo = true;
+bool CountTable = false;
 std::string Only;
 
 // One problem: the bare board and the search settings.
@@ -127,14 +134,35 @@ void PushCtrlCWhenOver() {
 // One timed search; stopped is set when the budget ran out.
 struct Timing {
     double seconds;
-    unsigned coverings;
+    uint64_t coverings;
     bool stopped;
 };
 
+// What a search does with each covering: draws and stores it as Make does, counts it,
+// counts it up to a number, or counts it and its class as quadr-solve --distinct does.
+enum class Use { List, Count, CountTo, Distinct };
+uint64_t CountTarget;  // where a Use::CountTo search stops
+uint64_t Classes;      // first coverings of their classes in a Use::Distinct search
+
+// Stops a count at CountTarget coverings.
+bool StopAtTarget() { return CoveringsCounted < CountTarget; }
+
+// Counts the first covering of each class.
+bool CountClass() {
+    uint16_t words[PieceCount];
+    for (int i = 0; i < TargetCount; ++i) words[i] = EncodePlacement(i);
+    Classes += FirstOfClass(words, TargetCount);
+    return true;
+}
+
 // Runs one search and times it.
-Timing TimeOnce(const Case& c, bool filter, bool literal, int threads, double budget) {
+Timing TimeOnce(const Case& c, bool filter, bool literal, int threads, double budget, Use use = Use::List) {
     Load(c, filter);
     FreeSolutions();
+    CountOnly = use != Use::List;
+    CoveringsCounted = 0;
+    Classes = 0;
+    CoveringHook = use == Use::CountTo ? StopAtTarget : use == Use::Distinct ? CountClass : nullptr;
     SearchThreads = threads;
     OverBudget = false;
     StopPushed = false;
@@ -147,6 +175,7 @@ Timing TimeOnce(const Case& c, bool filter, bool literal, int threads, double bu
     });
     HeadlessSetPollHandler(PushCtrlCWhenOver);
     const auto start = Clock::now();
+    if (use == Use::Distinct) PrepareClasses();
     if (literal) LiteralSearch();
     else FastSearch();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -162,15 +191,17 @@ Timing TimeOnce(const Case& c, bool filter, bool literal, int threads, double bu
         PlatformReadKey();
         PlatformKeyWaiting();
     }
-    const Timing t{seconds, SolutionCount, StopPushed.load()};
+    const Timing t{seconds, CountOnly ? CoveringsCounted : SolutionCount, StopPushed.load()};
+    CountOnly = false;
+    CoveringHook = nullptr;
     FreeSolutions();
     return t;
 }
 
 // The median of several runs of the fast search.
-Timing Median(const Case& c, bool filter, int threads) {
+Timing Median(const Case& c, bool filter, int threads, Use use = Use::List) {
     std::vector<Timing> runs;
-    for (int i = 0; i < Repeat; ++i) runs.push_back(TimeOnce(c, filter, false, threads, 1e9));
+    for (int i = 0; i < Repeat; ++i) runs.push_back(TimeOnce(c, filter, false, threads, 1e9, use));
     std::sort(runs.begin(), runs.end(), [](const Timing& a, const Timing& b) { return a.seconds < b.seconds; });
     return runs[runs.size() / 2];
 }
@@ -204,16 +235,95 @@ void Measure(const Case& c, bool filter, double& literalSum, double& fastSum, do
     fastSum += fast.seconds;
     parallelSum += parallel.seconds;
     if (!literal.stopped && (literal.coverings != fast.coverings || literal.coverings != parallel.coverings)) {
-        std::printf("!! %s: coverings differ: literal %u fast %u parallel %u\n", c.name.c_str(), literal.coverings,
-                    fast.coverings, parallel.coverings);
+        std::printf("!! %s: coverings differ: literal %llu fast %llu parallel %llu\n", c.name.c_str(),
+                    static_cast<unsigned long long>(literal.coverings), static_cast<unsigned long long>(fast.coverings),
+                    static_cast<unsigned long long>(parallel.coverings));
         AnyDiffer = true;
     }
     if (!print && !FastOnly && literal.seconds <= SlowLiteral) return;
-    std::printf("| %-22s | %-3s | %6u | %1s%9s | %10s | %6s | %10s | %6s |\n", c.name.c_str(), filter ? "on" : "off",
-                fast.coverings, literal.stopped ? ">" : "", Seconds(literal.seconds).c_str(),
+    std::printf("| %-22s | %-3s | %6llu | %1s%9s | %10s | %6s | %10s | %6s |\n", c.name.c_str(), filter ? "on" : "off",
+                static_cast<unsigned long long>(fast.coverings), literal.stopped ? ">" : "", Seconds(literal.seconds).c_str(),
                 Seconds(fast.seconds).c_str(), Ratio(literal.seconds, fast.seconds, literal.stopped).c_str(),
                 Seconds(parallel.seconds).c_str(), Ratio(literal.seconds, parallel.seconds, literal.stopped).c_str());
     std::fflush(stdout);
+}
+
+// Sums over the library of the count table's columns.
+struct CountSums {
+    double listing, countTo, count, distinct;
+};
+
+// Measures the batch solver's count on one case and prints its row when asked: the
+// listing, the count stopped where the listing stopped, the whole count on all cores
+// and on one, the count with classes, the literal search counting.
+void MeasureCount(const Case& c, bool filter, CountSums& sums, bool print) {
+    const int all = AllThreads();
+    const Timing listing = Median(c, filter, all, Use::List);
+    CountTarget = listing.coverings;
+    const Timing countTo = Median(c, filter, all, Use::CountTo);
+    const Timing count = Median(c, filter, all, Use::Count);
+    const Timing one = print ? Median(c, filter, 1, Use::Count) : count;
+    const Timing distinct = Median(c, filter, all, Use::Distinct);
+    const uint64_t classes = Classes;
+    const Timing literal = FastOnly || !print ? Timing{0, count.coverings, true} : TimeOnce(c, filter, true, 1, Budget, Use::Count);
+    sums.listing += listing.seconds;
+    sums.countTo += countTo.seconds;
+    sums.count += count.seconds;
+    sums.distinct += distinct.seconds;
+    if (countTo.coverings != listing.coverings || one.coverings != count.coverings || distinct.coverings != count.coverings ||
+        (!literal.stopped && literal.coverings != count.coverings) ||
+        (listing.coverings < MaxSolutions && count.coverings != listing.coverings)) {
+        std::printf("!! %s: coverings differ: listed %llu, counted %llu, on one core %llu, with classes %llu, literal %llu\n",
+                    c.name.c_str(), static_cast<unsigned long long>(listing.coverings),
+                    static_cast<unsigned long long>(count.coverings), static_cast<unsigned long long>(one.coverings),
+                    static_cast<unsigned long long>(distinct.coverings), static_cast<unsigned long long>(literal.coverings));
+        AnyDiffer = true;
+    }
+    if (!print) return;
+    char ratio[32];
+    std::snprintf(ratio, sizeof ratio, "%.1f", listing.seconds / countTo.seconds);
+    std::printf("| %-22s | %-3s | %6llu | %9s | %9s | %5s | %8llu | %9s | %9s | %7llu | %9s | %1s%9s | %6s |\n",
+                c.name.c_str(), filter ? "on" : "off", static_cast<unsigned long long>(listing.coverings),
+                Seconds(listing.seconds).c_str(), Seconds(countTo.seconds).c_str(), ratio,
+                static_cast<unsigned long long>(count.coverings), Seconds(count.seconds).c_str(), Seconds(one.seconds).c_str(),
+                static_cast<unsigned long long>(classes), Seconds(distinct.seconds).c_str(), literal.stopped ? ">" : "",
+                FastOnly ? "" : Seconds(literal.seconds).c_str(),
+                FastOnly ? "" : Ratio(literal.seconds, count.seconds, literal.stopped).c_str());
+    std::fflush(stdout);
+}
+
+// The count table: every case, then the library's totals.
+void CountTableRows(const std::vector<Case>& cases) {
+    std::printf("| %-22s | %-3s | %6s | %9s | %9s | %5s | %8s | %9s | %9s | %7s | %9s | %10s | %6s |\n", "case", "flt",
+                "listed", "listing", "count", "gain", "counted", "count all", "count 1", "classes", "distinct",
+                "literal", "ratio");
+    std::printf("|%s|-----|--------|-----------|-----------|-------|----------|-----------|-----------|---------|-----------|"
+                "------------|--------|\n",
+                std::string(24, '-').c_str());
+    for (const Case& c : cases) {
+        if (!CasesToo) break;
+        if (!Only.empty() && c.name.find(Only) == std::string::npos) continue;
+        for (bool filter : {false, true}) {
+            CountSums ignored{};
+            MeasureCount(c, filter, ignored, true);
+        }
+    }
+    if (!Library) return;
+    InitExamples();
+    for (bool filter : {false, true}) {
+        CountSums sums{};
+        for (int k = 1; k <= ExampleCount; ++k) {
+            const Case c = FromExample(k);
+            if (c.n == 0) continue;
+            if (!Only.empty() && c.name != Only) continue;
+            MeasureCount(c, filter, sums, !Only.empty());
+        }
+        if (!Only.empty()) continue;
+        std::printf("| %-22s | %-3s | %6s | %9s | %9s | %5.1f | %8s | %9s | %9s | %7s | %9s | %10s | %6s |\n",
+                    "example library, all", filter ? "on" : "off", "", Seconds(sums.listing).c_str(),
+                    Seconds(sums.countTo).c_str(), sums.listing / sums.countTo, "", Seconds(sums.count).c_str(), "", "",
+                    Seconds(sums.distinct).c_str(), "", "");
+    }
 }
 
 }  // namespace
@@ -228,6 +338,7 @@ int main(int argc, char** argv) {
         else if (a == "--fast-only") FastOnly = true;
         else if (a == "--library-only") CasesToo = false;
         else if (a == "--only" && i + 1 < argc) Only = argv[++i];
+        else if (a == "--count") CountTable = true;
     }
     std::vector<Case> cases;
     const int rects[][2] = {{6, 10}, {10, 6}, {5, 12}, {12, 5}, {4, 15}, {15, 4}, {3, 20}};
@@ -257,6 +368,10 @@ int main(int argc, char** argv) {
 
     std::printf("%d cores; literal runs stopped after %.0f s; fast times are medians of %d runs\n\n", AllThreads(),
                 Budget, Repeat);
+    if (CountTable) {
+        CountTableRows(cases);
+        return AnyDiffer ? 1 : 0;
+    }
     std::printf("| %-22s | %-3s | %6s | %10s | %10s | %6s | %10s | %6s |\n", "case", "flt", "found", "literal",
                 "fast 1 thr", "ratio", "fast all", "ratio");
     std::printf("|%s|-----|--------|------------|------------|--------|------------|--------|\n",

@@ -19,6 +19,8 @@ bool StopAfterNext;
 bool ForceLiteralSearch;
 int SearchThreads;
 bool (*CoveringHook)();
+bool CountOnly;
+uint64_t CoveringsCounted;
 
 namespace {
 
@@ -52,13 +54,19 @@ int RunByte(int pos) { return OrientationTable[static_cast<size_t>(pos)]; }
 
 // Runs the fast search, or the literal one when it is forced.
 void CoverSearch() {
+    CoveringsCounted = 0;
     if (ForceLiteralSearch) LiteralSearch();
     else FastSearch();
 }
 
-// Counts, shows, announces and stores an accepted covering; false when the search must stop.
+// Counts, shows, announces and stores an accepted covering (only counts it with
+// CountOnly); false when the search must stop.
 bool ReportCovering() {
     if (!AcceptSolution()) return true;
+    if (CountOnly) {
+        ++CoveringsCounted;
+        return (CoveringHook == nullptr || CoveringHook()) && !StopAfterNext;
+    }
     ++SolutionCount;
     ShowCount();
     DrawWorkingBoard();

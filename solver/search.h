@@ -21,9 +21,17 @@ extern bool ForceLiteralSearch;
 // search runs on the one thread.
 extern int SearchThreads;
 
-// Called after every accepted covering has been stored (for the batch solver);
-// returning false stops the search as Ctrl-C does. Null for none.
+// Called for every accepted covering, after it has been stored, or in its place when
+// CountOnly is set (for the batch solver); returning false stops the search as Ctrl-C
+// does. Null for none.
 extern bool (*CoveringHook)();
+
+// The batch solver's count: when set, ReportCovering only counts the accepted
+// coverings in CoveringsCounted and hands each to CoveringHook; nothing is shown,
+// announced or stored, and no cap stops the search.
+extern bool CountOnly;
+// The accepted coverings of the last search run with CountOnly set.
+extern uint64_t CoveringsCounted;
 
 // Runs one search on the current board (the Make command has set it up).
 void CoverSearch();
@@ -34,9 +42,9 @@ void LiteralSearch();
 
 // Reports a complete covering now on the board, whose pieces are entries 0 to
 // TargetCount - 1 of the placement array in the order placed: when the symmetry
-// filter accepts it, it is counted, shown, announced and stored. False when the
-// search must stop now: Esc was pressed before, the store is full (MaxSolutions),
-// or the covering hook said so.
+// filter accepts it, it is counted, shown, announced and stored (with CountOnly only
+// counted). False when the search must stop now: Esc was pressed before, the store
+// is full (MaxSolutions, not with CountOnly), or the covering hook said so.
 bool ReportCovering();
 
 // The progress check of the search: when the tick count has reached NextCheckTime,

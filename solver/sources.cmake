@@ -5,4 +5,5 @@ list(APPEND QUADR_CORE_SOURCES
   solver/store.cpp
   solver/view.cpp
   solver/symmetry.cpp
+  solver/classes.cpp
 )

@@ -98,8 +98,11 @@ void AnalyseSymmetry() {
     ShowSymmetry(IgnoreSymmetric);
 }
 
+// Lists the covering on the board unless its piece in A comes later than its piece in B.
+bool AcceptSolution() { return AcceptCodes(Board[SymmetryPair[0]], Board[SymmetryPair[1]]); }
+
 // Lists a covering unless its piece in A comes later in table order than its piece in B.
-bool AcceptSolution() {
+bool AcceptCodes(uint8_t atA, uint8_t atB) {
     if (!IgnoreSymmetric || SymmetryCount == 0) return true;
-    return RankOf(Board[SymmetryPair[0]]) <= RankOf(Board[SymmetryPair[1]]);
+    return RankOf(atA) <= RankOf(atB);
 }

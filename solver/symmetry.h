@@ -12,3 +12,5 @@ extern bool IgnoreSymmetric;
 void AnalyseSymmetry();
 // True when the covering now on the board is to be listed.
 bool AcceptSolution();
+// True when a covering whose reference squares A and B hold these codes is listed.
+bool AcceptCodes(uint8_t atA, uint8_t atB);

@@ -77,8 +77,9 @@ inline void Shape(const std::vector<std::string>& rows) {
 // The board position of cell (r, c) of the shape's box.
 inline int BoxPos(int r, int c) { return (ShapeBox.minRow + r) * BoardCols + ShapeBox.minCol + c; }
 
-// Runs a search as the Make command does and returns the solution count.
-inline int Solve() {
+// Runs a search as the Make command does and returns the solution count; prepare,
+// when given, runs once the number of pieces is set, just before the search.
+inline int Solve(void (*prepare)() = nullptr) {
     Uncover();
     RecountAllowed();
     int pieces = ShapeBox.squareCount / 5;
@@ -88,6 +89,7 @@ inline int Solve() {
     TargetCount = static_cast<uint8_t>(pieces);
     PiecesPerSolution = static_cast<uint8_t>(pieces);
     FreeSolutions();
+    if (prepare != nullptr) prepare();
     CoverSearch();
     RestoreFlags();
     Uncover();
@@ -138,6 +140,7 @@ class SolverTest : public ::testing::Test {
         HotKeys.reset();
         HelpHook = nullptr;
         CoveringHook = nullptr;
+        CountOnly = false;
         // The whole-program sessions fork this process: leave the next check due.
         NextCheckTime = 0;
         FreeSolutions();

@@ -6,7 +6,7 @@
 set -euo pipefail
 
 build_pkgs=(g++ cmake ninja-build pkg-config libcairo2-dev libpng-dev fonts-dejavu-core)
-test_pkgs=(libgtest-dev tmux groff-base poppler-utils libxml2-utils)
+test_pkgs=(libgtest-dev tmux groff-base python3 poppler-utils libxml2-utils)
 
 case "${1:-build}" in
   build) wanted=("${build_pkgs[@]}") ;;

@@ -41,9 +41,19 @@ ls "$dir/problems" | grep -qv rect.pdt && fail "pages written beside the problem
 code=$?
 [ $code -eq 3 ] || fail "a missing folder: exit code $code"
 grep -q "Runtime error 3" "$dir/err" || fail "a missing folder: $(cat "$dir/err")"
-# An option without its value is a usage error.
-"$solve" --example 122 --svg > /dev/null 2>&1
-[ $? -eq 2 ] || fail "--svg without a file"
+# An option without its value, or pages of a count that stores nothing, is a usage
+# error that writes nothing.
+for args in "--example 122 --svg" "--example 122 --count --pdf c.pdf"; do
+    # shellcheck disable=SC2086
+    "$solve" $args > /dev/null 2>&1
+    code=$?
+    [ $code -eq 2 ] || fail "'$args' exit code $code"
+done
+[ -e c.pdf ] && fail "pages of a count"
+# JSON output keeps its last object; the pages are written beside it.
+last=$("$solve" --example 122 --json --svg j.svg | tail -n 1)
+case $last in '{"solutions":5,'*) ;; *) fail "--json printed '$last'" ;; esac
+[ "$(grep -c '<g id="solution-' j.svg)" = 5 ] || fail "j.svg groups"
 
 [ $failures -eq 0 ] && echo "quadr-solve pages: all checks passed"
 exit $((failures > 0))

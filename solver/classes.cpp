@@ -1,0 +1,222 @@
+// Classes of coverings under the symmetries of the shape. Every placement of a piece
+// on the shape has a slot number that follows the literal order (anchor, then piece,
+// then orientation), and under each symmetry an image slot. A covering, as its slots
+// in ascending order, is the first of its class exactly when none of its images that
+// the search would report sorts before it; that decides each covering alone, so a
+// count of classes keeps nothing but the count, however many coverings pass.
+#include "solver/classes.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "model/board.h"
+#include "model/pieces.h"
+#include "solver/symmetry.h"
+
+namespace {
+
+constexpr int Moves = 8;             // the turns and mirrors of a square box
+constexpr int OrientationSlots = 8;  // the most orientations of one piece
+constexpr int CellsPerPiece = 5;
+constexpr int SlotsPerAnchor = PieceCount * OrientationSlots;
+constexpr int Slots = BoardCells * SlotsPerAnchor;
+constexpr uint16_t NoSlot = UINT16_MAX;
+static_assert(Slots < NoSlot, "slots are 16-bit");
+// A placement word is anchor + 512 * piece index + 8192 * orientation number.
+constexpr int WordAnchors = 512, WordPieces = 16, WordOrientation = WordAnchors * WordPieces;
+
+struct ClassTables {
+    int moves;  // symmetries of the shape, the identity first
+    // Each symmetry as a map of board positions (positions outside the shape stay).
+    std::array<std::array<int16_t, BoardCells>, Moves> image;
+    std::array<std::array<int16_t, BoardCells>, Moves> preimage;
+    std::array<std::vector<uint16_t>, Moves> slotImage;  // by slot: the slot of its image
+    std::vector<int16_t> squares;                        // the shape's squares in scan order
+    bool partial;                                        // coverings leave squares free
+    uint8_t codes[BoardCells];  // the bare shape; a covering is painted on it while it is judged
+};
+ClassTables Classes;
+
+// The slot of a placement: its number in the literal order.
+int SlotOf(int anchor, int piece, int orientation) { return (anchor * PieceCount + piece) * OrientationSlots + orientation; }
+
+// The board positions of a placement's cells, the anchor first.
+void CellsOf(int anchor, int piece, int orientation, int* cells) {
+    const int run = PieceOrientationStart[piece] + RunLength * orientation;
+    cells[0] = anchor;
+    for (int k = 1; k < CellsPerPiece; ++k) cells[k] = cells[k - 1] + OrientationTable[static_cast<size_t>(run + k - 1)];
+}
+
+// The offsets of a set of five cells from the first of them in scan order, sorted.
+std::array<int, CellsPerPiece> Offsets(const int* cells) {
+    std::array<int, CellsPerPiece> offsets;
+    const int first = *std::min_element(cells, cells + CellsPerPiece);
+    for (int k = 0; k < CellsPerPiece; ++k) offsets[static_cast<size_t>(k)] = cells[k] - first;
+    std::sort(offsets.begin(), offsets.end());
+    return offsets;
+}
+
+// Whether a board position is a square of the shape.
+bool OnShape(int pos) { return pos >= 0 && pos < BoardCells && IsSquare(Classes.codes[pos]); }
+
+// The symmetries of the shape's box that map the shape onto itself.
+void FindMoves() {
+    int minRow = BoardRows, maxRow = -1, minCol = BoardCols, maxCol = -1;
+    for (int pos : Classes.squares) {
+        minRow = std::min(minRow, pos / BoardCols);
+        maxRow = std::max(maxRow, pos / BoardCols);
+        minCol = std::min(minCol, pos % BoardCols);
+        maxCol = std::max(maxCol, pos % BoardCols);
+    }
+    const int dx = maxCol - minCol, dy = maxRow - minRow;
+    // The eight moves of the box as (row, column) to (row, column); the last four
+    // exchange rows and columns and need a square box.
+    auto move = [dx, dy](int g, int r, int c, int& r2, int& c2) {
+        switch (g) {
+        case 0: r2 = r; c2 = c; break;
+        case 1: r2 = r; c2 = dx - c; break;
+        case 2: r2 = dy - r; c2 = c; break;
+        case 3: r2 = dy - r; c2 = dx - c; break;
+        case 4: r2 = c; c2 = r; break;
+        case 5: r2 = dx - c; c2 = dx - r; break;
+        case 6: r2 = c; c2 = dx - r; break;
+        default: r2 = dx - c; c2 = r; break;
+        }
+    };
+    Classes.moves = 0;
+    for (int g = 0; g < Moves; ++g) {
+        if (g >= Moves / 2 && dx != dy) break;
+        auto& image = Classes.image[static_cast<size_t>(Classes.moves)];
+        auto& preimage = Classes.preimage[static_cast<size_t>(Classes.moves)];
+        for (size_t pos = 0; pos < BoardCells; ++pos) image[pos] = preimage[pos] = static_cast<int16_t>(pos);
+        bool holds = true;
+        for (int pos : Classes.squares) {
+            int r2 = 0, c2 = 0;
+            move(g, pos / BoardCols - minRow, pos % BoardCols - minCol, r2, c2);
+            const int to = (minRow + r2) * BoardCols + minCol + c2;
+            if (!OnShape(to)) {
+                holds = false;
+                break;
+            }
+            image[static_cast<size_t>(pos)] = static_cast<int16_t>(to);
+            preimage[static_cast<size_t>(to)] = static_cast<int16_t>(pos);
+        }
+        if (holds) ++Classes.moves;
+    }
+}
+
+// The image slot of every placement on the shape under every symmetry.
+void FindSlotImages() {
+    // The sorted offsets of every orientation, to recognise the orientation of an image.
+    std::array<std::array<std::array<int, CellsPerPiece>, OrientationSlots>, PieceCount> shapes{};
+    for (int piece = 0; piece < PieceCount; ++piece)
+        for (int o = 0; o < PieceOrientationCount[piece]; ++o) {
+            int cells[CellsPerPiece];
+            CellsOf(0, piece, o, cells);
+            shapes[static_cast<size_t>(piece)][static_cast<size_t>(o)] = Offsets(cells);
+        }
+    for (int g = 0; g < Classes.moves; ++g) {
+        std::vector<uint16_t>& slots = Classes.slotImage[static_cast<size_t>(g)];
+        slots.assign(Slots, NoSlot);
+        for (int anchor : Classes.squares)
+            for (int piece = 0; piece < PieceCount; ++piece)
+                for (int o = 0; o < PieceOrientationCount[piece]; ++o) {
+                    int cells[CellsPerPiece];
+                    CellsOf(anchor, piece, o, cells);
+                    if (!std::all_of(cells, cells + CellsPerPiece, OnShape)) continue;
+                    const auto& image = Classes.image[static_cast<size_t>(g)];
+                    int moved[CellsPerPiece];
+                    for (int k = 0; k < CellsPerPiece; ++k) moved[k] = image[static_cast<size_t>(cells[k])];
+                    const auto offsets = Offsets(moved);
+                    const auto& ofPiece = shapes[static_cast<size_t>(piece)];
+                    const auto last = ofPiece.begin() + PieceOrientationCount[piece];
+                    const int found = static_cast<int>(std::find(ofPiece.begin(), last, offsets) - ofPiece.begin());
+                    slots[static_cast<size_t>(SlotOf(anchor, piece, o))] =
+                        static_cast<uint16_t>(SlotOf(*std::min_element(moved, moved + CellsPerPiece), piece, found));
+                }
+    }
+}
+
+// Puts a covering's slots into ascending order (a dozen at most: insertion).
+void SortSlots(uint16_t* slots, int n) {
+    for (int i = 1; i < n; ++i) {
+        const uint16_t v = slots[i];
+        int j = i;
+        for (; j > 0 && slots[j - 1] > v; --j) slots[j] = slots[j - 1];
+        slots[j] = v;
+    }
+}
+
+// True when the slots, taken in ascending order, come before the sorted slots of
+// own in the literal order. Only as many of the smallest are picked out as it takes
+// to decide, which is mostly one or two.
+bool SortsBefore(uint16_t* slots, const uint16_t* own, int n) {
+    for (int i = 0; i < n; ++i) {
+        int least = i;
+        for (int j = i + 1; j < n; ++j)
+            if (slots[j] < slots[least]) least = j;
+        std::swap(slots[i], slots[least]);
+        if (slots[i] != own[i]) return slots[i] < own[i];
+    }
+    return false;
+}
+
+}  // namespace
+
+// The symmetries of the shape on the board and the images of its placements.
+void PrepareClasses() {
+    Classes.squares.clear();
+    for (int pos = 0; pos < BoardCells; ++pos) {
+        Classes.codes[pos] = IsSquare(Board[pos]) ? Free : Outside;
+        if (IsSquare(Board[pos])) Classes.squares.push_back(static_cast<int16_t>(pos));
+    }
+    Classes.partial = static_cast<int>(Classes.squares.size()) > CellsPerPiece * TargetCount;
+    FindMoves();
+    FindSlotImages();
+}
+
+// The number of symmetries of the prepared shape.
+int ShapeSymmetryCount() { return Classes.moves; }
+
+// Whether no reported image of the covering comes before it in the literal order.
+bool FirstOfClass(const uint16_t* words, int n) {
+    uint16_t own[PieceCount];
+    for (int i = 0; i < n; ++i) {
+        const int anchor = words[i] % WordAnchors, piece = words[i] / WordAnchors % WordPieces;
+        const int orientation = words[i] / WordOrientation;
+        own[i] = static_cast<uint16_t>(SlotOf(anchor, piece, orientation));
+        int cells[CellsPerPiece];
+        CellsOf(anchor, piece, orientation, cells);
+        for (int cell : cells) Classes.codes[cell] = static_cast<uint8_t>(PieceTable[piece].letter);
+    }
+    SortSlots(own, n);
+    int16_t left[BoardCells];  // the squares the covering leaves free
+    int leftCount = 0;
+    if (Classes.partial)
+        for (int pos : Classes.squares)
+            if (Classes.codes[pos] == Free) left[leftCount++] = static_cast<int16_t>(pos);
+
+    bool first = true;
+    for (int g = 1; g < Classes.moves && first; ++g) {
+        const auto& slotImage = Classes.slotImage[static_cast<size_t>(g)];
+        uint16_t moved[PieceCount];
+        for (int i = 0; i < n; ++i) moved[i] = slotImage[own[i]];
+        if (!SortsBefore(moved, own, n)) continue;
+        // An earlier image; the search reports it when its free squares follow its last anchor...
+        const auto& image = Classes.image[static_cast<size_t>(g)];
+        const int lastAnchor = *std::max_element(moved, moved + n) / SlotsPerAnchor;
+        if (std::any_of(left, left + leftCount, [&](int16_t pos) { return image[static_cast<size_t>(pos)] < lastAnchor; }))
+            continue;
+        // ...and the filter accepts it: its reference squares hold what their preimages hold here.
+        const auto& preimage = Classes.preimage[static_cast<size_t>(g)];
+        first = !AcceptCodes(Classes.codes[preimage[SymmetryPair[0]]], Classes.codes[preimage[SymmetryPair[1]]]);
+    }
+
+    for (int i = 0; i < n; ++i) {
+        int cells[CellsPerPiece];
+        CellsOf(own[i] / SlotsPerAnchor, own[i] / OrientationSlots % PieceCount, own[i] % OrientationSlots, cells);
+        for (int cell : cells) Classes.codes[cell] = Free;
+    }
+    return first;
+}

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# quadr-solve --count in a real terminal: a count that runs longer than a second shows
+# a progress line on stderr, Ctrl-C ends it with the partial count and exit code 130
+# and leaves no progress text behind; a short count shows none.
+set -euo pipefail
+solve=$2
+sock="quadr-progress-$$"
+work=$(mktemp -d)
+cleanup() {
+  tmux -L "$sock" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+source "$(dirname "$0")/tmux.bash"
+
+# A 10 x 10 square with twelve pieces: far too many coverings to count in a minute.
+{
+  printf 'ten by ten\r\n~ :12\r\n'
+  for _ in $(seq 10); do printf '##########\r\n'; done
+} > "$work/square.pdt"
+cat > "$work/run.sh" <<RUN
+'$solve' --count --distinct '$work/square.pdt'
+echo \$? > '$work/exit'
+'$solve' --count --example 1
+echo done
+sleep 60
+RUN
+
+tm -f /dev/null new-session -d -s t -x 80 -y 25 "bash '$work/run.sh'"
+wait_for "coverings,"
+line=$(tm capture-pane -t t -p | grep -F "coverings,")
+[[ "$line" =~ ^quadr-solve:\ [0-9]+\ coverings,\ [0-9]+\ distinct,\ [0-9]+\ s$ ]] || fail "progress line: '$line'"
+# The line moves on as the count goes on.
+for _ in $(seq 100); do
+  later=$(tm capture-pane -t t -p | grep -F "coverings,")
+  [ "$later" != "$line" ] && break
+  sleep 0.1
+done
+[ "$later" != "$line" ] || fail "the progress line does not move: '$later'"
+
+tm send-keys -t t C-c
+wait_for "done"
+[ "$(cat "$work/exit")" = 130 ] || fail "exit code $(cat "$work/exit") after Ctrl-C"
+screen=$(tm capture-pane -t t -p)
+grep -qE "^solutions: [0-9]+ \(partial: interrupted\)$" <<<"$screen" || fail "no partial count"
+grep -qE "^distinct: [0-9]+ \(partial: interrupted\)$" <<<"$screen" || fail "no partial class count"
+! grep -qF "coverings," <<<"$screen" || fail "progress text left on the screen"
+grep -qx "solutions: 389" <<<"$screen" || fail "the short count"
+echo "quadr-solve progress: ok"
