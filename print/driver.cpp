@@ -1,5 +1,6 @@
-// The print driver's common part: the output file under a temporary name, the band
-// and page arithmetic, the header text, and the box geometry the outputs draw from.
+// The print driver's common part: the output file under a temporary name, the walk
+// over the stored solutions, the band and page arithmetic, the header text, and the
+// box geometry the outputs draw from.
 #include "print/driver.h"
 
 #include <algorithm>
@@ -7,9 +8,11 @@
 #include <new>
 
 #include "model/board.h"
+#include "screen/platform.h"
 #include "shell/mainscreen.h"
 #include "shell/shell.h"
 #include "solver/store.h"
+#include "solver/view.h"
 
 OutputFileRecord OutputFile = {{-1, {}, {}}, 0, {}};
 PrintJobRecord PrintJob;
@@ -94,8 +97,8 @@ std::string HeaderText(uint16_t n, std::string_view missing) {
     return text;
 }
 
-// Slot width and band height, the file, the format's page size and its buffer.
-void BeginBands(const BandFormat& format, const std::string& finalName) {
+// Slot width and band height, the counters and the format's page size.
+void StartBands(const BandFormat& format) {
     CurrentFormat = &format;
     const int cols = BoxCols();
     const int minSlot = PiecesPerSolution > PlainHeaderPieces ? HeaderBase - PiecesPerSolution : MinSlotWidth;
@@ -104,12 +107,30 @@ void BeginBands(const BandFormat& format, const std::string& finalName) {
     PrintJob.bandSolutions = 0;
     PrintJob.pageBand = 1;
     PrintJob.prologueSent = false;
-    OpenOutput(finalName);
     format.setUp();
+}
+
+// The run started, the file created and the format's buffer reserved.
+void BeginBands(const BandFormat& format, const std::string& finalName) {
+    StartBands(format);
+    OpenOutput(finalName);
     PrintJob.buffer = ReserveBandBuffer(PrintJob.bufferBytes);
     if (PrintJob.buffer == nullptr) {
         DiscardOutput();
         Shutdown(ExitNoBandBuffer);
+    }
+}
+
+// Each stored solution in list order: decoded, painted onto the board, banded.
+void BandEverySolution() {
+    for (const SolutionNode* node = SolutionList.head; node != nullptr; node = node->next) {
+        // Reading the tick keeps the clocks running and lets a break end the program
+        // at once (the unfinished file is dropped), however long the print.
+        PlatformTickCount();
+        ++PrintJob.solutionNumber;
+        DecodeSolution(node->words, PiecesPerSolution);
+        PaintSolution();
+        AddToBand(HeaderText(PrintJob.solutionNumber, MissingPieces()));
     }
 }
 
@@ -140,4 +161,18 @@ void EndBands() {
     CommitOutput();
     delete[] PrintJob.buffer;
     PrintJob.buffer = nullptr;
+}
+
+// The first solution of a band always goes in; each further one while the end of its
+// slot stays inside the page.
+int SolutionsPerBand() {
+    int n = 1;
+    while ((n + 1) * PrintJob.slotWidth < PrintJob.pageCells) ++n;
+    return n;
+}
+
+// At least one band a page; more while the next one still fits.
+int BandsPerPage() {
+    const int bands = PrintJob.pageLines / PrintJob.bandLines;
+    return bands > 1 ? bands : 1;
 }

@@ -1,7 +1,8 @@
-// The print driver shared by the ASCII, Epson and LaserJet outputs: the state of one
-// print run, the output file written under a temporary name, the procedure table by
-// which each output kind clears, draws and writes its band, and the band and page
-// arithmetic that places solutions side by side in bands and bands on pages.
+// The print driver shared by the band outputs (ASCII, Epson, LaserJet and the PDF, SVG
+// and PNG pages): the state of one print run, the output file written under a
+// temporary name, the procedure table by which each output kind clears, draws and
+// writes its band, and the band and page arithmetic that places solutions side by
+// side in bands and bands on pages.
 #pragma once
 
 #include <cstddef>
@@ -75,10 +76,16 @@ extern const BandFormat LaserFormat;
 // Reserves the band buffer; null when it cannot be had. Tests may replace it.
 extern uint8_t* (*ReserveBandBuffer)(size_t bytes);
 
-// Starts a run of the format into finalName: the slot width and band height from the
-// shape's box and the pieces per solution, the file created, the format set up, the
-// buffer reserved (exit 11 when it cannot be had).
+// Starts a run of the format without a file or a buffer: the slot width and band
+// height from the shape's box and the pieces per solution, the counters, the format
+// set up.
+void StartBands(const BandFormat& format);
+// StartBands, then the file created and the buffer reserved (exit 11 when it cannot
+// be had).
 void BeginBands(const BandFormat& format, const std::string& finalName);
+// Paints each stored solution onto the board in list order, counting solutionNumber
+// from 1, and adds it to the band.
+void BandEverySolution();
 // Adds the solution now on the board to the band under the header text.
 void AddToBand(std::string_view header);
 // Writes the band (when it holds a solution) and, when a further band would not fit
@@ -86,6 +93,11 @@ void AddToBand(std::string_view header);
 void FlushBand();
 // Flushes the last band, completes the file and releases the buffer.
 void EndBands();
+
+// The solutions a band holds and the bands a page holds, as AddToBand and FlushBand
+// place them in the run started.
+int SolutionsPerBand();
+int BandsPerPage();
 
 // The header of the solution numbered n: the number in 5 characters, a point, and
 // the missing pieces' letters when solutions place more than 6 pieces.

@@ -1,24 +1,24 @@
-// The print command: the five-item print menu, and the driver that paints every
-// stored solution onto the board in turn and hands it to the chosen output.
+// The print command: the print menu, and the driver that paints every stored solution
+// onto the board in turn and hands it to the chosen output.
 #include "print/print.h"
 
 #include "files/bin.h"
 #include "model/params.h"
 #include "print/driver.h"
+#include "print/pages.h"
 #include "print/settings.h"
-#include "screen/platform.h"
 #include "screen/toolkit.h"
 #include "shell/mainscreen.h"
 #include "solver/store.h"
-#include "solver/view.h"
 
 uint8_t PrintType = PrintAscii;
-const char* const PrintTypeNames[6] = {"", "ASCII", "BIN  ", "EPSON", "HPLJ2", "CONFG"};
+const char* const PrintTypeNames[PrintKindCount + 1] = {"",      "ASCII", "BIN  ", "EPSON", "HPLJ2",
+                                                        "CONFG", "PDF  ", "SVG  ", "PNG  "};
 uint8_t PrintMenuItem = PrintAscii;
 
 namespace {
 
-constexpr int MenuItems = 5;
+constexpr int MenuItems = PrintKindCount;
 constexpr int MenuItemWidth = 5;
 constexpr uint8_t MenuLeft = 27, MenuTop = 3, MenuRows = 4;
 
@@ -37,21 +37,18 @@ void PrintSolutions(uint8_t kind) {
         PrintJob.solutionNumber = WriteBinFile();
         return;
     }
+    if (kind >= PrintPdf) {
+        PrintPages(kind, PageFileName(kind, FileName), FileName);
+        return;
+    }
     const BandFormat& format = *BandFormats[kind];
     BeginBands(format, FileName + "." + format.extension);
-    for (const SolutionNode* node = SolutionList.head; node != nullptr; node = node->next) {
-        // Reading the tick keeps the clocks running and lets a break end the program
-        // at once (the unfinished file is dropped), however long the print.
-        PlatformTickCount();
-        ++PrintJob.solutionNumber;
-        DecodeSolution(node->words, PiecesPerSolution);
-        PaintSolution();
-        AddToBand(HeaderText(PrintJob.solutionNumber, MissingPieces()));
-    }
+    BandEverySolution();
     EndBands();
 }
 
-// The five-item pick list below "Print"; Esc leaves the kind as it was.
+// The pick list of the output kinds below "Print", four rows high; Esc leaves the kind
+// as it was.
 void PrintCommand() {
     const uint8_t before = PrintMenuItem;
     uint8_t items[MenuItems * MenuItemWidth];

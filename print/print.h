@@ -4,14 +4,16 @@
 
 #include <cstdint>
 
-// The chosen output kind 1-5 and its 5-character menu text.
-extern uint8_t PrintType;
-extern const char* const PrintTypeNames[6];  // [0] unused
-
 // Output kinds, the numbers of the print menu's items.
 constexpr uint8_t PrintAscii = 1, PrintBin = 2, PrintEpson = 3, PrintLaser = 4, PrintConfig = 5;
+constexpr uint8_t PrintPdf = 6, PrintSvg = 7, PrintPng = 8;
+constexpr int PrintKindCount = 8;
 
-// The highlighted item of the print menu, 1-5.
+// The chosen output kind 1-8 and its 5-character menu text.
+extern uint8_t PrintType;
+extern const char* const PrintTypeNames[PrintKindCount + 1];  // [0] unused
+
+// The highlighted item of the print menu, 1-8.
 extern uint8_t PrintMenuItem;
 
 // The base name of the output files when no file name is set.
@@ -19,6 +21,7 @@ inline constexpr const char* DefaultFileName = "$quadr$";
 
 // Alt-P: the print menu, then the chosen output.
 void PrintCommand();
-// Writes every stored solution as output kind 1-4 into the file name with the kind's
-// extension; nothing when no solution is stored.
+// Writes every stored solution as output kind 1-4 or 6-8 into the file name with the
+// kind's extension (NAME-1.png, NAME-2.png, ... for PNG pages); nothing when no
+// solution is stored.
 void PrintSolutions(uint8_t kind);

@@ -5,5 +5,6 @@ list(APPEND QUADR_CORE_SOURCES
   print/ascii.cpp
   print/epson.cpp
   print/laserjet.cpp
+  print/pages.cpp
   print/settings.cpp
 )

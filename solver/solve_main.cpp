@@ -24,6 +24,8 @@
 #include "model/examples.h"
 #include "model/params.h"
 #include "model/pieces.h"
+#include "print/pages.h"
+#include "print/print.h"
 #include "screen/platform/headless.h"
 #include "shell/shell.h"
 #include "solver/classes.h"
@@ -52,6 +54,7 @@ struct Options {
     bool count = false;     // count only: nothing stored, drawn or listed, no cap
     bool distinct = false;  // classes under the shape's symmetries, one listed of each
     unsigned long limit = 0;  // 0: no limit
+    std::string pages[3];     // the files of the PDF, SVG and PNG pages, if asked for
 };
 Options Opt;
 
@@ -91,6 +94,15 @@ unsigned long ParseNumber(const char* option, const char* text, unsigned long mi
     return n;
 }
 
+// A path as seen from the starting directory, since reading a problem file moves
+// into the file's own directory.
+std::string FromHere(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char here[4096];
+    if (getcwd(here, sizeof here) == nullptr) Fail(std::string("the current directory: ") + std::strerror(errno));
+    return std::string(here) + "/" + path;
+}
+
 // Takes the problem named on the command line; only one may be given.
 void SetSource(Options::Source source, const char* argument) {
     if (Opt.source != Options::Source::None) Fail("give only one problem");
@@ -122,6 +134,9 @@ constexpr OptionRule OptionRules[] = {
     {"--distinct", nullptr, [](const char*) { Opt.distinct = true; },                  "count up to the shape's turns and mirrors, list one of each"},
     {"--literal", nullptr, [](const char*) { ForceLiteralSearch = true; },             "use the literal search"},
     {"--threads", "N",   [](const char* v) { SearchThreads = static_cast<int>(ParseNumber("--threads", v, 0)); }, "worker threads for the search engine"},
+    {"--pdf",     "FILE", [](const char* v) { Opt.pages[0] = FromHere(v); },          "also write the solutions as PDF pages"},
+    {"--svg",     "FILE", [](const char* v) { Opt.pages[1] = FromHere(v); },          "also write them as an SVG picture of the pages"},
+    {"--png",     "PREFIX", [](const char* v) { Opt.pages[2] = FromHere(v); },        "also write them as PNG pages PREFIX-1.png, ..."},
     {"--dump-examples", "FILE", [](const char* v) { Opt.dumpPath = v; },              "write the built-in example library block and stop"},
     {"--help",    nullptr, [](const char*) { PrintUsage(); std::exit(ExitSolved); },  "this text (also -h)"},
     {"--version", nullptr, [](const char*) { std::printf("quadr-solve %s\n", QUADR_VERSION); std::exit(ExitSolved); }, "the version"},
@@ -164,6 +179,8 @@ void ParseArguments(int argc, char** argv) {
     if (!Opt.dumpPath.empty() && Opt.source != Options::Source::None) Fail("--dump-examples takes no problem");
     if (Opt.dumpPath.empty() && Opt.source == Options::Source::None) Fail("no problem given\n" + UsageText());
     if (Opt.count && (Opt.words || Opt.picture)) Fail("--count lists no solutions: leave out --words and --picture");
+    for (const std::string& pages : Opt.pages)
+        if (Opt.count && !pages.empty()) Fail("--count stores no solutions: leave out --pdf, --svg and --png");
 }
 
 // The value of one hexadecimal digit, or -1.
@@ -377,6 +394,16 @@ void Solve() {
     Uncover();
 }
 
+// The problem's name on the first line of the pages: the file's base name, the
+// example's number or "record".
+std::string ProblemName() {
+    switch (Opt.source) {
+        case Options::Source::Example: return "example " + Opt.argument;
+        case Options::Source::Record: return "record";
+        default: return FileName;
+    }
+}
+
 // Why the search stopped before the end: "interrupt", "limit", "cap", or null.
 const char* StopReason() {
     // A Ctrl-C that came too late to be read leaves its key queued: the search ended.
@@ -438,6 +465,8 @@ int main(int argc, char** argv) {
     if (Run.progressShown) std::fputs("\r\033[K", stderr);
     if (StopReason() != nullptr && std::strcmp(StopReason(), "cap") == 0)
         std::fprintf(stderr, "quadr-solve: stopped at %u solutions, the most one list holds\n", unsigned{MaxSolutions});
+    for (int i = 0; i < 3; ++i)
+        if (!Opt.pages[i].empty()) PrintPages(static_cast<uint8_t>(PrintPdf + i), Opt.pages[i], ProblemName());
     PrintCounts(seconds);
     FreeSolutions();
     std::fflush(stdout);

@@ -208,7 +208,7 @@ TEST(MousePickList, NumIsChosenByTwoClicksOrTheWheel) {
     EXPECT_EQ(s.Text(38, 6, 8), " 0.0   4");
 }
 
-// The print menu shows four of its five items: the wheel scrolls it to CONFG.
+// The print menu shows four of its eight items: the wheel scrolls it to CONFG.
 TEST(MousePickList, ThePrintMenuScrollsAndRunsWhatIsClickedTwice) {
     Session s;
     s.Send({Keys::Alt('p'), Step::Click(29, 5), Step::Click(29, 5)});
@@ -216,7 +216,7 @@ TEST(MousePickList, ThePrintMenuScrollsAndRunsWhatIsClickedTwice) {
     s.Send({Keys::Alt('p'), Step::Click(70, 20)});
     EXPECT_EQ(s.Text(28, 4, 5), "BIN  ");  // Esc: the kind as it was
     s.Send({Keys::Alt('p')});
-    for (int k = 0; k < 4; ++k) s.Send({Step::WheelDown(29, 5)});
+    for (int k = 0; k < 3; ++k) s.Send({Step::WheelDown(29, 5)});
     EXPECT_EQ(s.Text(28, 7, 5), "CONFG");
     EXPECT_EQ(s.Attr(28, 7), ListHighlight);
     s.Send({Step::Click(28, 7), Step::Click(28, 7)});

@@ -185,6 +185,46 @@ TEST(PrintMenu, ListOfKindsEscAndChoice) {
     EXPECT_EQ(s.ExitCode(), 0);
 }
 
+TEST(PrintMenu, PageKindsScrollIntoTheFourRowsAndPrint) {
+    Session s;
+    // Example 122 and its 5 solutions; stepping to an example names it "$quadr$".
+    s.Send({Keys::CtrlD, Keys::CtrlD, Keys::CtrlD, Keys::Alt('m')});
+    s.Press(Keys::Alt('p'));
+    // Five steps down: the list has scrolled to items 3-6, PDF highlighted at the bottom.
+    s.Send({Keys::Down, Keys::Down, Keys::Down, Keys::Down, Keys::Down});
+    EXPECT_EQ(s.Text(28, 4, 5), "EPSON");
+    EXPECT_EQ(s.Text(28, 5, 5), "HPLJ2");
+    EXPECT_EQ(s.Text(28, 6, 5), "CONFG");
+    EXPECT_EQ(s.Text(28, 7, 5), "PDF  ");
+    EXPECT_EQ(s.Attr(28, 7), 0x1A);
+    EXPECT_EQ(s.Char(27, 8), 0xC0);  // still four rows high
+    const unsigned tones = s.Tones();
+    s.Press(Keys::Enter);
+    EXPECT_EQ(s.Text(28, 4, 5), "PDF  ");
+    EXPECT_EQ(s.Tones(), tones + 1);
+    EXPECT_EQ(s.ReadFile("$quadr$.pdf").substr(0, 5), "%PDF-");
+    // SVG and PNG follow; the last item stays the last.
+    s.Send({Keys::Alt('p'), Keys::Down, Keys::Enter});
+    EXPECT_EQ(s.Text(28, 4, 5), "SVG  ");
+    EXPECT_NE(s.ReadFile("$quadr$.svg").find("<g id=\"solution-5\">"), std::string::npos);
+    s.Send({Keys::Alt('p'), Keys::Down, Keys::Down});
+    EXPECT_EQ(s.Text(28, 7, 5), "PNG  ");
+    EXPECT_EQ(s.Attr(28, 7), 0x1A);
+    s.Press(Keys::Enter);
+    EXPECT_EQ(s.Text(28, 4, 5), "PNG  ");
+    EXPECT_EQ(s.ReadFile("$quadr$-1.png").substr(1, 3), "PNG");
+    EXPECT_FALSE(s.FileExists("$quadr$-2.png"));
+    // Esc on another item keeps PNG; the menu opens again where Esc left it.
+    s.Send({Keys::Alt('p'), Keys::Up, Keys::Up, Keys::Esc});
+    EXPECT_EQ(s.Text(28, 4, 5), "PNG  ");
+    EXPECT_FALSE(s.FileExists("$quadr$.ASC"));
+    s.Press(Keys::Alt('p'));
+    EXPECT_EQ(s.Text(28, 7, 5), "PDF  ");
+    EXPECT_EQ(s.Attr(28, 7), 0x1A);
+    s.Send({Keys::Esc, Keys::Alt('x')});
+    EXPECT_EQ(s.ExitCode(), 0);
+}
+
 // The first example solved: 389 solutions stored.
 void MakeFirstExample(Session& s) {
     s.Send({Keys::Alt('d'), Keys::Alt('m')});
