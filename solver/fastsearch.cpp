@@ -49,6 +49,7 @@
 #include "model/pieces.h"
 #include "screen/platform.h"
 #include "shell/mainscreen.h"
+#include "shell/shell.h"
 #include "solver/search.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
@@ -174,7 +175,13 @@ struct ProblemRecordFast {
     std::vector<uint8_t> excluded;
     std::vector<std::vector<uint16_t>> imageOf;
     std::vector<std::vector<uint8_t>> moves;
-    int checkA, checkB;  // the filter's squares, applied after the images are made
+    // What the workers need to take a covering as the main thread would: every
+    // placement's stored word, whether it covers the duplicate filter's squares
+    // (bit 0 A, bit 1 B), and what those squares hold when no placement covers them.
+    std::vector<uint16_t> word;
+    std::vector<uint8_t> refs;
+    bool filterOn;
+    uint8_t bareA, bareB;
 };
 ProblemRecordFast Prob;
 
@@ -516,6 +523,21 @@ bool Seed(const Order<K>& o, Walker& w, const uint16_t* ids, int count, Mask<K>&
     return !(w.bPiece >= 0 && w.aPiece > w.bPiece);
 }
 
+// True when the duplicate filter lists a covering of n placements: what it would
+// find on its two squares once the covering were painted on the board. Any thread.
+bool Accepted(const uint16_t* ids) {
+    if (!Prob.filterOn) return true;
+    uint8_t atA = Prob.bareA, atB = Prob.bareB;
+    for (int i = 0; i < Prob.n; ++i) {
+        const uint8_t refs = Prob.refs[ids[i]];
+        if (refs == 0) continue;
+        const uint8_t letter = static_cast<uint8_t>(PieceTable[Prob.placements[ids[i]].piece].letter);
+        if ((refs & MarkA) != 0) atA = letter;
+        if ((refs & MarkB) != 0) atB = letter;
+    }
+    return AcceptCodes(atA, atB);
+}
+
 // ---- The board, the placement array and the reports (main thread only) ----
 
 uint16_t Shown[PieceCount];  // the placements now painted on the board
@@ -532,7 +554,8 @@ void Paint(const uint16_t* ids, int count) {
     ShownCount = count;
 }
 
-// Paints a covering, puts its entries into the placement array and reports it.
+// Paints a covering, puts its entries into the placement array and reports it: the
+// way of a covering hook, which looks at both.
 bool Report(const uint16_t* ids) {
     const int n = Prob.n;
     Paint(ids, n);
@@ -554,18 +577,45 @@ bool Check(const uint16_t* ids, int count) {
     return ProgressCheck();
 }
 
-// Reports coverings of n placements each, one after the other, with the progress
-// check after each; false when the search must stop.
+// Reports a covering that the filter accepts as ReportCovering would, without the
+// board or the placement array: it is counted (only that with CountOnly), stored from
+// the placements' words and noted as the newest. It is painted on the board only when
+// the search stops at it, so that the board holds it then. A covering hook gets the
+// board and the placement array as ReportCovering gives them. False when the search
+// must stop.
+bool Deliver(const uint16_t* ids) {
+    const int n = Prob.n;
+    if (CoveringHook != nullptr) return Report(ids);
+    if (CountOnly) {
+        ++CoveringsCounted;
+    } else {
+        ++SolutionCount;
+        uint16_t* words = NewSolutionWords(n);
+        for (int i = 0; i < n; ++i) words[i] = Prob.word[ids[i]];
+        NoteNewestCovering(words);
+        ToneLow();
+    }
+    if (!StopAfterNext && (CountOnly || SolutionCount < MaxSolutions)) return true;
+    Paint(ids, n);
+    return false;
+}
+
+// Reports accepted coverings of n placements each, one after the other, with the
+// progress check after each (the covering painted on the board when it is due);
+// false when the search must stop.
 bool ReportAll(const std::vector<uint16_t>& coverings) {
     for (size_t c = 0; c < coverings.size(); c += Prob.n) {
-        if (!Report(coverings.data() + c)) return false;
+        const uint16_t* ids = coverings.data() + c;
+        if (!Deliver(ids)) return false;
+        if (PlatformTickCount() < NextCheckTime) continue;
+        Paint(ids, Prob.n);
         if (!ProgressCheck()) return false;
     }
     return true;
 }
 
 // Reports a covering found by a walk on the main thread.
-bool MainEmit(Walker& w) { return Report(w.stack); }
+bool MainEmit(Walker& w) { return !Accepted(w.stack) || Deliver(w.stack); }
 
 // The progress check of a walk on the main thread.
 bool MainPoll(Walker& w, int depth) { return Check(w.stack, depth); }
@@ -591,8 +641,10 @@ bool PrefixEmit(Walker& w) {
     return true;
 }
 
-// Collects a covering into the vector behind the walker.
+// Collects a covering into the vector behind the walker: one that the filter accepts
+// or, over images, any (an image of a rejected one may be accepted).
 bool CollectEmit(Walker& w) {
+    if (!Prob.images && !Accepted(w.stack)) return true;
     auto& out = *static_cast<std::vector<uint16_t>*>(w.sink);
     out.insert(out.end(), w.stack, w.stack + w.target);
     return true;
@@ -773,8 +825,9 @@ bool Flush(WorkerSink& s) {
     return !Cancel.load();
 }
 
-// Buffers a covering streamed by a worker.
+// Buffers a covering streamed by a worker, when the filter accepts it.
 bool StreamEmit(Walker& w) {
+    if (!Accepted(w.stack)) return true;
     auto& s = *static_cast<WorkerSink*>(w.sink);
     s.batch.insert(s.batch.end(), w.stack, w.stack + w.target);
     if (s.batch.size() >= StreamBatch * Prob.n) return Flush(s);
@@ -1024,17 +1077,9 @@ std::vector<uint16_t> AllImages() {
             int chosen = 0;
             while (Prob.moves[cover[chosen]].empty()) ++chosen;
             for (uint8_t g : Prob.moves[cover[chosen]]) {
-                int a = NoPiece, b = NoPiece;
                 const size_t at = all.size();
-                for (int i = 0; i < n; ++i) {
-                    const uint16_t id = Prob.imageOf[g][cover[i]];
-                    all.push_back(id);
-                    for (uint16_t cell : Prob.placements[id].cells) {
-                        if (cell == Prob.checkA) a = Prob.placements[id].piece;
-                        if (cell == Prob.checkB) b = Prob.placements[id].piece;
-                    }
-                }
-                if (Prob.checkA >= 0 && a > b) all.resize(at);
+                for (int i = 0; i < n; ++i) all.push_back(Prob.imageOf[g][cover[i]]);
+                if (!Accepted(all.data() + at)) all.resize(at);
             }
         }
         std::vector<uint16_t>().swap(t.found);
@@ -1276,8 +1321,6 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
     Prob.images = true;
     // The filter cannot cut branches any more: an image of a rejected covering may be
     // accepted. It is applied to every covering made.
-    Prob.checkA = Prob.filterA;
-    Prob.checkB = Prob.filterB;
     Prob.filterA = Prob.filterB = -1;
 }
 
@@ -1336,8 +1379,19 @@ void BuildProblem() {
     }
     Prob.words = highest / WordBits + 1;
 
+    Prob.word.resize(Prob.placements.size());
+    Prob.refs.assign(Prob.placements.size(), 0);
+    Prob.filterOn = IgnoreSymmetric && SymmetryCount != 0;
+    Prob.bareA = Board[SymmetryPair[0]];
+    Prob.bareB = Board[SymmetryPair[1]];
+    for (size_t id = 0; id < Prob.placements.size(); ++id) {
+        const Placement& p = Prob.placements[id];
+        Prob.word[id] = PlacementWord(p.piece, p.run, p.anchor);
+        for (uint16_t cell : p.cells)
+            Prob.refs[id] |= static_cast<uint8_t>((cell == SymmetryPair[0] ? MarkA : 0) | (cell == SymmetryPair[1] ? MarkB : 0));
+    }
+
     Prob.filterA = Prob.filterB = -1;
-    Prob.checkA = Prob.checkB = -1;
     if (IgnoreSymmetric && SymmetryCount == 2 && SymmetryPair[0] < BoardCells && SymmetryPair[1] < BoardCells &&
         Prob.rowIndex[SymmetryPair[0]] >= 0 && Prob.rowIndex[SymmetryPair[1]] >= 0) {
         Prob.filterA = SymmetryPair[0];

@@ -32,8 +32,8 @@ namespace {
 constexpr uint32_t CheckInterval = 4;
 
 // The newest accepted covering, whose drawing (the count field, the working view and
-// the solution view) waits until the screen is shown: its placement entries.
-uint16_t Newest[EntryWords * PieceCount];
+// the solution view) waits until the screen is shown: its placement words.
+uint16_t Newest[PieceCount];
 bool NewestDue;
 
 // The state of the literal search, as its steps name it.
@@ -70,14 +70,21 @@ void ShowNewestCovering() {
     uint8_t board[sizeof Board];
     uint16_t entries[EntryWords * PieceCount];
     const size_t words = sizeof(uint16_t) * EntryWords * PiecesPerSolution;
+    const uint16_t stackSize = StackSize;
     std::memcpy(board, Board, sizeof Board);
     std::memcpy(entries, PlacementArray, words);
-    std::memcpy(PlacementArray, Newest, words);
+    DecodeSolution(Newest, PiecesPerSolution);
     PaintSolution();
     DrawWorkingBoard();
     ShowSolutionView(false);
     std::memcpy(PlacementArray, entries, words);
     std::memcpy(Board, board, sizeof Board);
+    StackSize = stackSize;
+}
+
+void NoteNewestCovering(const uint16_t* words) {
+    std::memcpy(Newest, words, sizeof(uint16_t) * TargetCount);
+    NewestDue = true;
 }
 
 // The start of every search: no stop asked for, the placement array empty, no
@@ -111,10 +118,9 @@ bool ReportCovering() {
         return (CoveringHook == nullptr || CoveringHook()) && !StopAfterNext;
     }
     ++SolutionCount;
-    std::memcpy(Newest, PlacementArray, sizeof(uint16_t) * EntryWords * TargetCount);
-    NewestDue = true;
-    ToneLow();
     StoreSolution(TargetCount);
+    NoteNewestCovering(SolutionList.tail->words);
+    ToneLow();
     if (CoveringHook != nullptr && !CoveringHook()) return false;
     return !StopAfterNext && SolutionCount < MaxSolutions;
 }

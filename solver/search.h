@@ -55,6 +55,9 @@ void StartReports();
 // that is still due: reports only note it, and it is drawn when the screen is shown,
 // by the progress redraw and at the end of the search.
 void ShowNewestCovering();
+// Notes a stored covering (TargetCount placement words) as the newest one, to be
+// drawn when the screen is shown.
+void NoteNewestCovering(const uint16_t* words);
 
 // The progress check of the search: when the tick count has reached NextCheckTime,
 // redraws the working board, sets the next time 4 ticks on and reads a waiting key

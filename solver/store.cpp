@@ -45,13 +45,22 @@ void Link(SolutionNode* node) {
 // The placement word of one entry of the placement array.
 uint16_t EncodePlacement(int entry) {
     const uint16_t* e = PlacementArray + EntryWords * entry;
-    const int piece = e[WordPiece];
-    const int orientation = (e[WordRunStart] - PieceTable[piece].orientationStart) / RunLength;
-    return static_cast<uint16_t>(e[WordAnchor] + (piece << PieceShift) + (orientation << OrientationShift));
+    return PlacementWord(e[WordPiece], e[WordRunStart], e[WordAnchor]);
+}
+
+uint16_t PlacementWord(int piece, int run, int anchor) {
+    const int orientation = (run - PieceTable[piece].orientationStart) / RunLength;
+    return static_cast<uint16_t>(anchor + (piece << PieceShift) + (orientation << OrientationShift));
 }
 
 // Encodes the first n entries of the placement array into a new tail node.
 void StoreSolution(int n) {
+    uint16_t* words = NewSolutionWords(n);
+    for (int i = 0; i < n; ++i) words[i] = EncodePlacement(i);
+}
+
+// A new tail node with room for n words, both in the current block.
+uint16_t* NewSolutionWords(int n) {
     const size_t wordBytes = sizeof(uint16_t) * static_cast<size_t>(n);
     constexpr size_t Align = alignof(SolutionNode);
     const size_t bytes = sizeof(SolutionNode) + (wordBytes + Align - 1) / Align * Align;
@@ -62,8 +71,8 @@ void StoreSolution(int n) {
     std::byte* at = Blocks.back().get() + BlockUsed;
     BlockUsed += bytes;
     uint16_t* words = reinterpret_cast<uint16_t*>(at + sizeof(SolutionNode));
-    for (int i = 0; i < n; ++i) words[i] = EncodePlacement(i);
     Link(new (at) SolutionNode{SolutionList.tail, nullptr, words, static_cast<uint8_t>(n), true});
+    return words;
 }
 
 // Hangs an array of words behind the tail as the new tail and current node.

@@ -38,11 +38,16 @@ constexpr uint16_t MaxSolutions = 65535;
 
 // anchor + 512 * piece index + 8192 * orientation number of entry k.
 uint16_t EncodePlacement(int entry);
+// The same word for a piece placed with the orientation run starting at run.
+uint16_t PlacementWord(int piece, int run, int anchor);
 // Stores entries 0 to n-1 of the placement array as a new solution. The node and its
 // words are taken from large blocks that FreeSolutions releases whole: a search
 // stores tens of thousands of solutions, and two allocations each cost more than
 // encoding them.
 void StoreSolution(int n);
+// Hangs a new solution of n words behind the tail, taken from the same blocks, and
+// returns its words for the caller to fill at once.
+uint16_t* NewSolutionWords(int n);
 // Appends an array of words (allocated by the caller with new[]) as the new tail.
 void AppendSolution(uint16_t* words, uint8_t size);
 // Releases every node; the list is empty afterwards.
