@@ -68,7 +68,7 @@ constexpr int NoBit = -1;
 constexpr int NoPiece = -1;
 constexpr uint64_t PollInterval = 1 << 14;  // placements between polls
 constexpr size_t StreamBound = 1 << 15;     // coverings a streamed subtree buffers ahead
-constexpr size_t StreamBatch = 64;          // coverings a worker hands over at once
+constexpr size_t StreamBatch = 64;          // coverings a worker hands over at once while they are reported
 // Subtrees per thread and their most placements. A complete cover's subtrees differ
 // widely in size, so it gets many small ones and the threads stay busy to the end; a
 // partial cover streams many coverings through the main thread, which fewer, larger
@@ -177,11 +177,12 @@ struct ProblemRecordFast {
     std::vector<std::vector<uint8_t>> moves;
     // What the workers need to take a covering as the main thread would: every
     // placement's stored word, whether it covers the duplicate filter's squares
-    // (bit 0 A, bit 1 B), and what those squares hold when no placement covers them.
+    // (bit 0 A, bit 1 B), and the filter's verdict by the pieces on A and B
+    // (PieceCount for the square as the bare shape has it).
     std::vector<uint16_t> word;
     std::vector<uint8_t> refs;
     bool filterOn;
-    uint8_t bareA, bareB;
+    bool accept[PieceCount + 1][PieceCount + 1];
 };
 ProblemRecordFast Prob;
 
@@ -527,15 +528,15 @@ bool Seed(const Order<K>& o, Walker& w, const uint16_t* ids, int count, Mask<K>&
 // find on its two squares once the covering were painted on the board. Any thread.
 bool Accepted(const uint16_t* ids) {
     if (!Prob.filterOn) return true;
-    uint8_t atA = Prob.bareA, atB = Prob.bareB;
+    int a = PieceCount, b = PieceCount;
     for (int i = 0; i < Prob.n; ++i) {
         const uint8_t refs = Prob.refs[ids[i]];
         if (refs == 0) continue;
-        const uint8_t letter = static_cast<uint8_t>(PieceTable[Prob.placements[ids[i]].piece].letter);
-        if ((refs & MarkA) != 0) atA = letter;
-        if ((refs & MarkB) != 0) atB = letter;
+        const int piece = Prob.placements[ids[i]].piece;
+        if ((refs & MarkA) != 0) a = piece;
+        if ((refs & MarkB) != 0) b = piece;
     }
-    return AcceptCodes(atA, atB);
+    return Prob.accept[a][b];
 }
 
 // ---- The board, the placement array and the reports (main thread only) ----
@@ -808,17 +809,30 @@ void JoinPool(bool cancel) {
     Pool.clear();
 }
 
+// The subtree whose coverings the main thread is reporting.
+std::atomic<size_t> ReportingTask;
+
 // What a worker's walk writes to.
 struct WorkerSink {
     Task* task;
+    size_t index;  // the task's place in Tasks
     std::vector<uint16_t> batch;
 };
+
+// True when a worker hands its coverings over now: in small batches while the main
+// thread reports its subtree, else (a subtree ahead of it) only when the buffer is
+// full or the subtree is done, so that the workers ahead do not wait for the lock.
+bool FlushDue(const WorkerSink& s, size_t batch) {
+    return s.batch.size() >= StreamBound * Prob.n ||
+           (s.batch.size() >= batch * Prob.n && ReportingTask.load(std::memory_order_relaxed) >= s.index);
+}
 
 // Hands a worker's batch of streamed coverings to the main thread; waits while the
 // subtree's buffer is full.
 bool Flush(WorkerSink& s) {
     std::unique_lock<std::mutex> hold(Lock);
-    s.task->found.insert(s.task->found.end(), s.batch.begin(), s.batch.end());
+    if (s.task->found.empty()) s.task->found.swap(s.batch);
+    else s.task->found.insert(s.task->found.end(), s.batch.begin(), s.batch.end());
     s.batch.clear();
     Arrived.notify_one();
     Space.wait(hold, [&s] { return Cancel.load() || s.task->found.size() < StreamBound * Prob.n; });
@@ -829,16 +843,17 @@ bool Flush(WorkerSink& s) {
 bool StreamEmit(Walker& w) {
     if (!Accepted(w.stack)) return true;
     auto& s = *static_cast<WorkerSink*>(w.sink);
-    s.batch.insert(s.batch.end(), w.stack, w.stack + w.target);
-    if (s.batch.size() >= StreamBatch * Prob.n) return Flush(s);
-    return true;
+    const size_t at = s.batch.size();
+    s.batch.resize(at + static_cast<size_t>(w.target));
+    std::copy(w.stack, w.stack + w.target, s.batch.begin() + static_cast<ptrdiff_t>(at));
+    return !FlushDue(s, StreamBatch) || Flush(s);
 }
 
 // A worker's poll: hands over what it has and stops when the search is cancelled.
 bool StreamPoll(Walker& w, int) {
     auto& s = *static_cast<WorkerSink*>(w.sink);
     CountNodes(w);
-    if (!s.batch.empty() && !Flush(s)) return false;
+    if (FlushDue(s, 1) && !Flush(s)) return false;
     return WorkerGoing();
 }
 
@@ -873,7 +888,7 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
                 t.found.swap(found);
                 t.done = true;
             } else {
-                WorkerSink s{&t, {}};
+                WorkerSink s{&t, next, {}};
                 w.emit = StreamEmit;
                 w.poll = StreamPoll;
                 w.sink = &s;
@@ -929,6 +944,7 @@ bool ConsumeTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
     ThreadDeadEnds<K> dead;
     for (size_t i = first; i < Tasks.size(); ++i) {
         Task& t = Tasks[i];
+        ReportingTask = i;
         size_t reported = 0;
         for (;;) {
             std::vector<uint16_t> batch;
@@ -1051,6 +1067,7 @@ bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool re
     }
     Cancel = false;
     NextTask = first;
+    ReportingTask = first;
     WorkerNodes = 0;
     const int planned = ThreadsTheMemoryAllows(threads);
     LiveWorkers = planned;
@@ -1382,8 +1399,9 @@ void BuildProblem() {
     Prob.word.resize(Prob.placements.size());
     Prob.refs.assign(Prob.placements.size(), 0);
     Prob.filterOn = IgnoreSymmetric && SymmetryCount != 0;
-    Prob.bareA = Board[SymmetryPair[0]];
-    Prob.bareB = Board[SymmetryPair[1]];
+    auto code = [](int piece, int pos) { return piece < PieceCount ? static_cast<uint8_t>(PieceTable[piece].letter) : Board[pos]; };
+    for (int a = 0; a <= PieceCount; ++a)
+        for (int b = 0; b <= PieceCount; ++b) Prob.accept[a][b] = AcceptCodes(code(a, SymmetryPair[0]), code(b, SymmetryPair[1]));
     for (size_t id = 0; id < Prob.placements.size(); ++id) {
         const Placement& p = Prob.placements[id];
         Prob.word[id] = PlacementWord(p.piece, p.run, p.anchor);
