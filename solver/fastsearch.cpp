@@ -85,7 +85,7 @@ constexpr size_t Samples = 32;  // how many of them
 // to go, whose walk tried at least DeadNodes placements; 2^DeadSlotBits per thread.
 constexpr int DeadFrom = 2, DeadLeft = 2;
 constexpr uint64_t DeadNodes = 8;
-constexpr int DeadSlotBits = 18;
+constexpr int DeadSlotBits = 14;
 constexpr int MaxLeftOver = 4;  // squares left free that a column search allows
 constexpr int Window = 6;       // squares after the first free one that select a list
 constexpr int Moves = 8;        // the symmetries of a square box
@@ -351,37 +351,24 @@ template <int K>
 class DeadEnds {
 public:
     bool Holds(const Mask<K>& covered, uint32_t key) const {
-        const uint64_t h = Hash(covered, key);
-        const size_t slot = Slot(h);
-        if (tags_[slot] != Tag(h)) return false;
-        const Entry& e = table_[slot];
+        const Entry& e = table_[Slot(covered, key)];
         if (e.key != key) return false;
         for (int i = 0; i < K; ++i)
             if (e.covered.w[i] != covered.w[i]) return false;
         return true;
     }
-    void Add(const Mask<K>& covered, uint32_t key) {
-        const uint64_t h = Hash(covered, key);
-        tags_[Slot(h)] = Tag(h);
-        table_[Slot(h)] = {covered, key};
-    }
+    void Add(const Mask<K>& covered, uint32_t key) { table_[Slot(covered, key)] = {covered, key}; }
 
 private:
     struct Entry {
         Mask<K> covered;
         uint32_t key;  // 0: empty
     };
-    static uint64_t Hash(const Mask<K>& covered, uint32_t key) {
+    static size_t Slot(const Mask<K>& covered, uint32_t key) {
         uint64_t h = key * 0x9E3779B97F4A7C15ull;
         for (int i = 0; i < K; ++i) h = (h ^ covered.w[i]) * 0xFF51AFD7ED558CCDull;
-        return h;
+        return static_cast<size_t>(h >> (64 - DeadSlotBits));
     }
-    static size_t Slot(uint64_t h) { return static_cast<size_t>(h >> (64 - DeadSlotBits)); }
-    // Bits of the hash besides the slot's, never 0 (an empty slot's tag).
-    static uint16_t Tag(uint64_t h) { return static_cast<uint16_t>(h | 1); }
-    // The tags are read first: they are small enough to stay in the nearest cache, and
-    // most positions looked up were never kept.
-    std::vector<uint16_t> tags_ = std::vector<uint16_t>(size_t{1} << DeadSlotBits);
     std::vector<Entry> table_ = std::vector<Entry>(size_t{1} << DeadSlotBits);
 };
 
