@@ -20,8 +20,10 @@
 //   coverings whose X (or first allowed piece) lies in the first of its placements'
 //   images are searched; the others are made from them as their images, and all are
 //   sorted into the literal order before the first is reported;
-// - subtrees are searched on several threads, their coverings buffered and reported
-//   in subtree order by the main thread, which alone touches the board and screen;
+// - subtrees are searched on several threads, which apply the duplicate filter and
+//   buffer the coverings it lists, a subtree ahead of the one being reported whole;
+//   the main thread reports them in subtree order, storing each from a table of
+//   placement words, and alone touches the board and screen;
 //   the main thread searches alone for the first half millisecond, so that a small
 //   search starts no thread, and the threads a memory limit refuses are done without.
 #include "solver/fastsearch.h"
@@ -524,7 +526,7 @@ bool Seed(const Order<K>& o, Walker& w, const uint16_t* ids, int count, Mask<K>&
     return !(w.bPiece >= 0 && w.aPiece > w.bPiece);
 }
 
-// True when the duplicate filter lists a covering of n placements: what it would
+// True when the duplicate filter lists a covering of Prob.n placements: what it would
 // find on its two squares once the covering were painted on the board. Any thread.
 bool Accepted(const uint16_t* ids) {
     if (!Prob.filterOn) return true;
