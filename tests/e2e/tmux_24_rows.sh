@@ -36,6 +36,14 @@ for session in tall t; do
 done
 screen=$(tm capture-pane -t t -p -N)
 grep -qF "Please enlarge" <<<"$screen" && fail "the size notice in 80 x 24"
+# The frame title comes before the rest of the screen: wait until both panes are
+# drawn whole and alike (under a loaded machine the last rows can lag behind).
+for _ in $(seq 200); do
+  screen=$(tm capture-pane -t t -p -N)
+  [[ "$(sed -n 24p <<<"$screen")" == "│ Comment:"*"│"*"│"*"│"*"│" ]] &&
+    [ "$(rows_1_to_24 t)" = "$(rows_1_to_24 tall)" ] && break
+  sleep 0.1
+done
 [[ "$(sed -n 24p <<<"$screen")" == "│ Comment:"*"│"*"│"*"│"*"│" ]] || fail "row 24: $(sed -n 24p <<<"$screen")"
 [ "$(rows_1_to_24 t)" = "$(rows_1_to_24 tall)" ] ||
   fail "rows 1-24 differ from 80 x 25: $(diff <(rows_1_to_24 tall) <(rows_1_to_24 t) | head -20)"
@@ -55,14 +63,18 @@ for _ in $(seq 100); do
 done
 
 # The help window, all of it above the comment row.
+# The window's title is drawn before its bottom line: wait for both.
 tm send-keys -t t F1
-for _ in $(seq 100); do
-  tm capture-pane -t t -p | grep -qF "H E L P" && break
+bottom=
+for _ in $(seq 200); do
+  help=$(tm capture-pane -t t -p -N)
+  if grep -qF "H E L P" <<<"$help"; then
+    bottom=$(grep -n '└' <<<"$help" | head -n 1 | cut -d: -f1)
+    [ -n "$bottom" ] && break
+  fi
   sleep 0.1
 done
-help=$(tm capture-pane -t t -p -N)
 grep -qF "H E L P" <<<"$help" || fail "no help window"
-bottom=$(grep -n '└' <<<"$help" | head -n 1 | cut -d: -f1)
 [ -n "$bottom" ] && [ "$bottom" -le 23 ] || fail "the help window's bottom line is not above row 24"
 tm send-keys -t t Escape
 
