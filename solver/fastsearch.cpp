@@ -671,6 +671,101 @@ void SortCoverings(std::vector<uint16_t>& found) {
     found.swap(sortedFound);
 }
 
+// Replaces the coverings of a subtree over images by every covering they and their
+// images make that the filter accepts, in the literal order. Any thread.
+void MakeImages(std::vector<uint16_t>& found) {
+    const int n = Prob.n;
+    std::vector<uint16_t> all;
+    for (size_t c = 0; c < found.size(); c += n) {
+        const uint16_t* cover = found.data() + c;
+        int chosen = 0;
+        while (Prob.moves[cover[chosen]].empty()) ++chosen;
+        for (uint8_t g : Prob.moves[cover[chosen]]) {
+            const size_t at = all.size();
+            for (int i = 0; i < n; ++i) all.push_back(Prob.imageOf[g][cover[i]]);
+            if (!Accepted(all.data() + at)) all.resize(at);
+        }
+    }
+    SortCoverings(all);
+    found.swap(all);
+}
+
+// Puts a searched subtree's coverings into the literal order: over images, with
+// their images made.
+void SortSubtree(std::vector<uint16_t>& found) {
+    if (Prob.images) MakeImages(found);
+    else SortCoverings(found);
+}
+
+// The coverings of the subtrees over images searched so far, in the literal order,
+// as runs merged two by two as they come: Runs[l] is empty or holds about 2^l
+// subtrees' coverings, so that each covering is copied once per level and few runs
+// are left to merge while they are reported. Main thread only.
+std::vector<std::vector<uint16_t>> Runs;
+
+// Merges two runs of coverings in the literal order.
+std::vector<uint16_t> MergeRuns(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+    const int n = Prob.n;
+    std::vector<uint16_t> out(a.size() + b.size());
+    const uint16_t *x = a.data(), *xEnd = x + a.size(), *y = b.data(), *yEnd = y + b.size();
+    uint16_t* to = out.data();
+    while (x != xEnd && y != yEnd) {
+        const uint16_t*& least = std::lexicographical_compare(y, y + n, x, x + n) ? y : x;
+        to = std::copy(least, least + n, to);
+        least += n;
+    }
+    to = std::copy(x, xEnd, to);
+    std::copy(y, yEnd, to);
+    return out;
+}
+
+// Adds a subtree's coverings, in the literal order, to the runs; leaves it empty.
+void AddRun(std::vector<uint16_t>& found) {
+    std::vector<uint16_t> run;
+    run.swap(found);
+    if (run.empty()) return;
+    for (size_t level = 0;; ++level) {
+        if (level == Runs.size()) Runs.emplace_back();
+        if (Runs[level].empty()) {
+            Runs[level].swap(run);
+            return;
+        }
+        run = MergeRuns(Runs[level], run);
+        std::vector<uint16_t>().swap(Runs[level]);
+    }
+}
+
+// Reports the coverings of the runs merged into the literal order; false when the
+// search must stop.
+bool ReportRuns() {
+    const int n = Prob.n;
+    struct Head {
+        const uint16_t* at;
+        const uint16_t* end;
+    };
+    // A heap of the runs' next coverings, the least on top.
+    std::vector<Head> heads;
+    for (const std::vector<uint16_t>& run : Runs)
+        if (!run.empty()) heads.push_back({run.data(), run.data() + run.size()});
+    auto later = [n](const Head& a, const Head& b) { return std::lexicographical_compare(b.at, b.at + n, a.at, a.at + n); };
+    std::make_heap(heads.begin(), heads.end(), later);
+    bool going = true;
+    while (going && !heads.empty()) {
+        std::pop_heap(heads.begin(), heads.end(), later);
+        Head& h = heads.back();
+        const uint16_t* ids = h.at;
+        going = Deliver(ids);
+        if (going && PlatformTickCount() >= NextCheckTime) {
+            Paint(ids, n);
+            going = ProgressCheck();
+        }
+        h.at += n;
+        if (h.at == h.end) heads.pop_back();
+        else std::push_heap(heads.begin(), heads.end(), later);
+    }
+    return going;
+}
+
 // Walks the subtree below a prefix in the given order; false when it was stopped.
 template <int K>
 bool WalkTask(const Order<K>& o, const Task& t, Walker& w) {
@@ -885,7 +980,7 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
                 w.poll = WorkerPoll;
                 w.sink = &found;
                 const bool whole = WalkCollected(*rows, *cols, t, w);
-                if (whole && !Prob.images) SortCoverings(found);
+                if (whole) SortSubtree(found);
                 std::lock_guard<std::mutex> hold(Lock);
                 t.found.swap(found);
                 t.done = true;
@@ -926,7 +1021,7 @@ bool SearchHere(const Order<K>& rows, const Order<1>& cols, ThreadDeadEnds<K>& d
     const bool whole = WalkCollected(rows, cols, t, w);
     LastFastSearch.nodes += w.nodes;
     if (!whole) return false;
-    if (!Prob.images) SortCoverings(t.found);
+    SortSubtree(t.found);
     t.found.erase(t.found.begin(), t.found.begin() + static_cast<ptrdiff_t>(std::min(skip * Prob.n, t.found.size())));
     t.done = true;
     return true;
@@ -1022,6 +1117,7 @@ bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
             }
             if (!Check(t.prefix, t.length)) return false;
         }
+        AddRun(t.found);
     }
     return true;
 }
@@ -1048,8 +1144,12 @@ bool SearchFirstHere(const Order<K>& rows, const Order<1>& cols, bool report, si
             continue;
         }
         if (!SearchHere(rows, cols, dead, t, 0)) return false;
-        if (report && !ReportAll(t.found)) return false;
-        if (report) std::vector<uint16_t>().swap(t.found);
+        if (!report) {
+            AddRun(t.found);
+            continue;
+        }
+        if (!ReportAll(t.found)) return false;
+        std::vector<uint16_t>().swap(t.found);
     }
     return true;
 }
@@ -1083,28 +1183,6 @@ bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool re
     JoinPool(true);
     LastFastSearch.nodes += WorkerNodes.load();
     return whole;
-}
-
-// Makes every covering from the searched ones and their images, keeps those the
-// filter accepts and puts them into the literal order.
-std::vector<uint16_t> AllImages() {
-    const int n = Prob.n;
-    std::vector<uint16_t> all;
-    for (Task& t : Tasks) {
-        for (size_t c = 0; c < t.found.size(); c += n) {
-            const uint16_t* cover = t.found.data() + c;
-            int chosen = 0;
-            while (Prob.moves[cover[chosen]].empty()) ++chosen;
-            for (uint8_t g : Prob.moves[cover[chosen]]) {
-                const size_t at = all.size();
-                for (int i = 0; i < n; ++i) all.push_back(Prob.imageOf[g][cover[i]]);
-                if (!Accepted(all.data() + at)) all.resize(at);
-            }
-        }
-        std::vector<uint16_t>().swap(t.found);
-    }
-    SortCoverings(all);
-    return all;
 }
 
 // The subtrees of a search over images: each searched placement of the chosen piece,
@@ -1216,9 +1294,13 @@ bool RunSearch(int threads) {
     if (Prob.images) {
         if (!(columnsOnly ? MakeImageTasks(cols, threads) : MakeImageTasks(rows, threads))) return false;
         LastFastSearch.tasks = static_cast<int>(Tasks.size());
-        const bool whole = threads == 1 ? CollectHere(rows, cols, +[](Task&) { return true; })
+        const bool whole = threads == 1 ? CollectHere(rows, cols, +[](Task& t) {
+            MakeImages(t.found);
+            AddRun(t.found);
+            return true;
+        })
                                         : RunWorkers(rows, cols, threads, false);
-        return whole && ReportAll(AllImages());
+        return whole && ReportRuns();
     }
 
     if (threads == 1 && !Prob.sorted) {
@@ -1469,6 +1551,7 @@ void FastSearch() {
         break;
     }
     Tasks.clear();
+    std::vector<std::vector<uint16_t>>().swap(Runs);
     if (whole) {
         std::memcpy(Board, Prob.bare, sizeof Board);
         StackSize = 0;
