@@ -18,8 +18,9 @@
 //   and wide partial covers when only a few squares are left free;
 // - when every covering uses all allowed pieces and the shape has symmetries, only the
 //   coverings whose X (or first allowed piece) lies in the first of its placements'
-//   images are searched; the others are made from them as their images, and all are
-//   sorted into the literal order before the first is reported;
+//   images are searched; the thread that searched a subtree makes the others as their
+//   images and sorts them into the literal order, the main thread merges the sorted
+//   subtrees while it waits for the rest and reports once all are searched;
 // - subtrees are searched on several threads, which apply the duplicate filter and
 //   buffer the coverings it lists, a subtree ahead of the one being reported whole;
 //   the main thread reports them in subtree order, storing each from a table of
@@ -603,17 +604,20 @@ bool Deliver(const uint16_t* ids) {
     return false;
 }
 
-// Reports accepted coverings of n placements each, one after the other, with the
-// progress check after each (the covering painted on the board when it is due);
-// false when the search must stop.
+// Reports an accepted covering with the progress check after it (the covering
+// painted on the board when it is due); false when the search must stop.
+bool DeliverChecked(const uint16_t* ids) {
+    if (!Deliver(ids)) return false;
+    if (PlatformTickCount() < NextCheckTime) return true;
+    Paint(ids, Prob.n);
+    return ProgressCheck();
+}
+
+// Reports accepted coverings of n placements each, one after the other; false when
+// the search must stop.
 bool ReportAll(const std::vector<uint16_t>& coverings) {
-    for (size_t c = 0; c < coverings.size(); c += Prob.n) {
-        const uint16_t* ids = coverings.data() + c;
-        if (!Deliver(ids)) return false;
-        if (PlatformTickCount() < NextCheckTime) continue;
-        Paint(ids, Prob.n);
-        if (!ProgressCheck()) return false;
-    }
+    for (size_t c = 0; c < coverings.size(); c += Prob.n)
+        if (!DeliverChecked(coverings.data() + c)) return false;
     return true;
 }
 
@@ -753,12 +757,7 @@ bool ReportRuns() {
     while (going && !heads.empty()) {
         std::pop_heap(heads.begin(), heads.end(), later);
         Head& h = heads.back();
-        const uint16_t* ids = h.at;
-        going = Deliver(ids);
-        if (going && PlatformTickCount() >= NextCheckTime) {
-            Paint(ids, n);
-            going = ProgressCheck();
-        }
+        going = DeliverChecked(h.at);
         h.at += n;
         if (h.at == h.end) heads.pop_back();
         else std::push_heap(heads.begin(), heads.end(), later);
