@@ -830,6 +830,11 @@ std::vector<std::thread> Pool;
 thread_local bool OnWorker;  // true on the threads of the pool
 std::atomic<bool> Paused;            // the main thread serves a key: the workers wait
 std::condition_variable Resumed;     // the pause is over, or a stop
+// Workers in the middle of a stretch of their walk, neither waiting for the pause to
+// end nor for room to hand coverings over; under Lock. A pause lasts from the moment
+// this is 0, so that no worker's count moves while the main thread serves a key.
+int Walking;
+std::condition_variable Parked;      // a worker stopped walking for now
 
 // Adds what a worker's walk has tried since the last time to the shared count.
 void CountNodes(Walker& w) {
@@ -842,7 +847,10 @@ void CountNodes(Walker& w) {
 bool WorkerGoing() {
     if (Paused.load(std::memory_order_relaxed)) {
         std::unique_lock<std::mutex> hold(Lock);
+        --Walking;
+        Parked.notify_all();
         Resumed.wait(hold, [] { return !Paused.load() || Cancel.load(); });
+        ++Walking;
     }
     return !Cancel.load(std::memory_order_relaxed);
 }
@@ -931,7 +939,10 @@ bool Flush(WorkerSink& s) {
     else s.task->found.insert(s.task->found.end(), s.batch.begin(), s.batch.end());
     s.batch.clear();
     Arrived.notify_one();
+    --Walking;
+    Parked.notify_all();
     Space.wait(hold, [&s] { return Cancel.load() || s.task->found.size() < StreamBound * Prob.n; });
+    ++Walking;
     return !Cancel.load();
 }
 
@@ -970,6 +981,11 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
         if (next >= Tasks.size() || Cancel.load()) break;
         Task& t = Tasks[next];
         Walker w{};
+        {
+            std::unique_lock<std::mutex> hold(Lock);
+            Resumed.wait(hold, [] { return !Paused.load() || Cancel.load(); });
+            ++Walking;
+        }
         try {
             dead.Give(w, *rows, *cols);
             w.nextPoll = PollInterval;
@@ -980,24 +996,31 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
                 w.sink = &found;
                 const bool whole = WalkCollected(*rows, *cols, t, w);
                 if (whole) SortSubtree(found);
+                CountNodes(w);
                 std::lock_guard<std::mutex> hold(Lock);
                 t.found.swap(found);
                 t.done = true;
+                --Walking;
             } else {
                 WorkerSink s{&t, next, {}};
                 w.emit = StreamEmit;
                 w.poll = StreamPoll;
                 w.sink = &s;
                 if (WalkTask(*rows, t, w) && !s.batch.empty()) Flush(s);
+                CountNodes(w);
                 std::lock_guard<std::mutex> hold(Lock);
                 t.done = true;
+                --Walking;
             }
         } catch (const std::bad_alloc&) {
+            CountNodes(w);
             std::lock_guard<std::mutex> hold(Lock);
             t.failed = true;
+            --Walking;
+            Parked.notify_all();
             break;
         }
-        CountNodes(w);
+        Parked.notify_all();
         Arrived.notify_one();
     }
     std::lock_guard<std::mutex> hold(Lock);
@@ -1510,8 +1533,9 @@ uint64_t SearchWorkerNodes() { return WorkerNodes.load(); }
 
 void PauseSearchWorkers(bool pause) {
     {
-        std::lock_guard<std::mutex> hold(Lock);
+        std::unique_lock<std::mutex> hold(Lock);
         Paused = pause;
+        if (pause) Parked.wait(hold, [] { return Walking == 0; });
     }
     if (!pause) Resumed.notify_all();
 }

@@ -24,6 +24,10 @@ tm -f /dev/null new-session -d -s t -x 80 -y 24 \
   "env -u COLORTERM TERM=xterm-256color '$quadr'; echo \$? > '$work/exit'; sleep 60"
 tm set-option -g escape-time 10 >/dev/null
 tm new-session -d -s tall -x 80 -y 25 "env -u COLORTERM TERM=xterm-256color '$quadr'; sleep 60"
+# A new session's size can become the server's default size for windows without a
+# client: fix each window's size by hand.
+tm resize-window -t t -x 80 -y 24
+tm resize-window -t tall -x 80 -y 25
 [ "$(tm display -p -t t '#{pane_width}x#{pane_height}')" = 80x24 ] ||
   fail "the pane is $(tm display -p -t t '#{pane_width}x#{pane_height}')"
 

@@ -200,6 +200,10 @@ struct Child {
 
     // Waits until the child has read every byte sent to it.
     bool WaitUntilRead() {
+        // Bytes written to the master reach the other side's input queue through the
+        // kernel's flip buffer, a moment later: an empty queue right after a write may
+        // only mean they have not arrived yet.
+        for (const int64_t settle = NowMs() + 100; NowMs() < settle;) Pump(10);
         const int fd = open(ptsname(master), O_RDWR | O_NOCTTY);
         if (fd < 0) return false;
         const int64_t guard = NowMs() + GuardMs;
