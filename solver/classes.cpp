@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int Moves = 8;             // the turns and mirrors of a square box
 constexpr int OrientationSlots = 8;  // the most orientations of one piece
 constexpr int CellsPerPiece = 5;
 constexpr int SlotsPerAnchor = PieceCount * OrientationSlots;
@@ -29,9 +28,9 @@ constexpr int WordAnchors = 512, WordPieces = 16, WordOrientation = WordAnchors 
 struct ClassTables {
     int moves;  // symmetries of the shape, the identity first
     // Each symmetry as a map of board positions (positions outside the shape stay).
-    std::array<std::array<int16_t, BoardCells>, Moves> image;
-    std::array<std::array<int16_t, BoardCells>, Moves> preimage;
-    std::array<std::vector<uint16_t>, Moves> slotImage;  // by slot: the slot of its image
+    std::array<std::array<int16_t, BoardCells>, BoxMoves> image;
+    std::array<std::array<int16_t, BoardCells>, BoxMoves> preimage;
+    std::array<std::vector<uint16_t>, BoxMoves> slotImage;  // by slot: the slot of its image
     std::vector<int16_t> squares;                        // the shape's squares in scan order
     bool partial;                                        // coverings leave squares free
     uint8_t codes[BoardCells];  // the bare shape; a covering is painted on it while it is judged
@@ -70,30 +69,16 @@ void FindMoves() {
         maxCol = std::max(maxCol, pos % BoardCols);
     }
     const int dx = maxCol - minCol, dy = maxRow - minRow;
-    // The eight moves of the box as (row, column) to (row, column); the last four
-    // exchange rows and columns and need a square box.
-    auto move = [dx, dy](int g, int r, int c, int& r2, int& c2) {
-        switch (g) {
-        case 0: r2 = r; c2 = c; break;
-        case 1: r2 = r; c2 = dx - c; break;
-        case 2: r2 = dy - r; c2 = c; break;
-        case 3: r2 = dy - r; c2 = dx - c; break;
-        case 4: r2 = c; c2 = r; break;
-        case 5: r2 = dx - c; c2 = dx - r; break;
-        case 6: r2 = c; c2 = dx - r; break;
-        default: r2 = dx - c; c2 = r; break;
-        }
-    };
     Classes.moves = 0;
-    for (int g = 0; g < Moves; ++g) {
-        if (g >= Moves / 2 && dx != dy) break;
+    for (int g = 0; g < BoxMoves; ++g) {
+        if (g >= BoxMoves / 2 && dx != dy) break;
         auto& image = Classes.image[static_cast<size_t>(Classes.moves)];
         auto& preimage = Classes.preimage[static_cast<size_t>(Classes.moves)];
         for (size_t pos = 0; pos < BoardCells; ++pos) image[pos] = preimage[pos] = static_cast<int16_t>(pos);
         bool holds = true;
         for (int pos : Classes.squares) {
             int r2 = 0, c2 = 0;
-            move(g, pos / BoardCols - minRow, pos % BoardCols - minCol, r2, c2);
+            MoveInBox(g, dx, dy, pos / BoardCols - minRow, pos % BoardCols - minCol, r2, c2);
             const int to = (minRow + r2) * BoardCols + minCol + c2;
             if (!OnShape(to)) {
                 holds = false;

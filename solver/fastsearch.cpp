@@ -91,7 +91,6 @@ constexpr uint64_t DeadNodes = 8;
 constexpr int DeadSlotBits = 14;
 constexpr int MaxLeftOver = 4;  // squares left free that a column search allows
 constexpr int Window = 6;       // squares after the first free one that select a list
-constexpr int Moves = 8;        // the symmetries of a square box
 constexpr int PieceIndexX = 8;  // the piece with one orientation
 constexpr unsigned Patterns = 1u << Window;
 
@@ -797,22 +796,28 @@ bool WalkCollected(const Order<K>& rows, const Order<1>& cols, const Task& t, Wa
     return Prob.sorted ? WalkColumns(cols, t, w) : WalkTask(rows, t, w);
 }
 
+// Walks a subtree on the main thread, its coverings collected in t.found; false when
+// the search was stopped.
+template <int K>
+bool WalkHere(const Order<K>& rows, const Order<1>& cols, ThreadDeadEnds<K>& dead, Task& t) {
+    Walker w{};
+    dead.Give(w, rows, cols);
+    w.nextPoll = 0;
+    w.emit = CollectEmit;
+    w.poll = MainPoll;
+    w.sink = &t.found;
+    const bool whole = WalkCollected(rows, cols, t, w);
+    LastFastSearch.nodes += w.nodes;
+    return whole;
+}
+
 // Collects the coverings of every subtree on the main thread; false when the search
 // was stopped.
 template <int K>
 bool CollectHere(const Order<K>& rows, const Order<1>& cols, bool (*each)(Task& t)) {
     ThreadDeadEnds<K> dead;
-    for (Task& t : Tasks) {
-        Walker w{};
-        dead.Give(w, rows, cols);
-        w.nextPoll = 0;
-        w.emit = CollectEmit;
-        w.poll = MainPoll;
-        w.sink = &t.found;
-        const bool whole = WalkCollected(rows, cols, t, w);
-        LastFastSearch.nodes += w.nodes;
-        if (!whole || !each(t)) return false;
-    }
+    for (Task& t : Tasks)
+        if (!WalkHere(rows, cols, dead, t) || !each(t)) return false;
     return true;
 }
 
@@ -1034,15 +1039,7 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
 template <int K>
 bool SearchHere(const Order<K>& rows, const Order<1>& cols, ThreadDeadEnds<K>& dead, Task& t, size_t skip) {
     std::vector<uint16_t>().swap(t.found);
-    Walker w{};
-    dead.Give(w, rows, cols);
-    w.nextPoll = 0;
-    w.emit = CollectEmit;
-    w.poll = MainPoll;
-    w.sink = &t.found;
-    const bool whole = WalkCollected(rows, cols, t, w);
-    LastFastSearch.nodes += w.nodes;
-    if (!whole) return false;
+    if (!WalkHere(rows, cols, dead, t)) return false;
     SortSubtree(t.found);
     t.found.erase(t.found.begin(), t.found.begin() + static_cast<ptrdiff_t>(std::min(skip * Prob.n, t.found.size())));
     t.done = true;
@@ -1377,28 +1374,15 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
         }
     if (allowed != Prob.n) return;
     const int dx = maxCol - minCol, dy = maxRow - minRow;
-    // The eight moves of the box as (row, column) to (row, column).
-    auto move = [dx, dy](int g, int r, int c, int& r2, int& c2) {
-        switch (g) {
-        case 0: r2 = r; c2 = c; break;
-        case 1: r2 = r; c2 = dx - c; break;
-        case 2: r2 = dy - r; c2 = c; break;
-        case 3: r2 = dy - r; c2 = dx - c; break;
-        case 4: r2 = c; c2 = r; break;
-        case 5: r2 = dx - c; c2 = dx - r; break;
-        case 6: r2 = c; c2 = dx - r; break;
-        default: r2 = dx - c; c2 = r; break;
-        }
-    };
     std::vector<std::vector<int16_t>> maps;
-    for (int g = 0; g < Moves; ++g) {
-        if (g >= 4 && dx != dy) break;
+    for (int g = 0; g < BoxMoves; ++g) {
+        if (g >= BoxMoves / 2 && dx != dy) break;
         std::vector<int16_t> map(BoardCells, -1);
         bool holds = true;
         for (int pos = 0; pos < BoardCells && holds; ++pos) {
             if (Prob.rowIndex[pos] < 0) continue;
             int r2, c2;
-            move(g, pos / BoardCols - minRow, pos % BoardCols - minCol, r2, c2);
+            MoveInBox(g, dx, dy, pos / BoardCols - minRow, pos % BoardCols - minCol, r2, c2);
             const int image = (minRow + r2) * BoardCols + minCol + c2;
             holds = Prob.rowIndex[image] >= 0;
             map[pos] = static_cast<int16_t>(image);

@@ -22,6 +22,8 @@
 #include "screen/cp437.h"
 #include "screen/platform/headless.h"
 #include "shell/shell.h"
+#include "solver/fastsearch.h"
+#include "solver/search.h"
 
 namespace Keys {
 BiosKey Ch(char c) { return {static_cast<uint8_t>(c), 0}; }
@@ -150,6 +152,11 @@ void ChildExit(int code, const char* line) {
     if (o.fileSizeLimit > 0) {
         const rlimit limit = {static_cast<rlim_t>(o.fileSizeLimit), static_cast<rlim_t>(o.fileSizeLimit)};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(94);
+    }
+    if (o.threads > 0) {
+        ForceLiteralSearch = o.literalSearch;
+        SearchThreads = o.threads;
+        SearchHandOver = std::chrono::microseconds(0);
     }
     HeadlessSetDisplaySupported(o.displaySupported);
     HeadlessSetTimeOfDay(o.hours, o.minutes, o.seconds);

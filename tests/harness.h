@@ -61,6 +61,11 @@ struct SessionOptions {
     bool displaySupported = true;
     int hours = 12, minutes = 0, seconds = 0;  // the time of day it reads
     long fileSizeLimit = 0;  // the largest file it may write (RLIMIT_FSIZE); 0 for none
+    // The search engine, when a test chooses it: the literal search, or the fast one
+    // on so many threads, which take their subtrees from the first moment. 0 threads:
+    // the program's own choice.
+    bool literalSearch = false;
+    int threads = 0;
 };
 
 // The program running in a child process. Every call that sends keys returns once the

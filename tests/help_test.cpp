@@ -707,14 +707,10 @@ TEST(HelpSession, TheSearchWaitsBehindTheHelpPageAndTheElapsedTimeIsRightWhenItC
         int threads;
     } engines[] = {{true, 1}, {false, 1}, {false, 8}};
     for (const auto& e : engines) {
-        ForceLiteralSearch = e.literal;
-        SearchThreads = e.threads;
-        const auto handOver = SearchHandOver;
-        SearchHandOver = std::chrono::microseconds(0);  // the workers take over at once
-        Session s;
-        ForceLiteralSearch = false;
-        SearchThreads = 0;
-        SearchHandOver = handOver;
+        SessionOptions o;
+        o.literalSearch = e.literal;
+        o.threads = e.threads;
+        Session s(o);
         std::vector<Step> steps = SearchTravelOfF;
         steps.push_back(Keys::F(1));
         s.Send(steps);

@@ -309,14 +309,10 @@ TEST(Browsing, EveryEngineShowsTheScreensOfTheLiteralSearch) {
     for (size_t k = 0; k < std::size(scripts); ++k) {
         std::vector<std::string> literal;
         for (const auto& e : engines) {
-            ForceLiteralSearch = e.literal;
-            SearchThreads = e.threads;
-            const auto handOver = SearchHandOver;
-            SearchHandOver = std::chrono::microseconds(0);  // the workers take over at once
-            Session s;
-            ForceLiteralSearch = false;
-            SearchThreads = 0;
-            SearchHandOver = handOver;
+            SessionOptions o;
+            o.literalSearch = e.literal;
+            o.threads = e.threads;
+            Session s(o);
             for (size_t i = 0; i < scripts[k].size(); ++i) {
                 s.Send(scripts[k][i]);
                 if (e.literal) literal.push_back(Screen(s));

@@ -7,14 +7,8 @@
 set -u
 quadr=$1
 solve=$2
-sock="quadr-cli-$$"
-work=$(mktemp -d)
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 source "$(dirname "$0")/tmux.bash"
+use_server "quadr-cli-$$"
 cd "$work"
 
 # Runs a program with no terminal at all (a program that took the screen would end

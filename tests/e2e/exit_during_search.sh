@@ -7,13 +7,6 @@
 set -euo pipefail
 quadr=$(realpath "$1")
 run=0
-work=$(mktemp -d)
-sock="quadr-e2e-exit-$$-$run"
-cleanup() {
-  for r in $(seq 0 "$run"); do tmux -L "quadr-e2e-exit-$$-$r" kill-server 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 source "$(dirname "$0")/tmux.bash"
 
 # A wide shape of 62 squares for 12 pieces: a partial cover searched column by
@@ -34,7 +27,7 @@ chmod +x "$work/run.sh"
 start_search() {
   rm -f "$work/exit" "$work/err" "$work/pid"
   run=$((run + 1))
-  sock="quadr-e2e-exit-$$-$run"
+  use_server "quadr-e2e-exit-$$-$run"
   tm -f /dev/null new-session -d -s t -x 80 -y 25 -c "$work" "PS1='$ ' bash --norc --noprofile -i"
   tm set-option -t t escape-time 10 >/dev/null
   tm send-keys -t t "./run.sh" Enter

@@ -6,14 +6,8 @@
 set -euo pipefail
 quadr=$1
 solve=$2
-sock="quadr-e2e-limits-$$"
-work=$(mktemp -d)
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 source "$(dirname "$0")/tmux.bash"
+use_server "quadr-e2e-limits-$$"
 
 # The first example's 389 solutions print as some 46,000 bytes of ASCII.
 mkdir "$work/run"

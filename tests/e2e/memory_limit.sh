@@ -11,14 +11,7 @@ if grep -qa __asan_init "$solve"; then
   echo "memory limit: skipped in the sanitizer build"
   exit 0
 fi
-work=$(mktemp -d)
-sock="quadr-e2e-memory-$$"
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
 limits=(40 100 200 400)
-trap cleanup EXIT
 source "$(dirname "$0")/tmux.bash"
 
 # quadr-solve: library entries of each kind of search (images, rows, columns, a
@@ -42,7 +35,7 @@ printf '%s\n' '#!/bin/sh' "prlimit --as=\$1 \"$quadr\" R.pdt 2> err" 'echo $? > 
 chmod +x "$work/run.sh"
 for mb in "${limits[@]}"; do
   rm -f "$work/exit" "$work/err"
-  sock="quadr-e2e-memory-$$-$mb"
+  use_server "quadr-e2e-memory-$$-$mb"
   tm -f /dev/null new-session -d -s t -x 80 -y 25 -c "$work" "TERM=xterm-256color ./run.sh $((mb << 20)); sleep 30"
   wait_for "File: R"
   tm send-keys -t t M-m

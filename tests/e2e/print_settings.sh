@@ -7,21 +7,15 @@
 set -euo pipefail
 quadr=$1
 run=0
-sock="quadr-e2e-print-$$-$run"
-work=$(mktemp -d)
-cleanup() {
-  for r in $(seq 0 "$run"); do tmux -L "quadr-e2e-print-$$-$r" kill-server 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 source "$(dirname "$0")/tmux.bash"
+use_server "quadr-e2e-print-$$-$run"
 
 # Runs the copy in a pane of a fresh tmux server and waits for its main screen.
 start() {
   rm -f "$work/exit"
   tm kill-server 2>/dev/null || true
   run=$((run + 1))
-  sock="quadr-e2e-print-$$-$run"
+  use_server "quadr-e2e-print-$$-$run"
   tm -f /dev/null new-session -d -s t -x 80 -y 25 \
     "cd '$work' && XDG_CONFIG_HOME='$work/config' TERM=xterm-256color ./quadr; echo \$? > '$work/exit'; sleep 60"
   tm set-option -t t escape-time 10 >/dev/null

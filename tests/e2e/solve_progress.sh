@@ -4,14 +4,8 @@
 # and leaves no progress text behind; a short count shows none.
 set -euo pipefail
 solve=$2
-sock="quadr-progress-$$"
-work=$(mktemp -d)
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 source "$(dirname "$0")/tmux.bash"
+use_server "quadr-progress-$$"
 
 # A 10 x 10 square with twelve pieces: far too many coverings to count in a minute.
 {

@@ -1,5 +1,22 @@
-# Helpers of the end-to-end scripts, sourced by them: talking to the script's own tmux
-# server ($sock), failing with the pane's contents, and waiting for a text.
+# Helpers of the end-to-end scripts, sourced by them: a work folder and tmux servers
+# of the script's own, removed when it ends; talking to the current server ($sock),
+# failing with the pane's contents, and waiting for a text.
+
+work=$(mktemp -d)
+servers=()
+
+# Makes the tmux server of socket $1 the one tm talks to (starting it is up to tm).
+use_server() {
+  sock=$1
+  servers+=("$1")
+}
+
+cleanup() {
+  local s
+  for s in "${servers[@]}"; do tmux -L "$s" kill-server 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 tm() { tmux -L "$sock" "$@"; }
 

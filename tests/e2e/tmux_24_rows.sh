@@ -5,14 +5,8 @@
 # print menu and the help window are whole and readable.
 set -euo pipefail
 quadr=$1
-sock="quadr-e2e-24-$$"
-work=$(mktemp -d)
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 source "$(dirname "$0")/tmux.bash"
+use_server "quadr-e2e-24-$$"
 
 # The pane of session $1 with its colours, rows 1 to 24, the clock's digits masked.
 rows_1_to_24() {

@@ -9,16 +9,10 @@
 # QUADR_MOUSE=0 tmux keeps the clicks to itself.
 set -euo pipefail
 quadr=$1
-sock="quadr-mouse-in-$$"
-outer="quadr-mouse-out-$$"
-work=$(mktemp -d)
-cleanup() {
-  tmux -L "$outer" kill-server 2>/dev/null || true
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 source "$(dirname "$0")/tmux.bash"
+outer="quadr-mouse-out-$$"
+servers+=("$outer")
+use_server "quadr-mouse-in-$$"
 out() { tmux -L "$outer" "$@"; }
 
 # A click (press and release of the left button) on the 1-based cell.

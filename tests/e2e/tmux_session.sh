@@ -5,14 +5,8 @@
 # 256-colour form is checked.
 set -euo pipefail
 quadr=$1
-sock="quadr-e2e-$$"
-work=$(mktemp -d)
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 source "$(dirname "$0")/tmux.bash"
+use_server "quadr-e2e-$$"
 
 # The text that follows the first use of the given SGR parameters on a pane line.
 text_after_sgr() {
