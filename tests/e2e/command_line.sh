@@ -80,9 +80,5 @@ screen=$(tm capture-pane -t t -p -N)
 [[ "$(sed -n 7p <<<"$screen")" == *"│ │      1   │"* ]] || fail "row 7: $(sed -n 7p <<<"$screen")"
 [[ "$(sed -n 24p <<<"$screen")" == *"Num=1 !"* ]] || fail "row 24: $(sed -n 24p <<<"$screen")"
 tm send-keys -t t M-x
-for _ in $(seq 100); do
-  [ -s "$work/exit" ] && break
-  sleep 0.1
-done
-[ "$(cat "$work/exit" 2>/dev/null)" = 0 ] || fail "exit code $(cat "$work/exit" 2>/dev/null)"
+expect_exit 0
 echo "command line: ok"

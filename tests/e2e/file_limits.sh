@@ -23,11 +23,7 @@ wait_for "   389 "
 tm send-keys -t t M-p
 wait_for "HPLJ2"
 tm send-keys -t t Enter
-for _ in $(seq 100); do
-  [ -s "$work/exit" ] && break
-  sleep 0.1
-done
-[ "$(cat "$work/exit" 2>/dev/null)" = 101 ] || fail "exit code $(cat "$work/exit" 2>/dev/null), expected 101"
+expect_exit 101
 [ "$(tm display-message -p -t t '#{alternate_on}')" = 0 ] || fail "the program's screen is still shown"
 [ "$(tm display-message -p -t t '#{cursor_flag}')" = 1 ] || fail "the cursor is still hidden"
 tm capture-pane -t t -p | grep -qF 'Runtime error 101: cannot write $quadr$.ASC: File too large' ||

@@ -25,11 +25,7 @@ start() {
 # Alt-X and the exit code 0.
 quit() {
   tm send-keys -t t M-x
-  for _ in $(seq 100); do
-    [ -s "$work/exit" ] && break
-    sleep 0.1
-  done
-  [ "$(cat "$work/exit" 2>/dev/null)" = 0 ] || fail "exit code $(cat "$work/exit" 2>/dev/null)"
+  expect_exit 0
 }
 
 # Alt-P, down to CONFG, Enter.

@@ -34,3 +34,13 @@ wait_for() {
   done
   fail "timed out waiting for '$1'"
 }
+
+# Waits until the program has written its exit code to $work/exit (up to 10 s) and
+# fails unless it is $1.
+expect_exit() {
+  for _ in $(seq 100); do
+    [ -s "$work/exit" ] && break
+    sleep 0.1
+  done
+  [ "$(cat "$work/exit" 2>/dev/null)" = "$1" ] || fail "exit code $(cat "$work/exit" 2>/dev/null), expected $1"
+}

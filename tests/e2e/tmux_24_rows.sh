@@ -77,9 +77,5 @@ grep -qF "H E L P" <<<"$help" || fail "no help window"
 tm send-keys -t t Escape
 
 tm send-keys -t t M-x
-for _ in $(seq 100); do
-  [ -s "$work/exit" ] && break
-  sleep 0.1
-done
-[ "$(cat "$work/exit" 2>/dev/null)" = 0 ] || fail "exit code $(cat "$work/exit" 2>/dev/null)"
+expect_exit 0
 echo "tmux 80 x 24: ok"
