@@ -7,28 +7,29 @@ set -euo pipefail
 quadr=$1
 source "$(dirname "$0")/tmux.bash"
 use_server "quadr-e2e-24-$$"
+# The 80 x 25 pane to compare with runs on a server of its own: a second session of
+# the same server can lend its size to the first window.
+servers+=("quadr-e2e-25-$$")
+tall() { tmux -L "quadr-e2e-25-$$" "$@"; }
 
-# The pane of session $1 with its colours, rows 1 to 24, the clock's digits masked.
+# The pane of session t of the server that $1 talks to (tm or tall) with its colours,
+# rows 1 to 24, the clock's digits masked.
 rows_1_to_24() {
-  tm capture-pane -t "$1" -p -e -N -S 0 -E 23 | sed 's/[0-9][0-9]:[0-9][0-9]:[0-9][0-9]/hh:mm:ss/'
+  "$1" capture-pane -t t -p -e -N -S 0 -E 23 | sed 's/[0-9][0-9]:[0-9][0-9]:[0-9][0-9]/hh:mm:ss/'
 }
 
 cd "$work"
 tm -f /dev/null new-session -d -s t -x 80 -y 24 \
   "env -u COLORTERM TERM=xterm-256color '$quadr'; echo \$? > '$work/exit'; sleep 60"
 tm set-option -g escape-time 10 >/dev/null
-tm new-session -d -s tall -x 80 -y 25 "env -u COLORTERM TERM=xterm-256color '$quadr'; sleep 60"
-# A new session's size can become the server's default size for windows without a
-# client: fix each window's size by hand.
-tm resize-window -t t -x 80 -y 24
-tm resize-window -t tall -x 80 -y 25
+tall -f /dev/null new-session -d -s t -x 80 -y 25 "env -u COLORTERM TERM=xterm-256color '$quadr'; sleep 60"
 [ "$(tm display -p -t t '#{pane_width}x#{pane_height}')" = 80x24 ] ||
   fail "the pane is $(tm display -p -t t '#{pane_width}x#{pane_height}')"
 
 # Both panes show the main screen; the short one never the notice.
-for session in tall t; do
+for server in tall tm; do
   for _ in $(seq 100); do
-    tm capture-pane -t "$session" -p | grep -qF "QUADRELLO" && break
+    "$server" capture-pane -t t -p | grep -qF "QUADRELLO" && break
     sleep 0.1
   done
 done
@@ -39,12 +40,12 @@ grep -qF "Please enlarge" <<<"$screen" && fail "the size notice in 80 x 24"
 for _ in $(seq 200); do
   screen=$(tm capture-pane -t t -p -N)
   [[ "$(sed -n 24p <<<"$screen")" == "│ Comment:"*"│"*"│"*"│"*"│" ]] &&
-    [ "$(rows_1_to_24 t)" = "$(rows_1_to_24 tall)" ] && break
+    [ "$(rows_1_to_24 tm)" = "$(rows_1_to_24 tall)" ] && break
   sleep 0.1
 done
 [[ "$(sed -n 24p <<<"$screen")" == "│ Comment:"*"│"*"│"*"│"*"│" ]] || fail "row 24: $(sed -n 24p <<<"$screen")"
-[ "$(rows_1_to_24 t)" = "$(rows_1_to_24 tall)" ] ||
-  fail "rows 1-24 differ from 80 x 25: $(diff <(rows_1_to_24 tall) <(rows_1_to_24 t) | head -20)"
+[ "$(rows_1_to_24 tm)" = "$(rows_1_to_24 tall)" ] ||
+  fail "rows 1-24 differ from 80 x 25: $(diff <(rows_1_to_24 tall) <(rows_1_to_24 tm) | head -20)"
 
 # The print menu below "Print", closed with Esc.
 tm send-keys -t t M-p
