@@ -75,7 +75,7 @@ mkdir problems
 tm -f /dev/null new-session -d -s t -x 80 -y 25 \
   "TERM=xterm-256color '$quadr' problems/E102.BIN; echo \$? > '$work/exit'; sleep 60"
 wait_for "QUADRELLO"
-wait_for "File: E102"
+wait_settled "File: E102"
 screen=$(tm capture-pane -t t -p -N)
 [[ "$(sed -n 7p <<<"$screen")" == *"│ │      1   │"* ]] || fail "row 7: $(sed -n 7p <<<"$screen")"
 [[ "$(sed -n 24p <<<"$screen")" == *"Num=1 !"* ]] || fail "row 24: $(sed -n 24p <<<"$screen")"

@@ -35,6 +35,21 @@ wait_for() {
   fail "timed out waiting for '$1'"
 }
 
+# Waits until the pane shows the text and then until it stops changing (up to 10 s):
+# a screen can reach the pane in several reads, so a whole-screen check needs this.
+wait_settled() {
+  wait_for "$1"
+  local before now
+  before=$(tm capture-pane -t t -p -e)
+  for _ in $(seq 50); do
+    sleep 0.2
+    now=$(tm capture-pane -t t -p -e)
+    [ "$now" = "$before" ] && return 0
+    before=$now
+  done
+  fail "the screen did not settle after '$1'"
+}
+
 # Waits until the program has written its exit code to $work/exit (up to 10 s) and
 # fails unless it is $1.
 expect_exit() {

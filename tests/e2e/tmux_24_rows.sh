@@ -49,10 +49,7 @@ done
 
 # The print menu below "Print", closed with Esc.
 tm send-keys -t t M-p
-for _ in $(seq 100); do
-  tm capture-pane -t t -p | grep -qF "HPLJ2" && break
-  sleep 0.1
-done
+wait_settled "HPLJ2"
 menu=$(tm capture-pane -t t -p)
 for item in ASCII BIN EPSON HPLJ2; do grep -qF "$item" <<<"$menu" || fail "the print menu lacks $item"; done
 tm send-keys -t t Escape

@@ -19,7 +19,7 @@ tm -f /dev/null new-session -d -s t -x 80 -y 25 \
   "env -u COLORTERM TERM=xterm-256color '$quadr'; echo \$? > '$work/exit'; sleep 60"
 tm set-option -t t escape-time 10 >/dev/null
 
-wait_for "QUADRELLO"
+wait_settled "QUADRELLO"
 screen=$(tm capture-pane -t t -p -N)
 line() { sed -n "${1}p" <<<"$screen"; }
 [[ "$(line 1)" == "┌"*"┬── QUADRELLO ─"*"┐" ]] || fail "row 1: $(line 1)"
