@@ -30,6 +30,7 @@
 #include "solver/fastsearch.h"
 
 #include <malloc.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -39,13 +40,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <semaphore>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "model/board.h"
@@ -281,22 +284,32 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
         for (int i = 0; i < K; ++i) o.border[id].w[i] &= ~o.mask[id].w[i];
     }
 
+    // For each square and each pattern of the Window squares after it, the placements
+    // at the square that leave the pattern's squares free: each placement's candidate
+    // and window are worked out once, then copied into the list of every pattern that
+    // its window misses.
     o.patternStart.assign(static_cast<size_t>(bits) * Patterns + 1, 0);
     o.candidates.clear();
-    for (int square = 0; square < bits; ++square)
-        for (unsigned pattern = 0; pattern < Patterns; ++pattern) {
-            o.patternStart[square * Patterns + pattern] = static_cast<uint32_t>(o.candidates.size());
-            if (square + 1 >= bits || o.start[square] == o.start[square + 1]) continue;
+    std::vector<Candidate<K>> here;
+    std::vector<unsigned> windows;
+    for (int square = 0; square < bits; ++square) {
+        here.clear();
+        windows.clear();
+        if (square + 1 < bits)
             for (uint32_t i = o.start[square]; i < o.start[square + 1]; ++i) {
                 const uint16_t id = o.ids[i];
                 if (Prob.images && Prob.excluded[id] != 0) continue;
-                if ((WindowAt(o.mask[id], square + 1) & pattern) != 0) continue;
                 const Mask<K>& m = o.mask[id];
                 const uint8_t marks = static_cast<uint8_t>((HasBit(m, o.aBit) ? MarkA : 0) | (HasBit(m, o.bBit) ? MarkB : 0));
-                o.candidates.push_back(
-                    {m, id, Prob.placements[id].piece, marks, static_cast<uint16_t>(Prob.rowIndex[Prob.placements[id].anchor])});
+                here.push_back({m, id, Prob.placements[id].piece, marks, static_cast<uint16_t>(Prob.rowIndex[Prob.placements[id].anchor])});
+                windows.push_back(WindowAt(m, square + 1));
             }
+        for (unsigned pattern = 0; pattern < Patterns; ++pattern) {
+            o.patternStart[square * Patterns + pattern] = static_cast<uint32_t>(o.candidates.size());
+            for (size_t i = 0; i < here.size(); ++i)
+                if ((windows[i] & pattern) == 0) o.candidates.push_back(here[i]);
         }
+    }
     o.patternStart[static_cast<size_t>(bits) * Patterns] = static_cast<uint32_t>(o.candidates.size());
 
     for (int i = 0; i < K; ++i) o.outside.w[i] = ~uint64_t{0};
@@ -348,23 +361,30 @@ struct Walker {
 // below a position depends on nothing else, so meeting it again (the same pieces on
 // the same squares in another arrangement) ends the branch at once. Each thread has
 // its own small table, which stays in the core's cache: a new position takes the
-// slot of an old one.
+// slot of an old one. The tables are kept from one search to the next, each entry
+// stamped with the number of the search that made it: a new table of each thread
+// for each search would be a quarter of a megabyte to map and fault in, on every
+// thread at once.
+uint32_t SearchNumber;  // the running search's; set before any thread walks
+
 template <int K>
 class DeadEnds {
 public:
     bool Holds(const Mask<K>& covered, uint32_t key) const {
         const Entry& e = table_[Slot(covered, key)];
-        if (e.key != key) return false;
+        if (e.key != key || e.search != search_) return false;
         for (int i = 0; i < K; ++i)
             if (e.covered.w[i] != covered.w[i]) return false;
         return true;
     }
-    void Add(const Mask<K>& covered, uint32_t key) { table_[Slot(covered, key)] = {covered, key}; }
+    void Add(const Mask<K>& covered, uint32_t key) { table_[Slot(covered, key)] = {covered, key, search_}; }
+    void Begin() { search_ = SearchNumber; }
 
 private:
     struct Entry {
         Mask<K> covered;
-        uint32_t key;  // 0: empty
+        uint32_t key;
+        uint32_t search;  // 0: empty
     };
     static size_t Slot(const Mask<K>& covered, uint32_t key) {
         uint64_t h = key * 0x9E3779B97F4A7C15ull;
@@ -372,29 +392,33 @@ private:
         return static_cast<size_t>(h >> (64 - DeadSlotBits));
     }
     std::vector<Entry> table_ = std::vector<Entry>(size_t{1} << DeadSlotBits);
+    uint32_t search_ = 0;
 };
 
-// The dead-end tables of one thread, one for each order it may walk, made on first
-// use and kept for every subtree the thread walks in the search.
+// The calling thread's dead-end table for masks of J words, one for the row order
+// (Columns false) and one for the column order, made on first use.
+template <int J, bool Columns>
+DeadEnds<J>* ThreadTable() {
+    thread_local std::unique_ptr<DeadEnds<J>> table;
+    if (!table) table = std::make_unique<DeadEnds<J>>();
+    table->Begin();
+    return table.get();
+}
+
+// Gives a walker its thread's table of the order it walks: columns when subtrees are
+// sorted back, else rows, as WalkCollected chooses.
 template <int K>
 class ThreadDeadEnds {
 public:
-    // Gives a walker the table of the order it walks: columns when subtrees are sorted
-    // back, else rows, as WalkCollected chooses.
     void Give(Walker& w, const Order<K>& rowOrder, const Order<1>& colOrder) {
-        if (Prob.sorted) Attach(w, colOrder, cols_);
-        else Attach(w, rowOrder, rows_);
+        if (Prob.sorted) {
+            w.dead = ThreadTable<1, true>();
+            w.deadOrder = &colOrder;
+        } else {
+            w.dead = ThreadTable<K, false>();
+            w.deadOrder = &rowOrder;
+        }
     }
-
-private:
-    template <int J>
-    static void Attach(Walker& w, const Order<J>& o, std::unique_ptr<DeadEnds<J>>& table) {
-        if (!table) table = std::make_unique<DeadEnds<J>>();
-        w.dead = table.get();
-        w.deadOrder = &o;
-    }
-    std::unique_ptr<DeadEnds<K>> rows_;
-    std::unique_ptr<DeadEnds<1>> cols_;
 };
 
 // The key of a position besides its squares: never 0.
@@ -830,8 +854,6 @@ std::atomic<bool> Cancel;
 std::atomic<size_t> NextTask;
 std::atomic<uint64_t> WorkerNodes;
 int LiveWorkers;  // workers that may still take a subtree; under Lock
-// The threads of the search besides the main thread, which alone starts and joins them.
-std::vector<std::thread> Pool;
 thread_local bool OnWorker;  // true on the threads of the pool
 std::atomic<bool> Paused;            // the main thread serves a key: the workers wait
 std::condition_variable Resumed;     // the pause is over, or a stop
@@ -883,28 +905,82 @@ int ThreadsTheMemoryAllows(int wanted) {
     return static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(wanted), (space.rlim_cur - used) / 2 / perThread));
 }
 
-// Starts up to count threads running body and returns how many were started: under a
-// memory or process limit the system may refuse threads, and the search then goes on
-// with fewer (none: the main thread searches alone).
-template <class Body>
-int StartPool(int count, Body body) {
-    const size_t before = Pool.size();
-    Pool.reserve(before + static_cast<size_t>(std::max(0, count)));
-    for (int i = 0; i < count; ++i) {
-        try {
-            Pool.emplace_back([body] {
-                OnWorker = true;
-                body();
-            });
-        } catch (const std::system_error&) {
-            break;
+// The threads of the search besides the main thread, kept from one search to the
+// next: starting a thread and ending it again costs about 0.1 ms, waking a parked one
+// a few microseconds, and most searches are over within milliseconds. Each thread
+// waits on a semaphore of its own, so that a job wakes only the threads it wants and
+// they do not queue for one lock. The main thread alone hands out jobs, waits for
+// them and ends the threads.
+struct ThreadPool {
+    std::vector<std::thread> threads;
+    std::vector<std::unique_ptr<std::binary_semaphore>> go;  // one per thread: a job, or the end
+    std::function<void()> body;    // the current job; not changed while it runs
+    std::atomic<int> running{0};   // threads that have yet to finish it
+    std::mutex lock;
+    std::condition_variable idle;  // the job's last run is over
+    bool closing = false;
+    ThreadPool* forgotten = nullptr;  // the pool of the process this one was forked from
+};
+// Never destroyed: the exit ends the threads first, and a forked process, which has
+// none of them, must not wait on what they might hold.
+ThreadPool* Pool = new ThreadPool;
+
+// A thread of the pool: runs the job it is woken for, until the pool closes.
+void PoolThread(ThreadPool* pool, std::binary_semaphore* go) {
+    OnWorker = true;
+    for (;;) {
+        go->acquire();
+        if (pool->closing) return;
+        pool->body();
+        if (pool->running.fetch_sub(1) == 1) {
+            std::lock_guard<std::mutex> hold(pool->lock);
+            pool->idle.notify_all();
         }
     }
-    return static_cast<int>(Pool.size() - before);
 }
 
-// Waits until every thread of the pool has ended; with cancel they are told to stop
-// first.
+void ClosePool();
+
+// A process forked while the pool has threads has none of them: it takes a new, empty
+// pool and leaves the old one as it is (kept, never destroyed, so that its exit does
+// not wait for threads it does not have).
+void ForgetPoolInChild() {
+    ThreadPool* old = Pool;
+    Pool = new ThreadPool;
+    Pool->forgotten = old;
+}
+
+// Has up to count threads run body and returns how many will: the pool grows to
+// count threads where it has fewer, as far as the address space limit leaves room
+// and the system gives threads (under a limit it may give fewer, or none: the main
+// thread then searches alone).
+int StartPool(int count, std::function<void()> body) {
+    const int have = static_cast<int>(Pool->threads.size());
+    if (count > have) {
+        // The threads end before the exit frees the tables they read.
+        static const bool watching = (std::atexit(ClosePool), pthread_atfork(nullptr, nullptr, ForgetPoolInChild), true);
+        (void)watching;
+        const int more = ThreadsTheMemoryAllows(count - have);
+        for (int i = 0; i < more; ++i) {
+            auto go = std::make_unique<std::binary_semaphore>(0);
+            try {
+                Pool->threads.emplace_back(PoolThread, Pool, go.get());
+            } catch (const std::system_error&) {
+                break;
+            }
+            Pool->go.push_back(std::move(go));
+        }
+    }
+    const int runs = std::min(count, static_cast<int>(Pool->threads.size()));
+    if (runs <= 0) return 0;
+    Pool->body = std::move(body);
+    Pool->running = runs;
+    for (int i = 0; i < runs; ++i) Pool->go[static_cast<size_t>(i)]->release();
+    return runs;
+}
+
+// Waits until the pool's threads have run the current job; with cancel the search
+// is told to stop first.
 void JoinPool(bool cancel) {
     if (cancel) {
         Cancel = true;
@@ -914,8 +990,20 @@ void JoinPool(bool cancel) {
         Space.notify_all();
         Resumed.notify_all();
     }
-    for (std::thread& t : Pool) t.join();
-    Pool.clear();
+    std::unique_lock<std::mutex> hold(Pool->lock);
+    Pool->idle.wait(hold, [] { return Pool->running.load() == 0; });
+    Pool->body = nullptr;
+}
+
+// Stops the current job and ends the pool's threads.
+void ClosePool() {
+    JoinPool(true);
+    Pool->closing = true;
+    for (auto& go : Pool->go) go->release();
+    for (std::thread& t : Pool->threads) t.join();
+    Pool->threads.clear();
+    Pool->go.clear();
+    Pool->closing = false;
 }
 
 // The subtree whose coverings the main thread is reporting.
@@ -1190,12 +1278,11 @@ bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool re
     NextTask = first;
     ReportingTask = first;
     WorkerNodes = 0;
-    const int planned = ThreadsTheMemoryAllows(threads);
-    LiveWorkers = planned;
-    const int started = StartPool(planned, [r = &rows, c = &cols] { Worker<K>(r, c); });
+    LiveWorkers = threads;
+    const int started = StartPool(threads, [r = &rows, c = &cols] { Worker<K>(r, c); });
     {
         std::lock_guard<std::mutex> hold(Lock);
-        LiveWorkers -= planned - started;
+        LiveWorkers -= threads - started;
     }
     LastFastSearch.threads = std::max(1, started);
     const bool whole = report ? ConsumeTasks(rows, cols, first) : AwaitTasks(rows, cols, first);
@@ -1278,7 +1365,7 @@ bool ChooseDirection(const Order<1>& rows, const Order<1>& cols, int threads, bo
         sampleOne(job, true);
         if (!shared && Clock::now() - Started >= SearchHandOver) {
             shared = true;
-            StartPool(ThreadsTheMemoryAllows(threads - 1), helper);
+            StartPool(threads - 1, helper);
         }
     }
     JoinPool(stopped.load());
@@ -1354,11 +1441,15 @@ bool RunSearch(int threads) {
     return RunWorkers(rows, cols, threads, true);
 }
 
-// The key of a placement: its piece and its five squares in ascending order.
-uint64_t PlacementKey(int piece, uint16_t* cells) {
-    std::sort(cells, cells + CellsPerPiece);
-    uint64_t key = static_cast<uint64_t>(piece);
-    for (int i = 0; i < CellsPerPiece; ++i) key = key << 9 | cells[i];
+// The squares of a placement as one bit for each offset from the first of them in
+// scan order (the anchor): 0 to 4 rows down, 4 columns left to 4 right. Two
+// placements with the same anchor cover the same squares when their keys are equal.
+inline uint64_t CellsKey(const uint16_t* cells, int anchor) {
+    uint64_t key = 0;
+    for (int i = 0; i < CellsPerPiece; ++i) {
+        const int down = cells[i] / BoardCols - anchor / BoardCols, right = cells[i] % BoardCols - anchor % BoardCols;
+        key |= uint64_t{1} << (down * 9 + right + 4);
+    }
     return key;
 }
 
@@ -1391,21 +1482,28 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
     }
     if (maps.size() < 2) return;
 
+    // A placement's image is the placement of the same piece on the image squares: it
+    // is among those of that piece whose anchor is the first of them in scan order,
+    // which follow one another in the list.
     const size_t count = Prob.placements.size();
-    std::unordered_map<uint64_t, uint16_t> byKey;
-    for (size_t id = 0; id < count; ++id) {
-        uint16_t cells[CellsPerPiece];
-        std::copy(std::begin(Prob.placements[id].cells), std::end(Prob.placements[id].cells), cells);
-        byKey[PlacementKey(Prob.placements[id].piece, cells)] = static_cast<uint16_t>(id);
-    }
+    std::vector<uint32_t> from(BoardCells * PieceCount + 1, 0);
+    for (const Placement& p : Prob.placements) ++from[p.anchor * PieceCount + p.piece + 1];
+    for (size_t i = 1; i < from.size(); ++i) from[i] += from[i - 1];
+    std::vector<uint64_t> keys(count);
+    for (size_t id = 0; id < count; ++id) keys[id] = CellsKey(Prob.placements[id].cells, Prob.placements[id].anchor);
     Prob.imageOf.assign(maps.size(), std::vector<uint16_t>(count));
     for (size_t g = 0; g < maps.size(); ++g)
         for (size_t id = 0; id < count; ++id) {
             uint16_t cells[CellsPerPiece];
             for (int i = 0; i < CellsPerPiece; ++i) cells[i] = static_cast<uint16_t>(maps[g][Prob.placements[id].cells[i]]);
-            const auto found = byKey.find(PlacementKey(Prob.placements[id].piece, cells));
-            if (found == byKey.end()) return;  // an image the search does not list
-            Prob.imageOf[g][id] = found->second;
+            const int anchor = *std::min_element(cells, cells + CellsPerPiece);
+            const uint64_t key = CellsKey(cells, anchor);
+            const size_t group = static_cast<size_t>(anchor) * PieceCount + Prob.placements[id].piece;
+            uint32_t at = from[group];
+            const uint32_t end = from[group + 1];
+            while (at < end && keys[at] != key) ++at;
+            if (at == end) return;  // an image the search does not list
+            Prob.imageOf[g][id] = static_cast<uint16_t>(at);
         }
     Prob.excluded.assign(count, 0);
     Prob.moves.assign(count, {});
@@ -1511,7 +1609,7 @@ void BuildProblem() {
 
 }  // namespace
 
-void StopSearchWorkers() { JoinPool(true); }
+void StopSearchWorkers() { ClosePool(); }
 
 uint64_t SearchWorkerNodes() { return WorkerNodes.load(); }
 
@@ -1533,6 +1631,7 @@ void FastSearch() {
     // solutions yet.
     StartReports();
     LastFastSearch = {};
+    if (++SearchNumber == 0) ++SearchNumber;  // 0 marks an empty entry
     Started = Clock::now();
     if (TargetCount == 0) return;
     // The first progress check comes before anything else, as in the literal search,
