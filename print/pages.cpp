@@ -7,6 +7,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <png.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -46,6 +47,96 @@ const PieceColour PieceColours[PieceCount] = {
 };
 
 namespace {
+
+// cairo and libpng are opened when the first PDF or PNG page is drawn, not when the
+// program starts: loading them, and the X libraries cairo brings along, took about
+// 1.4 ms of every start, more than a small search. Each call below goes through a
+// pointer of the same name, which the code of this file finds before the library's
+// declaration.
+#define QUADR_DRAWING_CALLS(X) \
+    X(cairo_create) \
+    X(cairo_destroy) \
+    X(cairo_fill) \
+    X(cairo_identity_matrix) \
+    X(cairo_image_surface_create) \
+    X(cairo_image_surface_get_data) \
+    X(cairo_image_surface_get_height) \
+    X(cairo_image_surface_get_stride) \
+    X(cairo_image_surface_get_width) \
+    X(cairo_line_to) \
+    X(cairo_move_to) \
+    X(cairo_paint) \
+    X(cairo_pattern_destroy) \
+    X(cairo_pdf_surface_create_for_stream) \
+    X(cairo_pdf_surface_set_metadata) \
+    X(cairo_pop_group) \
+    X(cairo_push_group) \
+    X(cairo_rectangle) \
+    X(cairo_restore) \
+    X(cairo_save) \
+    X(cairo_scale) \
+    X(cairo_select_font_face) \
+    X(cairo_set_font_size) \
+    X(cairo_set_line_cap) \
+    X(cairo_set_line_width) \
+    X(cairo_set_source) \
+    X(cairo_set_source_rgb) \
+    X(cairo_show_page) \
+    X(cairo_show_text) \
+    X(cairo_status) \
+    X(cairo_status_to_string) \
+    X(cairo_stroke) \
+    X(cairo_surface_destroy) \
+    X(cairo_surface_finish) \
+    X(cairo_surface_flush) \
+    X(cairo_surface_status) \
+    X(cairo_translate) \
+    X(png_create_info_struct) \
+    X(png_create_write_struct) \
+    X(png_destroy_write_struct) \
+    X(png_get_error_ptr) \
+    X(png_get_io_ptr) \
+    X(png_longjmp) \
+    X(png_set_IHDR) \
+    X(png_set_bgr) \
+    X(png_set_compression_level) \
+    X(png_set_filler) \
+    X(png_set_filter) \
+    X(png_set_longjmp_fn) \
+    X(png_set_pHYs) \
+    X(png_set_write_fn) \
+    X(png_write_end) \
+    X(png_write_info) \
+    X(png_write_row)
+#define QUADR_POINTER(name) decltype(&::name) name = nullptr;
+QUADR_DRAWING_CALLS(QUADR_POINTER)
+#undef QUADR_POINTER
+
+// The libraries' file names: the sonames the program was built against.
+constexpr const char* CairoLibrary = "libcairo.so.2";
+constexpr const char* PngLibrary = "libpng16.so.16";
+
+// Opens both libraries and finds every call; empty when done, else why not.
+std::string LoadDrawingLibraries() {
+    static std::string failure = [] {
+        void* cairo = dlopen(CairoLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (cairo == nullptr) return std::string(dlerror());
+        void* png = dlopen(PngLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (png == nullptr) return std::string(dlerror());
+        std::string missing;
+#define QUADR_LOAD(name)                                                    \
+    {                                                                       \
+        void* f = dlsym(cairo, #name);                                      \
+        if (f == nullptr) f = dlsym(png, #name);                            \
+        if (f != nullptr) name = reinterpret_cast<decltype(name)>(f);       \
+        else missing = #name;                                               \
+    }
+        QUADR_DRAWING_CALLS(QUADR_LOAD)
+#undef QUADR_LOAD
+        return missing.empty() ? missing : "no " + missing + " in " + CairoLibrary + " or " + PngLibrary;
+    }();
+    return failure;
+}
 
 constexpr int PointsPerInch = 72;
 constexpr int TenthsPerInch = 10;
@@ -419,6 +510,7 @@ void AppendPngBytes(png_structp png, png_bytep data, size_t length) {
 [[noreturn]] void PngError(png_structp png, png_const_charp message) {
     *static_cast<std::string*>(png_get_error_ptr(png)) = message;
     png_longjmp(png, 1);
+    __builtin_unreachable();  // png_longjmp does not return; its pointer cannot say so
 }
 void PngWarning(png_structp, png_const_charp) {}
 
@@ -543,6 +635,8 @@ void BeginDocument(uint32_t pages) {
                     ";stroke-linecap:square}</style>\n");
         return;
     }
+    const std::string why = LoadDrawingLibraries();
+    if (!why.empty()) RunError(ErrWrite, "cannot draw " + CurrentFileName() + ": " + why);
     if (Run.kind == PrintPdf) {
         OpenOutput(Run.target);
         Run.surface = cairo_pdf_surface_create_for_stream(WriteToOutput, nullptr, f.width, f.height);

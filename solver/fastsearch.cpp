@@ -79,12 +79,17 @@ constexpr size_t StreamBatch = 64;          // coverings a worker hands over at 
 // widely in size, so it gets many small ones and the threads stay busy to the end; a
 // partial cover streams many coverings through the main thread, which fewer, larger
 // subtrees keep cheaper.
-constexpr int TasksPerThread[2] = {24, 100};  // partial, complete
+constexpr int TasksPerThread[2] = {24, 40};  // partial, complete
 constexpr int MaxTaskDepth[2] = {3, 4};
-constexpr int ImageTaskExtra = 2;  // placements after the chosen piece's in a subtree over images
+// A subtree over images is a placement of the chosen piece and, when that gives fewer
+// than ImageTasksPerThread for each thread, the next placements in scan order, up to
+// ImageTaskExtra of them: each subtree costs its sort and hand-over, so a small
+// search is cut into few.
+constexpr int ImageTaskExtra = 2;
+constexpr int ImageTasksPerThread = 30;
 constexpr auto MainWait = std::chrono::milliseconds(2);
 using Clock = std::chrono::steady_clock;
-Clock::time_point Started;  // when the search began
+Clock::time_point WalkStarted;  // when the search's first walk began, after its tables were built
 constexpr int SampleDepth = 3;  // the subtrees that choose between rows and columns
 constexpr size_t Samples = 32;  // how many of them
 // Dead ends kept: positions after at least DeadFrom placements with at least DeadLeft
@@ -1236,7 +1241,7 @@ bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
 template <int K>
 bool SearchFirstHere(const Order<K>& rows, const Order<1>& cols, bool report, size_t& next) {
     ThreadDeadEnds<K> dead;
-    for (; next < Tasks.size() && Clock::now() - Started < SearchHandOver; ++next) {
+    for (; next < Tasks.size() && Clock::now() - WalkStarted < SearchHandOver; ++next) {
         Task& t = Tasks[next];
         if (report && !Prob.sorted) {
             // Scan order: each covering is reported as the walk finds it.
@@ -1296,27 +1301,29 @@ bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool re
 // the search was stopped meanwhile.
 template <int K>
 bool MakeImageTasks(const Order<K>& rows, int threads) {
-    Tasks.clear();
-    const int extra = threads > 1 ? std::max(0, std::min(ImageTaskExtra, Prob.n - 2)) : 0;
-    for (size_t id = 0; id < Prob.placements.size(); ++id) {
-        if (Prob.moves[id].empty()) continue;
-        const uint16_t first = static_cast<uint16_t>(id);
-        Walker w{};
-        w.target = 1 + extra;
-        w.nextPoll = PollInterval;
-        w.emit = PrefixEmit;
-        w.poll = MainPoll;
-        Mask<K> covered;
-        uint32_t used;
-        Seed(rows, w, &first, 1, covered, used);
-        if (extra == 0) {
-            PrefixEmit(w);
-            continue;
+    const size_t wanted = threads > 1 ? static_cast<size_t>(ImageTasksPerThread * threads) : 0;
+    for (int extra = 0;; ++extra) {
+        Tasks.clear();
+        for (size_t id = 0; id < Prob.placements.size(); ++id) {
+            if (Prob.moves[id].empty()) continue;
+            const uint16_t first = static_cast<uint16_t>(id);
+            Walker w{};
+            w.target = 1 + extra;
+            w.nextPoll = PollInterval;
+            w.emit = PrefixEmit;
+            w.poll = MainPoll;
+            Mask<K> covered;
+            uint32_t used;
+            Seed(rows, w, &first, 1, covered, used);
+            if (extra == 0) {
+                PrefixEmit(w);
+                continue;
+            }
+            if (!Walk(rows, w, covered, used, 1)) return false;
+            LastFastSearch.nodes += w.nodes;
         }
-        if (!Walk(rows, w, covered, used, 1)) return false;
-        LastFastSearch.nodes += w.nodes;
+        if (Tasks.size() >= wanted || extra >= std::min(ImageTaskExtra, Prob.n - 2)) return true;
     }
-    return true;
 }
 
 // Takes a covering of a sample walk and forgets it.
@@ -1363,7 +1370,7 @@ bool ChooseDirection(const Order<1>& rows, const Order<1>& cols, int threads, bo
     bool shared = threads == 1;
     for (size_t job; (job = next.fetch_add(1)) < jobs && !stopped.load();) {
         sampleOne(job, true);
-        if (!shared && Clock::now() - Started >= SearchHandOver) {
+        if (!shared && Clock::now() - WalkStarted >= SearchHandOver) {
             shared = true;
             StartPool(threads - 1, helper);
         }
@@ -1387,6 +1394,7 @@ bool RunSearch(int threads) {
             BuildOrder(rows, Prob.rowIndex);
             BuildOrder(cols, Prob.colIndex);
             bool byColumns = Prob.sorted;
+            WalkStarted = Clock::now();
             if (!ChooseDirection(rows, cols, threads, byColumns)) return false;
             Prob.sorted = byColumns;
         }
@@ -1396,6 +1404,7 @@ bool RunSearch(int threads) {
     const bool built = Prob.complete && !Prob.images && Prob.n > SampleDepth;
     if (!columnsOnly && !built) BuildOrder(rows, Prob.rowIndex);
     if (Prob.sorted && !built) BuildOrder(cols, Prob.colIndex);
+    if (!built) WalkStarted = Clock::now();
 
     if (Prob.images) {
         if (!(columnsOnly ? MakeImageTasks(cols, threads) : MakeImageTasks(rows, threads))) return false;
@@ -1632,7 +1641,6 @@ void FastSearch() {
     StartReports();
     LastFastSearch = {};
     if (++SearchNumber == 0) ++SearchNumber;  // 0 marks an empty entry
-    Started = Clock::now();
     if (TargetCount == 0) return;
     // The first progress check comes before anything else, as in the literal search,
     // so that a key waiting at the start is read before the first covering.

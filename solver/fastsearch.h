@@ -11,9 +11,9 @@
 // core), with the same preconditions and the same reports as the literal search.
 void FastSearch();
 
-// How long a search runs on the calling thread alone before it shares what is left
-// with worker threads: a search over by then starts no thread (0.5 ms; the tests set 0
-// to share at once).
+// How long a search walks on the calling thread alone, counted from its first walk
+// (its tables built), before it shares what is left with worker threads: a search
+// over by then wakes no thread (0.5 ms; the tests set 0 to share at once).
 extern std::chrono::microseconds SearchHandOver;
 
 // Stops the worker threads of a running search and waits until they have ended;
