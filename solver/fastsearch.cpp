@@ -1500,20 +1500,42 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
     for (size_t i = 1; i < from.size(); ++i) from[i] += from[i - 1];
     std::vector<uint64_t> keys(count);
     for (size_t id = 0; id < count; ++id) keys[id] = CellsKey(Prob.placements[id].cells, Prob.placements[id].anchor);
+    // A move of the box turns every placement of one orientation into placements of
+    // one other orientation, its anchor moved by the same amount: the first placement
+    // of each orientation is looked up by its squares, the others by that.
+    struct Turned {
+        int run = -1;  // the image's orientation, -1 until known
+        int shift = 0;  // from the moved anchor to the image's anchor
+    };
+    int runs = 0;
+    for (const Placement& p : Prob.placements) runs = std::max(runs, p.run + 1);
+    std::vector<Turned> turned(static_cast<size_t>(runs));
     Prob.imageOf.assign(maps.size(), std::vector<uint16_t>(count));
-    for (size_t g = 0; g < maps.size(); ++g)
+    for (size_t g = 0; g < maps.size(); ++g) {
+        std::fill(turned.begin(), turned.end(), Turned{});
         for (size_t id = 0; id < count; ++id) {
-            uint16_t cells[CellsPerPiece];
-            for (int i = 0; i < CellsPerPiece; ++i) cells[i] = static_cast<uint16_t>(maps[g][Prob.placements[id].cells[i]]);
-            const int anchor = *std::min_element(cells, cells + CellsPerPiece);
-            const uint64_t key = CellsKey(cells, anchor);
-            const size_t group = static_cast<size_t>(anchor) * PieceCount + Prob.placements[id].piece;
-            uint32_t at = from[group];
-            const uint32_t end = from[group + 1];
-            while (at < end && keys[at] != key) ++at;
+            const Placement& p = Prob.placements[id];
+            Turned& t = turned[p.run];
+            const int moved = maps[g][p.anchor];
+            uint32_t at, end;
+            if (t.run >= 0) {
+                const int anchor = moved + t.shift;
+                if (anchor < 0 || anchor >= BoardCells) return;  // an image the search does not list
+                const size_t group = static_cast<size_t>(anchor) * PieceCount + p.piece;
+                for (at = from[group], end = from[group + 1]; at < end && Prob.placements[at].run != t.run;) ++at;
+            } else {
+                uint16_t cells[CellsPerPiece];
+                for (int i = 0; i < CellsPerPiece; ++i) cells[i] = static_cast<uint16_t>(maps[g][p.cells[i]]);
+                const int anchor = *std::min_element(cells, cells + CellsPerPiece);
+                const uint64_t key = CellsKey(cells, anchor);
+                const size_t group = static_cast<size_t>(anchor) * PieceCount + p.piece;
+                for (at = from[group], end = from[group + 1]; at < end && keys[at] != key;) ++at;
+                if (at < end) t = {Prob.placements[at].run, anchor - moved};
+            }
             if (at == end) return;  // an image the search does not list
             Prob.imageOf[g][id] = static_cast<uint16_t>(at);
         }
+    }
     Prob.excluded.assign(count, 0);
     Prob.moves.assign(count, {});
     for (size_t id = 0; id < count; ++id) {
