@@ -25,8 +25,9 @@
 //   buffer the coverings it lists, a subtree ahead of the one being reported whole;
 //   the main thread reports them in subtree order, storing each from a table of
 //   placement words, and alone touches the board and screen;
-//   the main thread searches alone for the first half millisecond, so that a small
-//   search starts no thread, and the threads a memory limit refuses are done without.
+//   the main thread walks alone for the first half millisecond, so that a small
+//   search wakes no thread, and the threads a memory limit refuses are done without;
+//   the threads are kept, parked, from one search to the next.
 #include "solver/fastsearch.h"
 
 #include <malloc.h>
