@@ -921,6 +921,7 @@ struct ThreadPool {
     std::vector<std::thread> threads;
     std::vector<std::unique_ptr<std::binary_semaphore>> go;  // one per thread: a job, or the end
     std::function<void()> body;    // the current job; not changed while it runs
+    int runs = 0;                  // threads woken for it: the first runs of threads
     std::atomic<int> running{0};   // threads that have yet to finish it
     std::mutex lock;
     std::condition_variable idle;  // the job's last run is over
@@ -956,34 +957,47 @@ void ForgetPoolInChild() {
     Pool->forgotten = old;
 }
 
-// Has up to count threads run body and returns how many will: the pool grows to
-// count threads where it has fewer, as far as the address space limit leaves room
-// and the system gives threads (under a limit it may give fewer, or none: the main
-// thread then searches alone).
-int StartPool(int count, std::function<void()> body) {
+// Makes the pool count threads strong where it has fewer, as far as the address
+// space limit leaves room and the system gives threads (under a limit it may give
+// fewer, or none: the main thread then searches alone).
+void GrowPool(int count) {
     const int have = static_cast<int>(Pool->threads.size());
-    if (count > have) {
-        // The threads end before the exit frees the tables they read.
-        static const bool watching = (std::atexit(ClosePool), pthread_atfork(nullptr, nullptr, ForgetPoolInChild), true);
-        (void)watching;
-        const int more = ThreadsTheMemoryAllows(count - have);
-        for (int i = 0; i < more; ++i) {
-            auto go = std::make_unique<std::binary_semaphore>(0);
-            try {
-                Pool->threads.emplace_back(PoolThread, Pool, go.get());
-            } catch (const std::system_error&) {
-                break;
-            }
-            Pool->go.push_back(std::move(go));
+    if (count <= have) return;
+    // The threads end before the exit frees the tables they read.
+    static const bool watching = (std::atexit(ClosePool), pthread_atfork(nullptr, nullptr, ForgetPoolInChild), true);
+    (void)watching;
+    const int more = ThreadsTheMemoryAllows(count - have);
+    for (int i = 0; i < more; ++i) {
+        auto go = std::make_unique<std::binary_semaphore>(0);
+        try {
+            Pool->threads.emplace_back(PoolThread, Pool, go.get());
+        } catch (const std::system_error&) {
+            break;
         }
+        Pool->go.push_back(std::move(go));
     }
-    const int runs = std::min(count, static_cast<int>(Pool->threads.size()));
+}
+
+// Has up to count more threads run the current job and returns how many will.
+int AddRuns(int count) {
+    GrowPool(Pool->runs + count);
+    const int runs = std::min(count, static_cast<int>(Pool->threads.size()) - Pool->runs);
     if (runs <= 0) return 0;
-    Pool->body = std::move(body);
-    Pool->running = runs;
-    for (int i = 0; i < runs; ++i) Pool->go[static_cast<size_t>(i)]->release();
+    Pool->running += runs;
+    for (int i = 0; i < runs; ++i) Pool->go[static_cast<size_t>(Pool->runs + i)]->release();
+    Pool->runs += runs;
     return runs;
 }
+
+// Has up to count threads run body, a new job, and returns how many will.
+int StartPool(int count, std::function<void()> body) {
+    Pool->body = std::move(body);
+    Pool->runs = 0;
+    return AddRuns(count);
+}
+
+// The threads the pool has.
+int PoolSize() { return static_cast<int>(Pool->threads.size()); }
 
 // Waits until the pool's threads have run the current job; with cancel the search
 // is told to stop first.
@@ -999,6 +1013,7 @@ void JoinPool(bool cancel) {
     std::unique_lock<std::mutex> hold(Pool->lock);
     Pool->idle.wait(hold, [] { return Pool->running.load() == 0; });
     Pool->body = nullptr;
+    Pool->runs = 0;
 }
 
 // Stops the current job and ends the pool's threads.
@@ -1147,6 +1162,35 @@ void AwaitNews(std::unique_lock<std::mutex>& hold, const Task& t) {
     if (t.found.empty() && !t.done && !Orphaned(t)) Arrived.wait_for(hold, MainWait);
 }
 
+// How the search's workers grow. Waking a parked thread costs a few microseconds,
+// starting one far more (its stack, its heap and its tables, with every new thread
+// mapping memory at once), so a process whose pool has not yet the threads wakes
+// what it has, at least RampFirst, and doubles them every SearchHandOver while
+// subtrees are left: a short search does not pay for threads it would not use.
+constexpr int RampFirst = 4;
+struct WorkerRamp {
+    int wanted;                 // workers the search may have
+    Clock::time_point last;     // when they last grew
+} Ramp;
+
+// Wakes more workers when the ramp says so. Main thread only.
+void RampUp() {
+    if (Pool->runs >= Ramp.wanted || NextTask.load() >= Tasks.size() || Clock::now() - Ramp.last < SearchHandOver) return;
+    const int more = std::min(std::max(Pool->runs, 1), Ramp.wanted - Pool->runs);
+    {
+        std::lock_guard<std::mutex> hold(Lock);
+        LiveWorkers += more;
+    }
+    const int added = AddRuns(more);
+    {
+        std::lock_guard<std::mutex> hold(Lock);
+        LiveWorkers -= more - added;
+    }
+    if (added < more) Ramp.wanted = Pool->runs;  // the system gives no more
+    Ramp.last = Clock::now();
+    LastFastSearch.threads = std::max(1, Pool->runs);
+}
+
 // Reports the subtrees' coverings in subtree order as the workers deliver them,
 // searching those no worker could; false when the search was stopped.
 template <int K>
@@ -1157,6 +1201,7 @@ bool ConsumeTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
         ReportingTask = i;
         size_t reported = 0;
         for (;;) {
+            RampUp();
             std::vector<uint16_t> batch;
             bool done, orphaned;
             {
@@ -1217,6 +1262,7 @@ bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
     for (size_t i = first; i < Tasks.size(); ++i) {
         Task& t = Tasks[i];
         for (;;) {
+            RampUp();
             bool orphaned;
             {
                 std::unique_lock<std::mutex> hold(Lock);
@@ -1284,12 +1330,14 @@ bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool re
     NextTask = first;
     ReportingTask = first;
     WorkerNodes = 0;
-    LiveWorkers = threads;
-    const int started = StartPool(threads, [r = &rows, c = &cols] { Worker<K>(r, c); });
+    const int wake = PoolSize() >= threads ? threads : std::min(threads, std::max(PoolSize(), RampFirst));
+    LiveWorkers = wake;
+    const int started = StartPool(wake, [r = &rows, c = &cols] { Worker<K>(r, c); });
     {
         std::lock_guard<std::mutex> hold(Lock);
-        LiveWorkers -= threads - started;
+        LiveWorkers -= wake - started;
     }
+    Ramp = {started < wake ? started : threads, Clock::now()};
     LastFastSearch.threads = std::max(1, started);
     const bool whole = report ? ConsumeTasks(rows, cols, first) : AwaitTasks(rows, cols, first);
     JoinPool(true);
