@@ -373,8 +373,13 @@ struct Walker {
 // thread at once.
 uint32_t SearchNumber;  // the running search's; set before any thread walks
 
+// What every thread's dead-end tables have in common: their owner, the list below.
+struct DeadEndTable {
+    virtual ~DeadEndTable() = default;
+};
+
 template <int K>
-class DeadEnds {
+class DeadEnds : public DeadEndTable {
 public:
     bool Holds(const Mask<K>& covered, uint32_t key) const {
         const Entry& e = table_[Slot(covered, key)];
@@ -401,14 +406,25 @@ private:
     uint32_t search_ = 0;
 };
 
+// Every thread's dead-end tables, kept until the exit: a thread knows its own, and a
+// process forked from this one (which has none of the other threads) can still
+// reach them.
+std::mutex TablesLock;
+std::vector<std::unique_ptr<DeadEndTable>> Tables;
+
 // The calling thread's dead-end table for masks of J words, one for the row order
 // (Columns false) and one for the column order, made on first use.
 template <int J, bool Columns>
 DeadEnds<J>* ThreadTable() {
-    thread_local std::unique_ptr<DeadEnds<J>> table;
-    if (!table) table = std::make_unique<DeadEnds<J>>();
+    thread_local DeadEnds<J>* table = nullptr;
+    if (table == nullptr) {
+        auto made = std::make_unique<DeadEnds<J>>();
+        table = made.get();
+        std::lock_guard<std::mutex> hold(TablesLock);
+        Tables.push_back(std::move(made));
+    }
     table->Begin();
-    return table.get();
+    return table;
 }
 
 // Gives a walker its thread's table of the order it walks: columns when subtrees are
@@ -926,11 +942,7 @@ struct ThreadPool {
     std::mutex lock;
     std::condition_variable idle;  // the job's last run is over
     bool closing = false;
-    ThreadPool* forgotten = nullptr;  // the pool of the process this one was forked from
-};
-// Never destroyed: the exit ends the threads first, and a forked process, which has
-// none of them, must not wait on what they might hold.
-ThreadPool* Pool = new ThreadPool;
+} Pool;
 
 // A thread of the pool: runs the job it is woken for, until the pool closes.
 void PoolThread(ThreadPool* pool, std::binary_semaphore* go) {
@@ -948,56 +960,49 @@ void PoolThread(ThreadPool* pool, std::binary_semaphore* go) {
 
 void ClosePool();
 
-// A process forked while the pool has threads has none of them: it takes a new, empty
-// pool and leaves the old one as it is (kept, never destroyed, so that its exit does
-// not wait for threads it does not have).
-void ForgetPoolInChild() {
-    ThreadPool* old = Pool;
-    Pool = new ThreadPool;
-    Pool->forgotten = old;
-}
-
 // Makes the pool count threads strong where it has fewer, as far as the address
 // space limit leaves room and the system gives threads (under a limit it may give
 // fewer, or none: the main thread then searches alone).
 void GrowPool(int count) {
-    const int have = static_cast<int>(Pool->threads.size());
+    const int have = static_cast<int>(Pool.threads.size());
     if (count <= have) return;
-    // The threads end before the exit frees the tables they read.
-    static const bool watching = (std::atexit(ClosePool), pthread_atfork(nullptr, nullptr, ForgetPoolInChild), true);
+    // The threads end before the exit frees the tables they read, and before a fork:
+    // the new process would have none of them, yet a pool and a leak checker that
+    // count them.
+    static const bool watching = (std::atexit(ClosePool), pthread_atfork(ClosePool, nullptr, nullptr), true);
     (void)watching;
     const int more = ThreadsTheMemoryAllows(count - have);
     for (int i = 0; i < more; ++i) {
         auto go = std::make_unique<std::binary_semaphore>(0);
         try {
-            Pool->threads.emplace_back(PoolThread, Pool, go.get());
+            Pool.threads.emplace_back(PoolThread, &Pool, go.get());
         } catch (const std::system_error&) {
             break;
         }
-        Pool->go.push_back(std::move(go));
+        Pool.go.push_back(std::move(go));
     }
 }
 
 // Has up to count more threads run the current job and returns how many will.
 int AddRuns(int count) {
-    GrowPool(Pool->runs + count);
-    const int runs = std::min(count, static_cast<int>(Pool->threads.size()) - Pool->runs);
+    GrowPool(Pool.runs + count);
+    const int runs = std::min(count, static_cast<int>(Pool.threads.size()) - Pool.runs);
     if (runs <= 0) return 0;
-    Pool->running += runs;
-    for (int i = 0; i < runs; ++i) Pool->go[static_cast<size_t>(Pool->runs + i)]->release();
-    Pool->runs += runs;
+    Pool.running += runs;
+    for (int i = 0; i < runs; ++i) Pool.go[static_cast<size_t>(Pool.runs + i)]->release();
+    Pool.runs += runs;
     return runs;
 }
 
 // Has up to count threads run body, a new job, and returns how many will.
 int StartPool(int count, std::function<void()> body) {
-    Pool->body = std::move(body);
-    Pool->runs = 0;
+    Pool.body = std::move(body);
+    Pool.runs = 0;
     return AddRuns(count);
 }
 
 // The threads the pool has.
-int PoolSize() { return static_cast<int>(Pool->threads.size()); }
+int PoolSize() { return static_cast<int>(Pool.threads.size()); }
 
 // Waits until the pool's threads have run the current job; with cancel the search
 // is told to stop first.
@@ -1010,21 +1015,21 @@ void JoinPool(bool cancel) {
         Space.notify_all();
         Resumed.notify_all();
     }
-    std::unique_lock<std::mutex> hold(Pool->lock);
-    Pool->idle.wait(hold, [] { return Pool->running.load() == 0; });
-    Pool->body = nullptr;
-    Pool->runs = 0;
+    std::unique_lock<std::mutex> hold(Pool.lock);
+    Pool.idle.wait(hold, [] { return Pool.running.load() == 0; });
+    Pool.body = nullptr;
+    Pool.runs = 0;
 }
 
 // Stops the current job and ends the pool's threads.
 void ClosePool() {
     JoinPool(true);
-    Pool->closing = true;
-    for (auto& go : Pool->go) go->release();
-    for (std::thread& t : Pool->threads) t.join();
-    Pool->threads.clear();
-    Pool->go.clear();
-    Pool->closing = false;
+    Pool.closing = true;
+    for (auto& go : Pool.go) go->release();
+    for (std::thread& t : Pool.threads) t.join();
+    Pool.threads.clear();
+    Pool.go.clear();
+    Pool.closing = false;
 }
 
 // The subtree whose coverings the main thread is reporting.
@@ -1175,8 +1180,8 @@ struct WorkerRamp {
 
 // Wakes more workers when the ramp says so. Main thread only.
 void RampUp() {
-    if (Pool->runs >= Ramp.wanted || NextTask.load() >= Tasks.size() || Clock::now() - Ramp.last < SearchHandOver) return;
-    const int more = std::min(std::max(Pool->runs, 1), Ramp.wanted - Pool->runs);
+    if (Pool.runs >= Ramp.wanted || NextTask.load() >= Tasks.size() || Clock::now() - Ramp.last < SearchHandOver) return;
+    const int more = std::min(std::max(Pool.runs, 1), Ramp.wanted - Pool.runs);
     {
         std::lock_guard<std::mutex> hold(Lock);
         LiveWorkers += more;
@@ -1186,9 +1191,9 @@ void RampUp() {
         std::lock_guard<std::mutex> hold(Lock);
         LiveWorkers -= more - added;
     }
-    if (added < more) Ramp.wanted = Pool->runs;  // the system gives no more
+    if (added < more) Ramp.wanted = Pool.runs;  // the system gives no more
     Ramp.last = Clock::now();
-    LastFastSearch.threads = std::max(1, Pool->runs);
+    LastFastSearch.threads = std::max(1, Pool.runs);
 }
 
 // Reports the subtrees' coverings in subtree order as the workers deliver them,
