@@ -406,9 +406,9 @@ private:
     uint32_t search_ = 0;
 };
 
-// Every thread's dead-end tables, kept until the exit: a thread knows its own, and a
-// process forked from this one (which has none of the other threads) can still
-// reach them.
+// Every thread's dead-end tables, owned here until the exit; each thread knows its
+// own. A thread that ends (the pool ends its threads before a fork) leaves its
+// tables reachable, not leaked.
 std::mutex TablesLock;
 std::vector<std::unique_ptr<DeadEndTable>> Tables;
 
