@@ -49,8 +49,8 @@ const PieceColour PieceColours[PieceCount] = {
 namespace {
 
 // cairo and libpng are opened when the first PDF or PNG page is drawn, not when the
-// program starts: loading them, and the X libraries cairo brings along, took about
-// 1.4 ms of every start, more than a small search. Each call below goes through a
+// program starts: loading them, and the X libraries cairo brings along, took 1.3 to 2
+// ms of every start, more than a small search. Each call below goes through a
 // pointer of the same name, which the code of this file finds before the library's
 // declaration.
 #define QUADR_DRAWING_CALLS(X) \
