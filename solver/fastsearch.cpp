@@ -1318,11 +1318,12 @@ bool SearchFirstHere(const Order<K>& rows, const Order<1>& cols, bool report, si
     return true;
 }
 
-// Searches the subtrees in order: a search that is over within SearchHandOver on the
-// main thread starts no thread; else the rest go to up to the given number of worker
-// threads (fewer when the system gives fewer) while the main thread reports their
+// Searches the subtrees in order: a search whose walk is over within SearchHandOver on
+// the main thread wakes no thread; else the rest go to up to the given number of
+// worker threads (fewer when the system gives fewer, and growing as RampUp says while
+// the pool's threads are still to be started) while the main thread reports their
 // coverings in order or, over images, waits for all of them; then the workers are
-// stopped and joined. False when the search was stopped.
+// stopped and the job waited for. False when the search was stopped.
 template <int K>
 bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool report) {
     size_t first = 0;
