@@ -430,18 +430,15 @@ DeadEnds<J>* ThreadTable() {
 // Gives a walker its thread's table of the order it walks: columns when subtrees are
 // sorted back, else rows, as WalkCollected chooses.
 template <int K>
-class ThreadDeadEnds {
-public:
-    void Give(Walker& w, const Order<K>& rowOrder, const Order<1>& colOrder) {
-        if (Prob.sorted) {
-            w.dead = ThreadTable<1, true>();
-            w.deadOrder = &colOrder;
-        } else {
-            w.dead = ThreadTable<K, false>();
-            w.deadOrder = &rowOrder;
-        }
+void GiveDeadEnds(Walker& w, const Order<K>& rowOrder, const Order<1>& colOrder) {
+    if (Prob.sorted) {
+        w.dead = ThreadTable<1, true>();
+        w.deadOrder = &colOrder;
+    } else {
+        w.dead = ThreadTable<K, false>();
+        w.deadOrder = &rowOrder;
     }
-};
+}
 
 // The key of a position besides its squares: never 0.
 inline uint32_t DeadKey(uint32_t used, int aPiece, int bPiece) {
@@ -845,9 +842,9 @@ bool WalkCollected(const Order<K>& rows, const Order<1>& cols, const Task& t, Wa
 // Walks a subtree on the main thread, its coverings collected in t.found; false when
 // the search was stopped.
 template <int K>
-bool WalkHere(const Order<K>& rows, const Order<1>& cols, ThreadDeadEnds<K>& dead, Task& t) {
+bool WalkHere(const Order<K>& rows, const Order<1>& cols, Task& t) {
     Walker w{};
-    dead.Give(w, rows, cols);
+    GiveDeadEnds(w, rows, cols);
     w.nextPoll = 0;
     w.emit = CollectEmit;
     w.poll = MainPoll;
@@ -861,9 +858,8 @@ bool WalkHere(const Order<K>& rows, const Order<1>& cols, ThreadDeadEnds<K>& dea
 // was stopped.
 template <int K>
 bool CollectHere(const Order<K>& rows, const Order<1>& cols, bool (*each)(Task& t)) {
-    ThreadDeadEnds<K> dead;
     for (Task& t : Tasks)
-        if (!WalkHere(rows, cols, dead, t) || !each(t)) return false;
+        if (!WalkHere(rows, cols, t) || !each(t)) return false;
     return true;
 }
 
@@ -1094,7 +1090,6 @@ bool WorkerPoll(Walker& w, int) {
 // and the worker ends.
 template <int K>
 void Worker(const Order<K>* rows, const Order<1>* cols) {
-    ThreadDeadEnds<K> dead;
     for (;;) {
         const size_t next = NextTask.fetch_add(1);
         if (next >= Tasks.size() || Cancel.load()) break;
@@ -1106,7 +1101,7 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
             ++Walking;
         }
         try {
-            dead.Give(w, *rows, *cols);
+            GiveDeadEnds(w, *rows, *cols);
             w.nextPoll = PollInterval;
             if (Prob.sorted || Prob.images) {
                 std::vector<uint16_t> found;
@@ -1151,9 +1146,9 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
 // coverings, less the first skip ones (already reported), replace what it holds.
 // False when the search was stopped.
 template <int K>
-bool SearchHere(const Order<K>& rows, const Order<1>& cols, ThreadDeadEnds<K>& dead, Task& t, size_t skip) {
+bool SearchHere(const Order<K>& rows, const Order<1>& cols, Task& t, size_t skip) {
     std::vector<uint16_t>().swap(t.found);
-    if (!WalkHere(rows, cols, dead, t)) return false;
+    if (!WalkHere(rows, cols, t)) return false;
     SortSubtree(t.found);
     t.found.erase(t.found.begin(), t.found.begin() + static_cast<ptrdiff_t>(std::min(skip * Prob.n, t.found.size())));
     t.done = true;
@@ -1200,7 +1195,6 @@ void RampUp() {
 // searching those no worker could; false when the search was stopped.
 template <int K>
 bool ConsumeTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
-    ThreadDeadEnds<K> dead;
     for (size_t i = first; i < Tasks.size(); ++i) {
         Task& t = Tasks[i];
         ReportingTask = i;
@@ -1218,7 +1212,7 @@ bool ConsumeTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
             }
             Space.notify_all();
             if (orphaned) {
-                if (!SearchHere(rows, cols, dead, t, reported)) return false;
+                if (!SearchHere(rows, cols, t, reported)) return false;
                 if (!ReportAll(t.found)) return false;
                 break;
             }
@@ -1263,7 +1257,6 @@ bool MakeTasks(const Order<K>& rows, int threads) {
 // not) here, polling meanwhile; false when the search was stopped.
 template <int K>
 bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
-    ThreadDeadEnds<K> dead;
     for (size_t i = first; i < Tasks.size(); ++i) {
         Task& t = Tasks[i];
         for (;;) {
@@ -1276,7 +1269,7 @@ bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
                 orphaned = Orphaned(t);
             }
             if (orphaned) {
-                if (!SearchHere(rows, cols, dead, t, 0)) return false;
+                if (!SearchHere(rows, cols, t, 0)) return false;
                 break;
             }
             if (!Check(t.prefix, t.length)) return false;
@@ -1292,13 +1285,12 @@ bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
 // searched. False when the search was stopped.
 template <int K>
 bool SearchFirstHere(const Order<K>& rows, const Order<1>& cols, bool report, size_t& next) {
-    ThreadDeadEnds<K> dead;
     for (; next < Tasks.size() && Clock::now() - WalkStarted < SearchHandOver; ++next) {
         Task& t = Tasks[next];
         if (report && !Prob.sorted) {
             // Scan order: each covering is reported as the walk finds it.
             Walker w{};
-            dead.Give(w, rows, cols);
+            GiveDeadEnds(w, rows, cols);
             w.nextPoll = 0;
             w.emit = MainEmit;
             w.poll = MainPoll;
@@ -1307,7 +1299,7 @@ bool SearchFirstHere(const Order<K>& rows, const Order<1>& cols, bool report, si
             if (!whole) return false;
             continue;
         }
-        if (!SearchHere(rows, cols, dead, t, 0)) return false;
+        if (!SearchHere(rows, cols, t, 0)) return false;
         if (!report) {
             AddRun(t.found);
             continue;
@@ -1475,8 +1467,7 @@ bool RunSearch(int threads) {
 
     if (threads == 1 && !Prob.sorted) {
         Walker w{};
-        ThreadDeadEnds<K> dead;
-        dead.Give(w, rows, cols);
+        GiveDeadEnds(w, rows, cols);
         w.target = Prob.n;
         w.nextPoll = 0;
         w.emit = MainEmit;
