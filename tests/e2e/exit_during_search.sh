@@ -37,23 +37,21 @@ start_search() {
   tm send-keys -t t Enter
   wait_for "File: WIDE"
   tm send-keys -t t M-m
-  for _ in $(seq 200); do
-    count=$(tm capture-pane -t t -p | sed -n 7p | grep -o '[0-9]\+' | head -n 1)
-    [ -n "$count" ] && [ "$count" != 0 ] && return 0
-    sleep 0.02
-  done
-  fail "the search did not start"
+  poll counting || fail "the search did not start"
+}
+
+# True once the count field shows coverings found.
+counting() {
+  local count
+  count=$(tm capture-pane -t t -p | sed -n 7p | grep -o '[0-9]\+' | head -n 1)
+  [ -n "$count" ] && [ "$count" != 0 ]
 }
 
 # Waits for the end and checks the sanitizer's silence, the exit code and the
 # terminal given back.
 expect_end() {
   local way=$1
-  for _ in $(seq 200); do
-    [ -s "$work/exit" ] && break
-    sleep 0.05
-  done
-  [ -s "$work/exit" ] || fail "$way: the program did not end"
+  poll ended || fail "$way: the program did not end"
   if grep -q "Sanitizer" "$work/err"; then
     head -n 30 "$work/err" >&2
     fail "$way: the sanitizer reported a fault"
@@ -76,11 +74,8 @@ done
 # Ctrl-Z stops the job, the shell's fg continues it, and then it is broken.
 start_search
 tm send-keys -t t C-z
-for _ in $(seq 100); do
-  [ "$(ps -o stat= -p "$(cat "$work/pid")" | cut -c 1)" = T ] && break
-  sleep 0.05
-done
-[ "$(ps -o stat= -p "$(cat "$work/pid")" | cut -c 1)" = T ] || fail "Ctrl-Z did not stop the program"
+stopped() { [ "$(ps -o stat= -p "$(cat "$work/pid")" | cut -c 1)" = T ]; }
+poll stopped || fail "Ctrl-Z did not stop the program"
 tm send-keys -t t "fg" Enter
 wait_for "QUADRELLO"
 tm send-keys -t t 'C-\'

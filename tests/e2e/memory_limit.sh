@@ -33,25 +33,21 @@ for _ in 1 2 3 4 5 6; do printf '..........\r\n' >> "$work/R.pdt"; done
 expected=$("$solve" "$work/R.pdt" | tail -n 1 | grep -o '[0-9]\+')
 printf '%s\n' '#!/bin/sh' "prlimit --as=\$1 \"$quadr\" R.pdt 2> err" 'echo $? > exit' > "$work/run.sh"
 chmod +x "$work/run.sh"
+# True once the count field shows the expected count (kept in shown).
+counted() {
+  shown=$(tm capture-pane -t t -p | sed -n 7p | grep -o '[0-9]\+' | head -n 1 || true)
+  [ "$shown" = "$expected" ]
+}
+
 for mb in "${limits[@]}"; do
   rm -f "$work/exit" "$work/err"
   use_server "quadr-e2e-memory-$$-$mb"
   tm -f /dev/null new-session -d -s t -x 80 -y 25 -c "$work" "TERM=xterm-256color ./run.sh $((mb << 20)); sleep 30"
   wait_for "File: R"
   tm send-keys -t t M-m
-  shown=""
-  for _ in $(seq 200); do
-    shown=$(tm capture-pane -t t -p | sed -n 7p | grep -o '[0-9]\+' | head -n 1 || true)
-    [ "$shown" = "$expected" ] && break
-    sleep 0.05
-  done
-  [ "$shown" = "$expected" ] || fail "quadr under $mb MB: the count shows '$shown', expected $expected"
+  poll counted || fail "quadr under $mb MB: the count shows '$shown', expected $expected"
   tm send-keys -t t M-x
-  for _ in $(seq 100); do
-    [ -s "$work/exit" ] && break
-    sleep 0.05
-  done
-  [ "$(cat "$work/exit" 2>/dev/null)" = 0 ] || fail "quadr under $mb MB: exit code $(cat "$work/exit" 2>/dev/null): $(cat "$work/err")"
+  expect_exit 0
   tm kill-server 2>/dev/null || true
 done
 

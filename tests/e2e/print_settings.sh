@@ -70,18 +70,12 @@ sleep 0.3
 tm send-keys -t t M-m
 # The search has ended when the solution line (row 9, right of the position column)
 # shows the last solution's number.
-for _ in $(seq 1200); do
-  tm capture-pane -t t -p | sed -n 9p | awk -F'│' '{ exit !($4 ~ /^ *[0-9]+ /) }' && break
-  sleep 0.1
-done
+solved() { tm capture-pane -t t -p | sed -n 9p | awk -F'│' '{ exit !($4 ~ /^ *[0-9]+ /) }'; }
+POLL_SECONDS=120 poll solved || fail "the search did not end"
 tm send-keys -t t M-p
 wait_for "HPLJ2"
 tm send-keys -t t Enter
-for _ in $(seq 100); do
-  [ -s "$work/\$quadr\$.ASC" ] && break
-  sleep 0.1
-done
-[ -s "$work/\$quadr\$.ASC" ] || fail "no \$quadr\$.ASC"
+poll test -s "$work/\$quadr\$.ASC" || fail "no \$quadr\$.ASC"
 head -c 8 "$work/\$quadr\$.ASC" | grep -q '^    1\.' || fail "the file does not start with solution 1: $(head -c 20 "$work/\$quadr\$.ASC" | od -c)"
 [ "$(head -n 1 "$work/\$quadr\$.ASC" | wc -c)" = 80 ] || fail "a line is not 78 characters and CR LF"
 ls -a "$work" | grep -q '~' && fail "a temporary file was left: $(ls -a "$work")"

@@ -25,11 +25,11 @@ wait_for "coverings,"
 line=$(tm capture-pane -t t -p | grep -F "coverings,")
 [[ "$line" =~ ^quadr-solve:\ [0-9]+\ coverings,\ [0-9]+\ distinct,\ [0-9]+\ s$ ]] || fail "progress line: '$line'"
 # The line moves on as the count goes on.
-for _ in $(seq 100); do
+moved() {
   later=$(tm capture-pane -t t -p | grep -F "coverings,")
-  [ "$later" != "$line" ] && break
-  sleep 0.1
-done
+  [ "$later" != "$line" ]
+}
+poll moved
 [ "$later" != "$line" ] || fail "the progress line does not move: '$later'"
 
 tm send-keys -t t C-c

@@ -26,14 +26,27 @@ fail() {
   exit 1
 }
 
-# Waits until the pane shows the text (up to 10 s).
-wait_for() {
-  for _ in $(seq 100); do
-    tm capture-pane -t t -p | grep -qF -- "$1" && return 0
-    sleep 0.1
+# Runs the command every 0.05 s until it succeeds, for up to POLL_SECONDS (10 s);
+# false when it never did. Every wait of the scripts goes through it.
+poll() {
+  local tries=$(( ${POLL_SECONDS:-10} * 20 )) i
+  for ((i = 0; i < tries; i++)); do
+    "$@" && return 0
+    sleep 0.05
   done
-  fail "timed out waiting for '$1'"
+  return 1
 }
+
+# True when the pane shows the text, or (lacks) does not.
+shows() { tm capture-pane -t t -p | grep -qF -- "$1"; }
+lacks() { ! shows "$1"; }
+
+# True once the program has written its exit code to $work/exit.
+ended() { [ -s "$work/exit" ]; }
+
+# Waits until the pane shows the text, or until it no longer does.
+wait_for() { poll shows "$1" || fail "timed out waiting for '$1'"; }
+wait_gone() { poll lacks "$1" || fail "'$1' is still shown"; }
 
 # Waits until the pane shows the text and then until it stops changing (up to 10 s):
 # a screen can reach the pane in several reads, so a whole-screen check needs this.
@@ -50,12 +63,11 @@ wait_settled() {
   fail "the screen did not settle after '$1'"
 }
 
-# Waits until the program has written its exit code to $work/exit (up to 10 s) and
+# Waits until the program has written its exit code to $work/exit and
 # fails unless it is $1.
+# A script that keeps the program's stderr in $work/err has it shown too.
 expect_exit() {
-  for _ in $(seq 100); do
-    [ -s "$work/exit" ] && break
-    sleep 0.1
-  done
-  [ "$(cat "$work/exit" 2>/dev/null)" = "$1" ] || fail "exit code $(cat "$work/exit" 2>/dev/null), expected $1"
+  poll ended
+  [ "$(cat "$work/exit" 2>/dev/null)" = "$1" ] ||
+    fail "exit code $(cat "$work/exit" 2>/dev/null), expected $1$([ -s "$work/err" ] && echo ": $(cat "$work/err")")"
 }

@@ -27,22 +27,17 @@ tall -f /dev/null new-session -d -s t -x 80 -y 25 "env -u COLORTERM TERM=xterm-2
   fail "the pane is $(tm display -p -t t '#{pane_width}x#{pane_height}')"
 
 # Both panes show the main screen; the short one never the notice.
-for server in tall tm; do
-  for _ in $(seq 100); do
-    "$server" capture-pane -t t -p | grep -qF "QUADRELLO" && break
-    sleep 0.1
-  done
-done
+titled() { "$1" capture-pane -t t -p | grep -qF "QUADRELLO"; }
+for server in tall tm; do poll titled "$server" || fail "$server: no main screen"; done
 screen=$(tm capture-pane -t t -p -N)
 grep -qF "Please enlarge" <<<"$screen" && fail "the size notice in 80 x 24"
 # The frame title comes before the rest of the screen: wait until both panes are
 # drawn whole and alike (under a loaded machine the last rows can lag behind).
-for _ in $(seq 200); do
+drawn_alike() {
   screen=$(tm capture-pane -t t -p -N)
-  [[ "$(sed -n 24p <<<"$screen")" == "│ Comment:"*"│"*"│"*"│"*"│" ]] &&
-    [ "$(rows_1_to_24 tm)" = "$(rows_1_to_24 tall)" ] && break
-  sleep 0.1
-done
+  [[ "$(sed -n 24p <<<"$screen")" == "│ Comment:"*"│"*"│"*"│"*"│" ]] && [ "$(rows_1_to_24 tm)" = "$(rows_1_to_24 tall)" ]
+}
+POLL_SECONDS=20 poll drawn_alike
 [[ "$(sed -n 24p <<<"$screen")" == "│ Comment:"*"│"*"│"*"│"*"│" ]] || fail "row 24: $(sed -n 24p <<<"$screen")"
 [ "$(rows_1_to_24 tm)" = "$(rows_1_to_24 tall)" ] ||
   fail "rows 1-24 differ from 80 x 25: $(diff <(rows_1_to_24 tall) <(rows_1_to_24 tm) | head -20)"
@@ -53,23 +48,17 @@ wait_settled "HPLJ2"
 menu=$(tm capture-pane -t t -p)
 for item in ASCII BIN EPSON HPLJ2; do grep -qF "$item" <<<"$menu" || fail "the print menu lacks $item"; done
 tm send-keys -t t Escape
-for _ in $(seq 100); do
-  tm capture-pane -t t -p | grep -qF "HPLJ2" || break
-  sleep 0.1
-done
+wait_gone "HPLJ2"
 
 # The help window, all of it above the comment row.
 # The window's title is drawn before its bottom line: wait for both.
 tm send-keys -t t F1
-bottom=
-for _ in $(seq 200); do
+help_drawn() {
   help=$(tm capture-pane -t t -p -N)
-  if grep -qF "H E L P" <<<"$help"; then
-    bottom=$(grep -n '└' <<<"$help" | head -n 1 | cut -d: -f1)
-    [ -n "$bottom" ] && break
-  fi
-  sleep 0.1
-done
+  bottom=$(grep -qF "H E L P" <<<"$help" && grep -n '└' <<<"$help" | head -n 1 | cut -d: -f1)
+  [ -n "$bottom" ]
+}
+POLL_SECONDS=20 poll help_drawn
 grep -qF "H E L P" <<<"$help" || fail "no help window"
 [ -n "$bottom" ] && [ "$bottom" -le 23 ] || fail "the help window's bottom line is not above row 24"
 tm send-keys -t t Escape

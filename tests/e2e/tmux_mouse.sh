@@ -32,12 +32,9 @@ start() {
   out -f /dev/null new-session -d -s o -x 80 -y 25 "TERM=xterm-256color tmux -L '$sock' attach -t t"
   out set-option -g status off >/dev/null
   wait_for "QUADRELLO"
-  for _ in $(seq 100); do
-    [ "$(tm list-clients -F x | wc -l)" = 1 ] && return 0
-    sleep 0.1
-  done
-  fail "the inner client did not attach"
+  poll attached || fail "the inner client did not attach"
 }
+attached() { [ "$(tm list-clients -F x | wc -l)" = 1 ]; }
 
 flags() { tm display -p -t t '#{mouse_button_flag}#{mouse_sgr_flag}'; }
 
@@ -48,21 +45,13 @@ start ""
 click 29 2
 wait_for "│ 1│"
 out send-keys -t o Escape
-for _ in $(seq 100); do
-  tm capture-pane -t t -p | grep -qF "│ 1│" || break
-  sleep 0.1
-done
+wait_gone "│ 1│"
 
 click 38 2
 wait_for "6x10/1 389"
 
 click 44 2
-for _ in $(seq 100); do
-  [ -s "$work/exit" ] && break
-  sleep 0.1
-done
-[ -s "$work/exit" ] || fail "a click on eXit did not end the program"
-[ "$(cat "$work/exit")" = 0 ] || fail "exit code $(cat "$work/exit")"
+expect_exit 0
 [ "$(flags)" = 00 ] || fail "mouse reporting left on: $(flags)"
 [ "$(tm display -p -t t '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
 
@@ -71,10 +60,7 @@ start "QUADR_MOUSE=0"
 [ "$(flags)" = 00 ] || fail "mouse reporting asked for with QUADR_MOUSE=0: $(flags)"
 click 38 2
 out send-keys -t o M-c
-for _ in $(seq 50); do
-  [ "$(tm display -p -t t '#{cursor_flag}')" = 1 ] && break
-  sleep 0.1
-done
-[ "$(tm display -p -t t '#{cursor_flag}')" = 1 ] || fail "Alt-C did not start the comment editor"
+cursor_shown() { [ "$(tm display -p -t t '#{cursor_flag}')" = 1 ]; }
+poll cursor_shown || fail "Alt-C did not start the comment editor"
 tm capture-pane -t t -p | grep -qF "6x10/1 389" && fail "the click reached the program"
 echo "tmux mouse: ok"

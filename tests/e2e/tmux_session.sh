@@ -33,20 +33,12 @@ grep -q '48;5;130' <<<"$colours" || fail "no brown background"
 grep -q '38;5;227' <<<"$colours" || fail "no yellow foreground"
 [ "$(text_after_sgr 2 '48;5;248')" = "Edit" ] || fail "Edit is not highlighted: '$(text_after_sgr 2 '48;5;248')'"
 
+highlighted() { [ "$(text_after_sgr 2 '48;5;248')" = "$1" ]; }
 tm send-keys -t t Right
-for _ in $(seq 50); do
-  [ "$(text_after_sgr 2 '48;5;248')" = "Save" ] && break
-  sleep 0.1
-done
-[ "$(text_after_sgr 2 '48;5;248')" = "Save" ] || fail "Right did not move the highlight to Save"
+poll highlighted Save || fail "Right did not move the highlight to Save"
 
 tm send-keys -t t M-x
-for _ in $(seq 100); do
-  [ -s "$work/exit" ] && break
-  sleep 0.1
-done
-[ -s "$work/exit" ] || fail "the program did not end on Alt-X"
-[ "$(cat "$work/exit")" = 0 ] || fail "exit code $(cat "$work/exit")"
+expect_exit 0
 [ "$(tm display -p -t t '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
 [ "$(tm display -p -t t '#{cursor_flag}')" = 1 ] || fail "cursor left hidden"
 echo "tmux session: ok"
