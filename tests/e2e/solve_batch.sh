@@ -4,16 +4,8 @@
 # the first of each class (checked by canonical pictures), --json read back by
 # python3, and Ctrl-C during a count.
 # Arguments: the quadr executable (unused here) and the quadr-solve executable.
-set -u
 solve=$2
-failures=0
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.bash"
 
 # A text problem file: its name, the Num limit, the prohibited letters, the rows.
 problem() {
@@ -178,5 +170,4 @@ out=$("$solve" --count --words --example 1 2>"$dir/err")
 code=$?
 [ $code -eq 2 ] && [ -z "$out" ] && [ -s "$dir/err" ] || fail "--count --words: exit code $code, '$out'"
 
-[ $failures -eq 0 ] && echo "quadr-solve for scripts: all checks passed"
-exit $((failures > 0))
+finish "quadr-solve for scripts"

@@ -2,14 +2,8 @@
 # quadr-solve from the command line: the solution counts of the telling example
 # records, the words of a known list, and the answers to bad arguments.
 # Arguments: the quadr executable (unused here) and the quadr-solve executable.
-set -u
 solve=$2
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.bash"
 
 # A record from its first five bytes, its comment and its bitmap, as hexadecimal.
 record() {
@@ -47,8 +41,6 @@ picture=$("$solve" --picture --limit 1 --example 122 | head -n 2 | tr '\n' '|')
 [ "$picture" = " F|FFF|" ] || fail "entry 122 picture: '$picture'"
 
 # Problem files, read by the program's own readers from the file's directory.
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
 printf 'ten squares\r\n~PFUYLZWXTVN :1\r\n..........\r\n' > "$dir/ROW.PDT"
 words=$("$solve" --words "$dir/ROW.PDT" | tr '\n' ' ')
 [ "$words" = "10460 solutions: 1 " ] || fail "text problem file: '$words'"
@@ -75,13 +67,11 @@ head -c 50 "$dir/E102.BIN" > "$dir/short.BIN"
 # Bad arguments: a message on stderr, exit code 2, nothing on stdout.
 for args in "" "--record 00" "--example 0" "--example 999" "--limit x --example 1" "--bogus" \
     "/nonexistent/problem.pdt" "problem.txt" "--example 1 --example 2" "$dir/tall.pdt" "$dir/short.BIN" "--dump-examples" "--dump-examples x --example 1"; do
-    out=$("$solve" $args 2>/tmp/quadr-solve-err.$$)
+    out=$("$solve" $args 2>"$dir/err")
     code=$?
     [ $code -eq 2 ] || fail "'$args' exit code $code"
     [ -z "$out" ] || fail "'$args' printed '$out'"
-    [ -s /tmp/quadr-solve-err.$$ ] || fail "'$args' said nothing on stderr"
+    [ -s "$dir/err" ] || fail "'$args' said nothing on stderr"
 done
-rm -f /tmp/quadr-solve-err.$$
 
-[ $failures -eq 0 ] && echo "quadr-solve: all checks passed"
-exit $((failures > 0))
+finish "quadr-solve"

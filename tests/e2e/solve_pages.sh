@@ -3,16 +3,8 @@
 # usual output, with the limit applied; relative names are taken from the directory
 # it was started in, also when the problem file lies elsewhere.
 # Arguments: the quadr executable (unused here) and the quadr-solve executable.
-set -u
 solve=$2
-failures=0
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.bash"
 
 mkdir "$dir/problems" "$dir/out"
 printf 'six by ten\r######\r######\r######\r######\r######\r######\r######\r######\r######\r######\r' \
@@ -55,5 +47,4 @@ last=$("$solve" --example 122 --json --svg j.svg | tail -n 1)
 case $last in '{"solutions":5,'*) ;; *) fail "--json printed '$last'" ;; esac
 [ "$(grep -c '<g id="solution-' j.svg)" = 5 ] || fail "j.svg groups"
 
-[ $failures -eq 0 ] && echo "quadr-solve pages: all checks passed"
-exit $((failures > 0))
+finish "quadr-solve pages"
