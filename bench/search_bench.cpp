@@ -6,7 +6,7 @@
 //
 // quadr_search_bench [--budget SECONDS] [--repeat N] [--no-library] [--only NAME]
 //                    [--literal-only] [--fast-only] [--library-only]
-//                    [--hand-over MICROSECONDS] [--count]
+//                    [--hand-over MICROSECONDS] [--count] [--one-thread]
 //
 // With --count it measures the batch solver's count instead: the listing (every
 // covering drawn and stored, up to the cap) against the count-only search stopped at
@@ -53,6 +53,7 @@ bool LiteralOnly = false;
 bool FastOnly = false;  // no literal runs: every row, without ratios
 bool CasesToo = true;
 bool CountTable = false;
+bool OneThreadOnly = false;  // the all-cores column repeats the one-thread run (for profiles)
 std::string Only;
 
 // One problem: the bare board and the search settings.
@@ -229,7 +230,8 @@ int AllThreads() { return std::max(1, static_cast<int>(std::thread::hardware_con
 // library totals.
 void Measure(const Case& c, bool filter, double& literalSum, double& fastSum, double& parallelSum, bool print) {
     const Timing fast = LiteralOnly ? Timing{1, 0, false} : Median(c, filter, 1);
-    const Timing parallel = LiteralOnly ? Timing{1, 0, false} : Median(c, filter, AllThreads());
+    const FastSearchStats one = LastFastSearch;
+    const Timing parallel = LiteralOnly ? Timing{1, 0, false} : OneThreadOnly ? fast : Median(c, filter, AllThreads());
     const Timing literal = FastOnly ? Timing{0, fast.coverings, true} : TimeOnce(c, filter, true, 1, Budget);
     literalSum += literal.seconds;
     AnyStopped = AnyStopped || literal.stopped;
@@ -241,6 +243,11 @@ void Measure(const Case& c, bool filter, double& literalSum, double& fastSum, do
                     static_cast<unsigned long long>(parallel.coverings));
         AnyDiffer = true;
     }
+    if (!Only.empty() && !LiteralOnly)
+        std::printf("   (%s, filter %s: %llu placements on one thread; %d threads, %d subtrees, %llu placements%s%s)\n",
+                    c.name.c_str(), filter ? "on" : "off", static_cast<unsigned long long>(one.nodes),
+                    LastFastSearch.threads, LastFastSearch.tasks, static_cast<unsigned long long>(LastFastSearch.nodes),
+                    LastFastSearch.images ? ", images" : "", LastFastSearch.sorted ? ", by columns" : "");
     if (!print && !FastOnly && literal.seconds <= SlowLiteral) return;
     std::printf("| %-22s | %-3s | %6llu | %1s%9s | %10s | %6s | %10s | %6s |\n", c.name.c_str(), filter ? "on" : "off",
                 static_cast<unsigned long long>(fast.coverings), literal.stopped ? ">" : "", Seconds(literal.seconds).c_str(),
@@ -341,6 +348,7 @@ int main(int argc, char** argv) {
         else if (a == "--only" && i + 1 < argc) Only = argv[++i];
         else if (a == "--hand-over" && i + 1 < argc) SearchHandOver = std::chrono::microseconds(std::atol(argv[++i]));
         else if (a == "--count") CountTable = true;
+        else if (a == "--one-thread") OneThreadOnly = true;
     }
     std::vector<Case> cases;
     const int rects[][2] = {{6, 10}, {10, 6}, {5, 12}, {12, 5}, {4, 15}, {15, 4}, {3, 20}};
