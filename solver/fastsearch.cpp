@@ -2,7 +2,8 @@
 // literal order and skips only work that reports nothing:
 // - every placement that fits the bare shape is precomputed as a bit mask over the
 //   shape's squares, and the next free square is found by counting trailing zeros;
-//   the placements at a square are listed for every pattern of the squares after it;
+//   the placements at a square are listed for every pattern of the squares after it,
+//   by piece, so that a used piece's are passed over at once;
 // - with the duplicate filter on, a branch whose reference squares are both covered
 //   and which the filter will reject ends at once;
 // - on a complete cover of a shape that is not a rectangle, a placement that leaves
@@ -25,7 +26,8 @@
 //   buffer the coverings it lists, a subtree ahead of the one being reported whole;
 //   the main thread reports them in subtree order, storing each from a table of
 //   placement words, and alone touches the board and screen;
-//   the main thread walks alone for the first half millisecond, so that a small
+//   the main thread walks alone for the first half millisecond (a subtree over images
+//   or columns that it is in the middle of then goes to a worker), so that a small
 //   search wakes no thread, and the threads a memory limit refuses are done without;
 //   the threads are kept, parked, from one search to the next.
 #include "solver/fastsearch.h"
@@ -197,28 +199,35 @@ struct ProblemRecordFast {
 };
 ProblemRecordFast Prob;
 
-// One placement as a walk tries it: its squares, its piece, whether it covers the
-// filter's reference squares (bit 0 A, bit 1 B).
+// One placement as a walk tries it: its squares, whether it covers the filter's
+// reference squares (bit 0 A, bit 1 B).
 template <int K>
 struct Candidate {
     Mask<K> mask;
     uint16_t id;
-    uint8_t piece;
     uint8_t marks;
     uint16_t rowAnchor;  // the scan-order number of its first square
 };
 constexpr uint8_t MarkA = 1, MarkB = 2;
 
-// The placements of one square order: for each square the placements whose first
-// square it is, and every placement's mask in that order.
+// The placements at one square that leave one pattern of the Window squares after it
+// free, by piece in piece order and in list order within one: piece p's are
+// candidates begin + from[p] up to begin + from[p + 1]. A walk goes through the
+// unused pieces alone and, for each, through the placements that fit the pattern:
+// three in four placements at a square on a 6 x 10 are of a used piece, and most of
+// the others do not fit.
+struct Slot {
+    uint32_t begin;
+    uint16_t present;  // bit p: piece p has placements here
+    uint8_t from[PieceCount + 1];
+};
+
+// The placements of one square order: for each square and pattern of the Window
+// squares after it the placements whose first square it is that fit the pattern, and
+// every placement's mask in that order.
 template <int K>
 struct Order {
-    std::vector<uint32_t> start;  // K * 64 + 2 entries into ids
-    std::vector<uint16_t> ids;
-    // The same lists cut down by the pattern of the Window squares after the first
-    // free one: entry square * Patterns + pattern starts the placements that leave
-    // the covered squares of the pattern alone, in list order.
-    std::vector<uint32_t> patternStart;
+    std::vector<Slot> slots;  // square * Patterns + pattern
     std::vector<Candidate<K>> candidates;
     std::vector<Mask<K>> mask;       // by placement number
     Mask<K> outside;                 // bits that stand for no square
@@ -247,16 +256,17 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
         first[id] = lowest;
         ++perSquare[lowest];
     }
-    o.start.assign(bits + 2, 0);
+    // The placements by first square, in number order.
+    std::vector<uint32_t> start(bits + 2, 0);
     uint32_t sum = 0;
     for (int s = 0; s < bits; ++s) {
-        o.start[s] = sum;
+        start[s] = sum;
         sum += perSquare[s];
     }
-    o.start[bits] = o.start[bits + 1] = sum;
-    o.ids.assign(count, 0);
-    std::vector<uint32_t> fill(o.start.begin(), o.start.end());
-    for (size_t id = 0; id < count; ++id) o.ids[fill[first[id]]++] = static_cast<uint16_t>(id);
+    start[bits] = start[bits + 1] = sum;
+    std::vector<uint16_t> ids(count, 0);
+    std::vector<uint32_t> fill(start.begin(), start.end());
+    for (size_t id = 0; id < count; ++id) ids[fill[first[id]]++] = static_cast<uint16_t>(id);
 
     o.aBit = o.bBit = NoBit;
     if (Prob.filterA >= 0) {
@@ -290,33 +300,51 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
         for (int i = 0; i < K; ++i) o.border[id].w[i] &= ~o.mask[id].w[i];
     }
 
-    // For each square and each pattern of the Window squares after it, the placements
-    // at the square that leave the pattern's squares free: each placement's candidate
-    // and window are worked out once, then copied into the list of every pattern that
-    // its window misses.
-    o.patternStart.assign(static_cast<size_t>(bits) * Patterns + 1, 0);
+    // A square's placements go by piece (at most 63 of them: one for each way a
+    // pentomino can lie): in the scan order they already do (the placements are
+    // numbered by anchor, then piece), in the column order the walk's order within a
+    // subtree does not matter, since its coverings are sorted back. Those that fit a
+    // pattern are those that fit each of its squares, worked out as bit sets over
+    // the square's placements.
+    o.slots.assign(static_cast<size_t>(bits) * Patterns, {});
     o.candidates.clear();
-    std::vector<Candidate<K>> here;
-    std::vector<unsigned> windows;
-    for (int square = 0; square < bits; ++square) {
-        here.clear();
-        windows.clear();
-        if (square + 1 < bits)
-            for (uint32_t i = o.start[square]; i < o.start[square + 1]; ++i) {
-                const uint16_t id = o.ids[i];
-                if (Prob.images && Prob.excluded[id] != 0) continue;
-                const Mask<K>& m = o.mask[id];
-                const uint8_t marks = static_cast<uint8_t>((HasBit(m, o.aBit) ? MarkA : 0) | (HasBit(m, o.bBit) ? MarkB : 0));
-                here.push_back({m, id, Prob.placements[id].piece, marks, static_cast<uint16_t>(Prob.rowIndex[Prob.placements[id].anchor])});
-                windows.push_back(WindowAt(m, square + 1));
-            }
+    std::vector<uint16_t> here;
+    std::vector<Candidate<K>> atSquare;
+    for (int square = 0; square + 1 < bits; ++square) {
+        here.assign(ids.begin() + start[square], ids.begin() + start[square + 1]);
+        std::erase_if(here, [](uint16_t id) { return Prob.images && Prob.excluded[id] != 0; });
+        std::stable_sort(here.begin(), here.end(),
+                         [](uint16_t a, uint16_t b) { return Prob.placements[a].piece < Prob.placements[b].piece; });
+        atSquare.clear();
+        uint64_t fits[Patterns];              // bit i: placement i fits the pattern
+        uint64_t freeOf[Window] = {};         // by window square: the placements that leave it free
+        uint64_t below[PieceCount + 1] = {};  // by piece p: the placements of the pieces before it
+        for (size_t i = 0; i < here.size(); ++i) {
+            const uint16_t id = here[i];
+            const Placement& p = Prob.placements[id];
+            const Mask<K>& m = o.mask[id];
+            const uint8_t marks = static_cast<uint8_t>((HasBit(m, o.aBit) ? MarkA : 0) | (HasBit(m, o.bBit) ? MarkB : 0));
+            atSquare.push_back({m, id, marks, static_cast<uint16_t>(Prob.rowIndex[p.anchor])});
+            for (int q = p.piece + 1; q <= PieceCount; ++q) below[q] |= uint64_t{1} << i;
+            const unsigned window = WindowAt(m, square + 1);
+            for (int b = 0; b < Window; ++b)
+                if (((window >> b) & 1) == 0) freeOf[b] |= uint64_t{1} << i;
+        }
+        fits[0] = below[PieceCount];
+        for (unsigned pattern = 1; pattern < Patterns; ++pattern)
+            fits[pattern] = fits[pattern & (pattern - 1)] & freeOf[std::countr_zero(pattern)];
         for (unsigned pattern = 0; pattern < Patterns; ++pattern) {
-            o.patternStart[square * Patterns + pattern] = static_cast<uint32_t>(o.candidates.size());
-            for (size_t i = 0; i < here.size(); ++i)
-                if ((windows[i] & pattern) == 0) o.candidates.push_back(here[i]);
+            Slot& slot = o.slots[static_cast<size_t>(square) * Patterns + pattern];
+            slot.begin = static_cast<uint32_t>(o.candidates.size());
+            for (int q = 0; q <= PieceCount; ++q) {
+                slot.from[q] = static_cast<uint8_t>(std::popcount(fits[pattern] & below[q]));
+                if (q < PieceCount && (fits[pattern] & below[q + 1] & ~below[q]) != 0)
+                    slot.present = static_cast<uint16_t>(slot.present | 1u << q);
+            }
+            for (uint64_t todo = fits[pattern]; todo != 0; todo &= todo - 1)
+                o.candidates.push_back(atSquare[static_cast<size_t>(std::countr_zero(todo))]);
         }
     }
-    o.patternStart[static_cast<size_t>(bits) * Patterns] = static_cast<uint32_t>(o.candidates.size());
 
     for (int i = 0; i < K; ++i) o.outside.w[i] = ~uint64_t{0};
     o.scanNumber.assign(bits, -1);
@@ -354,6 +382,7 @@ struct Walker {
     uint64_t nodes;
     uint64_t counted;  // nodes already added to the workers' shared count
     uint64_t nextPoll;
+    uint64_t pollEvery = PollInterval;  // placements from one poll to the next
     EmitProc emit;
     PollProc poll;
     void* sink;
@@ -470,34 +499,37 @@ bool WalkWith(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t use
     const uint32_t key = dead != nullptr ? DeadKey(used, w.aPiece, w.bPiece) : 0;
     if (dead != nullptr && dead->Holds(covered, key)) return true;
     const uint64_t nodesBefore = w.nodes, emittedBefore = w.emitted;
-    const uint32_t* range = o.patternStart.data() + anchor * Patterns + WindowAt(covered, anchor + 1);
-    const Candidate<K>* end = o.candidates.data() + range[1];
-    for (const Candidate<K>* c = o.candidates.data() + range[0]; c != end; ++c) {
-        const int piece = c->piece;
-        if ((((used >> piece) & 1) != 0) | Intersects(c->mask, covered)) continue;
-        const Mask<K>& m = c->mask;
-        const uint16_t id = c->id;
-        const int savedA = w.aPiece, savedB = w.bPiece;
-        if (!MarkReferences(w, c->marks, piece)) continue;
-        w.stack[depth] = id;
-        ++w.nodes;
-        if (depth + 1 == w.target) {
-            ++w.emitted;
-            if (!w.emit(w)) return false;
-        } else {
-            if (Shut && ShutsIn(o, o.border[id], Union(covered, m))) {
-                w.aPiece = savedA;
-                w.bPiece = savedB;
-                continue;
+    const auto& slot = o.slots[anchor * Patterns + WindowAt(covered, anchor + 1)];
+    const Candidate<K>* base = o.candidates.data() + slot.begin;
+    for (uint32_t pieces = slot.present & ~used; pieces != 0; pieces &= pieces - 1) {
+        const int piece = std::countr_zero(pieces);
+        const Candidate<K>* end = base + slot.from[piece + 1];
+        for (const Candidate<K>* c = base + slot.from[piece]; c != end; ++c) {
+            if (Intersects(c->mask, covered)) continue;
+            const Mask<K>& m = c->mask;
+            const uint16_t id = c->id;
+            const int savedA = w.aPiece, savedB = w.bPiece;
+            if (!MarkReferences(w, c->marks, piece)) continue;
+            w.stack[depth] = id;
+            ++w.nodes;
+            if (depth + 1 == w.target) {
+                ++w.emitted;
+                if (!w.emit(w)) return false;
+            } else {
+                if (Shut && ShutsIn(o, o.border[id], Union(covered, m))) {
+                    w.aPiece = savedA;
+                    w.bPiece = savedB;
+                    continue;
+                }
+                if (w.nodes >= w.nextPoll) {
+                    w.nextPoll = w.nodes + w.pollEvery;
+                    if (!w.poll(w, depth + 1)) return false;
+                }
+                if (!WalkWith<K, Shut>(o, w, Union(covered, m), used | (1u << piece), depth + 1)) return false;
             }
-            if (w.nodes >= w.nextPoll) {
-                w.nextPoll = w.nodes + PollInterval;
-                if (!w.poll(w, depth + 1)) return false;
-            }
-            if (!WalkWith<K, Shut>(o, w, Union(covered, m), used | (1u << piece), depth + 1)) return false;
+            w.aPiece = savedA;
+            w.bPiece = savedB;
         }
-        w.aPiece = savedA;
-        w.bPiece = savedB;
     }
     if (dead != nullptr && w.emitted == emittedBefore && w.nodes - nodesBefore >= DeadNodes) dead->Add(covered, key);
     return true;
@@ -518,31 +550,34 @@ bool WalkLeavingFree(const Order<1>& o, Walker& w, uint64_t covered, uint32_t us
                      int lastAnchor, int firstLeft) {
     const int anchor = std::countr_zero(~covered);
     if (anchor + 1 >= WordBits) return true;
-    const uint32_t* range = o.patternStart.data() + anchor * Patterns + WindowAt(Mask<1>{{covered}}, anchor + 1);
-    const Candidate<1>* end = o.candidates.data() + range[1];
-    for (const Candidate<1>* c = o.candidates.data() + range[0]; c != end; ++c) {
-        const int piece = c->piece;
-        if ((((used >> piece) & 1) != 0) | ((c->mask.w[0] & covered) != 0) | (c->rowAnchor >= firstLeft)) continue;
-        const int savedA = w.aPiece, savedB = w.bPiece;
-        if (!MarkReferences(w, c->marks, piece)) continue;
-        w.stack[depth] = c->id;
-        ++w.nodes;
-        const uint64_t next = covered | c->mask.w[0];
-        const int last = std::max<int>(lastAnchor, c->rowAnchor);
-        if (depth + 1 == w.target) {
-            // The squares still free besides those left must come after every anchor.
-            bool after = true;
-            for (uint64_t open = ~next; open != 0 && after; open &= open - 1) after = o.scanNumber[std::countr_zero(open)] > last;
-            if (after && !w.emit(w)) return false;
-        } else {
-            if (w.nodes >= w.nextPoll) {
-                w.nextPoll = w.nodes + PollInterval;
-                if (!w.poll(w, depth + 1)) return false;
+    const auto& slot = o.slots[anchor * Patterns + WindowAt(Mask<1>{{covered}}, anchor + 1)];
+    const Candidate<1>* base = o.candidates.data() + slot.begin;
+    for (uint32_t pieces = slot.present & ~used; pieces != 0; pieces &= pieces - 1) {
+        const int piece = std::countr_zero(pieces);
+        const Candidate<1>* end = base + slot.from[piece + 1];
+        for (const Candidate<1>* c = base + slot.from[piece]; c != end; ++c) {
+            if (((c->mask.w[0] & covered) != 0) | (c->rowAnchor >= firstLeft)) continue;
+            const int savedA = w.aPiece, savedB = w.bPiece;
+            if (!MarkReferences(w, c->marks, piece)) continue;
+            w.stack[depth] = c->id;
+            ++w.nodes;
+            const uint64_t next = covered | c->mask.w[0];
+            const int last = std::max<int>(lastAnchor, c->rowAnchor);
+            if (depth + 1 == w.target) {
+                // The squares still free besides those left must come after every anchor.
+                bool after = true;
+                for (uint64_t open = ~next; open != 0 && after; open &= open - 1) after = o.scanNumber[std::countr_zero(open)] > last;
+                if (after && !w.emit(w)) return false;
+            } else {
+                if (w.nodes >= w.nextPoll) {
+                    w.nextPoll = w.nodes + PollInterval;
+                    if (!w.poll(w, depth + 1)) return false;
+                }
+                if (!WalkLeavingFree(o, w, next, used | (1u << piece), depth + 1, freeLeft, last, firstLeft)) return false;
             }
-            if (!WalkLeavingFree(o, w, next, used | (1u << piece), depth + 1, freeLeft, last, firstLeft)) return false;
+            w.aPiece = savedA;
+            w.bPiece = savedB;
         }
-        w.aPiece = savedA;
-        w.bPiece = savedB;
     }
     if (freeLeft > 0 && o.scanNumber[anchor] > lastAnchor)
         return WalkLeavingFree(o, w, covered | (uint64_t{1} << anchor), used, depth, freeLeft - 1, lastAnchor,
@@ -675,9 +710,14 @@ struct Task {
     uint16_t prefix[PieceCount];
     int length;
     std::vector<uint16_t> found;  // coverings of n placements each, in literal order
-    bool done;
+    bool done;    // read and written through IsDone and SetDone
     bool failed;  // its worker ran out of memory; the main thread searches it again
 };
+
+// A subtree's end. A worker that collects a subtree's coverings sets it without the
+// lock, after its coverings are in place: the main thread reads them once it sees it.
+bool IsDone(Task& t) { return std::atomic_ref<bool>(t.done).load(); }
+void SetDone(Task& t) { std::atomic_ref<bool>(t.done).store(true); }
 std::vector<Task> Tasks;
 
 // Adds the prefix a walk has reached as a subtree.
@@ -839,15 +879,17 @@ bool WalkCollected(const Order<K>& rows, const Order<1>& cols, const Task& t, Wa
     return Prob.sorted ? WalkColumns(cols, t, w) : WalkTask(rows, t, w);
 }
 
-// Walks a subtree on the main thread, its coverings collected in t.found; false when
-// the search was stopped.
+// Walks a subtree on the main thread, its coverings collected in t.found, polling
+// every so many placements; false when the poll stopped it.
 template <int K>
-bool WalkHere(const Order<K>& rows, const Order<1>& cols, Task& t) {
+bool WalkHere(const Order<K>& rows, const Order<1>& cols, Task& t, PollProc poll = MainPoll,
+              uint64_t pollEvery = PollInterval) {
     Walker w{};
     GiveDeadEnds(w, rows, cols);
     w.nextPoll = 0;
+    w.pollEvery = pollEvery;
     w.emit = CollectEmit;
-    w.poll = MainPoll;
+    w.poll = poll;
     w.sink = &t.found;
     const bool whole = WalkCollected(rows, cols, t, w);
     LastFastSearch.nodes += w.nodes;
@@ -876,10 +918,43 @@ thread_local bool OnWorker;  // true on the threads of the pool
 std::atomic<bool> Paused;            // the main thread serves a key: the workers wait
 std::condition_variable Resumed;     // the pause is over, or a stop
 // Workers in the middle of a stretch of their walk, neither waiting for the pause to
-// end nor for room to hand coverings over; under Lock. A pause lasts from the moment
-// this is 0, so that no worker's count moves while the main thread serves a key.
-int Walking;
+// end nor for room to hand coverings over. A pause lasts from the moment this is 0,
+// so that no worker's count moves while the main thread serves a key. A worker counts
+// itself in before it looks at Paused, and the main thread sets Paused before it looks
+// at the count, so that either the worker sees the pause or the main thread waits for
+// it; a subtree thus begins and ends without the lock.
+std::atomic<int> Walking;
 std::condition_variable Parked;      // a worker stopped walking for now
+// The subtree the main thread waits for, or NoTask: a worker that ends another one
+// does not wake it.
+constexpr size_t NoTask = ~size_t{0};
+std::atomic<size_t> Awaited{NoTask};
+
+// Counts a worker in as walking, once the search is not paused.
+void StartWalking() {
+    Walking.fetch_add(1);
+    if (!Paused.load()) return;
+    std::unique_lock<std::mutex> hold(Lock);
+    Walking.fetch_sub(1);
+    Parked.notify_all();
+    Resumed.wait(hold, [] { return !Paused.load() || Cancel.load(); });
+    Walking.fetch_add(1);
+}
+
+// Counts a worker out, waking a main thread that waits for the pause to begin.
+void StopWalking() {
+    if (Walking.fetch_sub(1) == 1 && Paused.load()) {
+        std::lock_guard<std::mutex> hold(Lock);
+        Parked.notify_all();
+    }
+}
+
+// Wakes the main thread when it waits for the given subtree.
+void TellDone(size_t index) {
+    if (Awaited.load() != index) return;
+    std::lock_guard<std::mutex> hold(Lock);
+    Arrived.notify_one();
+}
 
 // Adds what a worker's walk has tried since the last time to the shared count.
 void CountNodes(Walker& w) {
@@ -892,10 +967,10 @@ void CountNodes(Walker& w) {
 bool WorkerGoing() {
     if (Paused.load(std::memory_order_relaxed)) {
         std::unique_lock<std::mutex> hold(Lock);
-        --Walking;
+        Walking.fetch_sub(1);
         Parked.notify_all();
         Resumed.wait(hold, [] { return !Paused.load() || Cancel.load(); });
-        ++Walking;
+        Walking.fetch_add(1);
     }
     return !Cancel.load(std::memory_order_relaxed);
 }
@@ -928,29 +1003,38 @@ int ThreadsTheMemoryAllows(int wanted) {
 // a few microseconds, and most searches are over within milliseconds. Each thread
 // waits on a semaphore of its own, so that a job wakes only the threads it wants and
 // they do not queue for one lock. The main thread alone hands out jobs, waits for
-// them and ends the threads.
+// them and ends the threads. A parked core can take a millisecond to wake: a thread
+// that wakes after its job was closed goes back to sleep without it, so that closing
+// a job waits only for the threads that run it.
 struct ThreadPool {
     std::vector<std::thread> threads;
     std::vector<std::unique_ptr<std::binary_semaphore>> go;  // one per thread: a job, or the end
+    std::vector<char> pending;     // by thread: woken, and not yet awake; under lock
     std::function<void()> body;    // the current job; not changed while it runs
+    bool open = false;             // a thread that wakes now runs the job; under lock
     int runs = 0;                  // threads woken for it: the first runs of threads
-    std::atomic<int> running{0};   // threads that have yet to finish it
+    int running = 0;               // threads that run it now; under lock
     std::mutex lock;
     std::condition_variable idle;  // the job's last run is over
     bool closing = false;
 } Pool;
 
-// A thread of the pool: runs the job it is woken for, until the pool closes.
-void PoolThread(ThreadPool* pool, std::binary_semaphore* go) {
+// A thread of the pool: runs the job it is woken for, while it is open, until the
+// pool closes.
+void PoolThread(ThreadPool* pool, std::binary_semaphore* go, size_t index) {
     OnWorker = true;
     for (;;) {
         go->acquire();
-        if (pool->closing) return;
-        pool->body();
-        if (pool->running.fetch_sub(1) == 1) {
+        {
             std::lock_guard<std::mutex> hold(pool->lock);
-            pool->idle.notify_all();
+            pool->pending[index] = 0;
+            if (pool->closing) return;
+            if (!pool->open) continue;
+            ++pool->running;
         }
+        pool->body();
+        std::lock_guard<std::mutex> hold(pool->lock);
+        if (--pool->running == 0) pool->idle.notify_all();
     }
 }
 
@@ -969,14 +1053,28 @@ void GrowPool(int count) {
     (void)watching;
     const int more = ThreadsTheMemoryAllows(count - have);
     for (int i = 0; i < more; ++i) {
-        auto go = std::make_unique<std::binary_semaphore>(0);
+        const size_t index = Pool.threads.size();
+        {
+            std::lock_guard<std::mutex> hold(Pool.lock);
+            Pool.go.push_back(std::make_unique<std::binary_semaphore>(0));
+            Pool.pending.push_back(0);
+        }
         try {
-            Pool.threads.emplace_back(PoolThread, &Pool, go.get());
+            Pool.threads.emplace_back(PoolThread, &Pool, Pool.go.back().get(), index);
         } catch (const std::system_error&) {
+            std::lock_guard<std::mutex> hold(Pool.lock);
+            Pool.go.pop_back();
+            Pool.pending.pop_back();
             break;
         }
-        Pool.go.push_back(std::move(go));
     }
+}
+
+// Wakes thread i unless it is still to wake from before. Under Pool.lock.
+void Wake(size_t i) {
+    if (Pool.pending[i] != 0) return;
+    Pool.pending[i] = 1;
+    Pool.go[i]->release();
 }
 
 // Has up to count more threads run the current job and returns how many will.
@@ -984,16 +1082,20 @@ int AddRuns(int count) {
     GrowPool(Pool.runs + count);
     const int runs = std::min(count, static_cast<int>(Pool.threads.size()) - Pool.runs);
     if (runs <= 0) return 0;
-    Pool.running += runs;
-    for (int i = 0; i < runs; ++i) Pool.go[static_cast<size_t>(Pool.runs + i)]->release();
+    std::lock_guard<std::mutex> hold(Pool.lock);
+    for (int i = 0; i < runs; ++i) Wake(static_cast<size_t>(Pool.runs + i));
     Pool.runs += runs;
     return runs;
 }
 
 // Has up to count threads run body, a new job, and returns how many will.
 int StartPool(int count, std::function<void()> body) {
-    Pool.body = std::move(body);
-    Pool.runs = 0;
+    {
+        std::lock_guard<std::mutex> hold(Pool.lock);
+        Pool.body = std::move(body);
+        Pool.open = true;
+        Pool.runs = 0;
+    }
     return AddRuns(count);
 }
 
@@ -1012,7 +1114,8 @@ void JoinPool(bool cancel) {
         Resumed.notify_all();
     }
     std::unique_lock<std::mutex> hold(Pool.lock);
-    Pool.idle.wait(hold, [] { return Pool.running.load() == 0; });
+    Pool.open = false;
+    Pool.idle.wait(hold, [] { return Pool.running == 0; });
     Pool.body = nullptr;
     Pool.runs = 0;
 }
@@ -1020,11 +1123,15 @@ void JoinPool(bool cancel) {
 // Stops the current job and ends the pool's threads.
 void ClosePool() {
     JoinPool(true);
-    Pool.closing = true;
-    for (auto& go : Pool.go) go->release();
+    {
+        std::lock_guard<std::mutex> hold(Pool.lock);
+        Pool.closing = true;
+        for (size_t i = 0; i < Pool.threads.size(); ++i) Wake(i);
+    }
     for (std::thread& t : Pool.threads) t.join();
     Pool.threads.clear();
     Pool.go.clear();
+    Pool.pending.clear();
     Pool.closing = false;
 }
 
@@ -1053,11 +1160,11 @@ bool Flush(WorkerSink& s) {
     if (s.task->found.empty()) s.task->found.swap(s.batch);
     else s.task->found.insert(s.task->found.end(), s.batch.begin(), s.batch.end());
     s.batch.clear();
-    Arrived.notify_one();
-    --Walking;
+    if (Awaited.load() == s.index) Arrived.notify_one();
+    Walking.fetch_sub(1);
     Parked.notify_all();
     Space.wait(hold, [&s] { return Cancel.load() || s.task->found.size() < StreamBound * Prob.n; });
-    ++Walking;
+    Walking.fetch_add(1);
     return !Cancel.load();
 }
 
@@ -1095,11 +1202,7 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
         if (next >= Tasks.size() || Cancel.load()) break;
         Task& t = Tasks[next];
         Walker w{};
-        {
-            std::unique_lock<std::mutex> hold(Lock);
-            Resumed.wait(hold, [] { return !Paused.load() || Cancel.load(); });
-            ++Walking;
-        }
+        StartWalking();
         try {
             GiveDeadEnds(w, *rows, *cols);
             w.nextPoll = PollInterval;
@@ -1111,10 +1214,10 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
                 const bool whole = WalkCollected(*rows, *cols, t, w);
                 if (whole) SortSubtree(found);
                 CountNodes(w);
-                std::lock_guard<std::mutex> hold(Lock);
                 t.found.swap(found);
-                t.done = true;
-                --Walking;
+                SetDone(t);
+                StopWalking();
+                TellDone(next);
             } else {
                 WorkerSink s{&t, next, {}};
                 w.emit = StreamEmit;
@@ -1122,20 +1225,22 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
                 w.sink = &s;
                 if (WalkTask(*rows, t, w) && !s.batch.empty()) Flush(s);
                 CountNodes(w);
-                std::lock_guard<std::mutex> hold(Lock);
-                t.done = true;
-                --Walking;
+                {
+                    std::lock_guard<std::mutex> hold(Lock);
+                    SetDone(t);
+                }
+                StopWalking();
+                TellDone(next);
             }
         } catch (const std::bad_alloc&) {
             CountNodes(w);
             std::lock_guard<std::mutex> hold(Lock);
             t.failed = true;
-            --Walking;
+            Walking.fetch_sub(1);
             Parked.notify_all();
+            Arrived.notify_one();
             break;
         }
-        Parked.notify_all();
-        Arrived.notify_one();
     }
     std::lock_guard<std::mutex> hold(Lock);
     --LiveWorkers;
@@ -1151,15 +1256,19 @@ bool SearchHere(const Order<K>& rows, const Order<1>& cols, Task& t, size_t skip
     if (!WalkHere(rows, cols, t)) return false;
     SortSubtree(t.found);
     t.found.erase(t.found.begin(), t.found.begin() + static_cast<ptrdiff_t>(std::min(skip * Prob.n, t.found.size())));
-    t.done = true;
+    SetDone(t);
     return true;
 }
 
-// Waits for the next news of a subtree: coverings, its end, or that no worker will
-// search it (its worker failed, or none is left). Under Lock.
-bool Orphaned(const Task& t) { return t.failed || (!t.done && LiveWorkers == 0); }
-void AwaitNews(std::unique_lock<std::mutex>& hold, const Task& t) {
-    if (t.found.empty() && !t.done && !Orphaned(t)) Arrived.wait_for(hold, MainWait);
+// Waits, MainWait at most, for the next news of subtree i: its end, that no worker
+// will search it (its worker failed, or none is left), or with streamed, coverings.
+// Under Lock. A subtree whose coverings are collected is read only once it is done.
+bool Orphaned(Task& t) { return t.failed || (!IsDone(t) && LiveWorkers == 0); }
+void AwaitNews(std::unique_lock<std::mutex>& hold, size_t i, bool streamed) {
+    Task& t = Tasks[i];
+    Awaited.store(i);
+    if (!IsDone(t) && !Orphaned(t) && !(streamed && !t.found.empty())) Arrived.wait_for(hold, MainWait);
+    Awaited.store(NoTask);
 }
 
 // How the search's workers grow. Waking a parked thread costs a few microseconds,
@@ -1195,6 +1304,7 @@ void RampUp() {
 // searching those no worker could; false when the search was stopped.
 template <int K>
 bool ConsumeTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
+    const bool streamed = !Prob.sorted;  // else each subtree's coverings come whole, sorted back
     for (size_t i = first; i < Tasks.size(); ++i) {
         Task& t = Tasks[i];
         ReportingTask = i;
@@ -1205,10 +1315,10 @@ bool ConsumeTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
             bool done, orphaned;
             {
                 std::unique_lock<std::mutex> hold(Lock);
-                AwaitNews(hold, t);
+                AwaitNews(hold, i, streamed);
                 orphaned = Orphaned(t);
-                if (!orphaned) batch.swap(t.found);
-                done = t.done;
+                done = IsDone(t);
+                if (!orphaned && (streamed || done)) batch.swap(t.found);
             }
             Space.notify_all();
             if (orphaned) {
@@ -1264,8 +1374,8 @@ bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
             bool orphaned;
             {
                 std::unique_lock<std::mutex> hold(Lock);
-                AwaitNews(hold, t);
-                if (t.done) break;
+                AwaitNews(hold, i, false);
+                if (IsDone(t)) break;
                 orphaned = Orphaned(t);
             }
             if (orphaned) {
@@ -1277,6 +1387,16 @@ bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
         AddRun(t.found);
     }
     return true;
+}
+
+// The poll of the main thread's walk of a collected subtree before the hand-over: the
+// subtree is given up, for a worker to search, once SearchHandOver has passed, so
+// that a large first subtree does not keep the workers waiting.
+constexpr uint64_t FirstPollInterval = PollInterval / 16;
+bool HandedOver;
+bool FirstPoll(Walker& w, int depth) {
+    HandedOver = Clock::now() - WalkStarted >= SearchHandOver;
+    return !HandedOver && MainPoll(w, depth);
 }
 
 // The main thread searches the subtrees in order itself, from next on, until
@@ -1299,7 +1419,13 @@ bool SearchFirstHere(const Order<K>& rows, const Order<1>& cols, bool report, si
             if (!whole) return false;
             continue;
         }
-        if (!SearchHere(rows, cols, t, 0)) return false;
+        HandedOver = false;
+        if (!WalkHere(rows, cols, t, FirstPoll, FirstPollInterval)) {
+            std::vector<uint16_t>().swap(t.found);
+            return HandedOver;
+        }
+        SortSubtree(t.found);
+        SetDone(t);
         if (!report) {
             AddRun(t.found);
             continue;
@@ -1694,7 +1820,7 @@ void PauseSearchWorkers(bool pause) {
     {
         std::unique_lock<std::mutex> hold(Lock);
         Paused = pause;
-        if (pause) Parked.wait(hold, [] { return Walking == 0; });
+        if (pause) Parked.wait(hold, [] { return Walking.load() == 0; });
     }
     if (!pause) Resumed.notify_all();
 }
