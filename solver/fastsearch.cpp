@@ -96,10 +96,13 @@ Clock::time_point WalkStarted;  // when the search's first walk began, after its
 constexpr int SampleDepth = 3;  // the subtrees that choose between rows and columns
 constexpr size_t Samples = 32;  // how many of them
 // Dead ends kept: positions after at least DeadFrom placements with at least DeadLeft
-// to go, whose walk tried at least DeadNodes placements; 2^DeadSlotBits per thread.
-constexpr int DeadFrom = 2, DeadLeft = 2;
+// to go, whose walk tried at least DeadNodes placements; 2^DeadSlotBits for a search
+// on one thread, 2^DeadSharedBits shared by the threads of a search on several. The
+// shared table is further away, in another core's cache or the common one, so it is
+// asked only with DeadLeftShared placements to go, where a hit saves more.
+constexpr int DeadFrom = 2, DeadLeft = 2, DeadLeftShared = 5;
 constexpr uint64_t DeadNodes = 8;
-constexpr int DeadSlotBits = 14;
+constexpr int DeadSlotBits = 14, DeadSharedBits = 17;
 constexpr int MaxLeftOver = 4;  // squares left free that a column search allows
 constexpr int Window = 6;       // squares after the first free one that select a list
 constexpr int PieceIndexX = 8;  // the piece with one orientation
@@ -389,82 +392,122 @@ struct Walker {
     uint64_t emitted;        // coverings handed to emit
     void* dead;              // the DeadEnds of deadOrder, or null
     const void* deadOrder;   // the order whose walks the table serves
+    int deadLeft;            // the table is asked with at least so many placements to go
 };
 
 // Positions of a walk that were searched to the end and held no covering: the squares
 // covered, the pieces used and the pieces noted on the filter's squares. The walk
 // below a position depends on nothing else, so meeting it again (the same pieces on
-// the same squares in another arrangement) ends the branch at once. Each thread has
-// its own small table, which stays in the core's cache: a new position takes the
-// slot of an old one. The tables are kept from one search to the next, each entry
-// stamped with the number of the search that made it: a new table of each thread
-// for each search would be a quarter of a megabyte to map and fault in, on every
-// thread at once.
+// the same squares in another arrangement) ends the branch at once. A search on one
+// thread has a small table that stays in the core's cache; the threads of a search
+// on several share a larger one, so that what one learns serves all: a subtree's
+// positions come again in its neighbours, which other threads search. A new
+// position takes the slot of an old one. The tables are kept from one search to the
+// next, each entry stamped with the number of the search that made it: a new table
+// for each search would be megabytes to map and fault in.
 uint32_t SearchNumber;  // the running search's; set before any thread walks
 
-// What every thread's dead-end tables have in common: their owner, the list below.
+// What every dead-end table has in common: its owner, the list below.
 struct DeadEndTable {
     virtual ~DeadEndTable() = default;
 };
 
+// A table of 2^bits positions that any thread may read and write at once. Each
+// entry has a version, odd while it is written: a reader takes an entry only when
+// the version is even and the same before and after it read the rest, so a half
+// written entry is never taken; a writer that finds an entry being written leaves it.
+// The memory comes zeroed from the system and is touched only where it is used.
 template <int K>
 class DeadEnds : public DeadEndTable {
 public:
-    bool Holds(const Mask<K>& covered, uint32_t key) const {
-        const Entry& e = table_[Slot(covered, key)];
-        if (e.key != key || e.search != search_) return false;
-        for (int i = 0; i < K; ++i)
-            if (e.covered.w[i] != covered.w[i]) return false;
-        return true;
+    explicit DeadEnds(int bits) : bits_(bits), table_(static_cast<Entry*>(std::calloc(size_t{1} << bits, sizeof(Entry)))) {
+        if (table_ == nullptr) throw std::bad_alloc();
     }
-    void Add(const Mask<K>& covered, uint32_t key) { table_[Slot(covered, key)] = {covered, key, search_}; }
-    void Begin() { search_ = SearchNumber; }
+    ~DeadEnds() override { std::free(table_); }
+    DeadEnds(const DeadEnds&) = delete;
+    DeadEnds& operator=(const DeadEnds&) = delete;
+
+    bool Holds(const Mask<K>& covered, uint32_t key) const {
+        Entry& e = table_[Slot(covered, key)];
+        const uint32_t version = Atomic(e.version).load(std::memory_order_acquire);
+        if ((version & 1) != 0 || Atomic(e.key).load(std::memory_order_relaxed) != key ||
+            Atomic(e.search).load(std::memory_order_relaxed) != SearchNumber)
+            return false;
+        for (int i = 0; i < K; ++i)
+            if (Atomic(e.covered[i]).load(std::memory_order_relaxed) != covered.w[i]) return false;
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return Atomic(e.version).load(std::memory_order_relaxed) == version;
+    }
+    void Add(const Mask<K>& covered, uint32_t key) {
+        Entry& e = table_[Slot(covered, key)];
+        uint32_t version = Atomic(e.version).load(std::memory_order_relaxed);
+        if ((version & 1) != 0 || !Atomic(e.version).compare_exchange_strong(version, version + 1, std::memory_order_relaxed))
+            return;
+        std::atomic_thread_fence(std::memory_order_release);
+        Atomic(e.key).store(key, std::memory_order_relaxed);
+        Atomic(e.search).store(SearchNumber, std::memory_order_relaxed);
+        for (int i = 0; i < K; ++i) Atomic(e.covered[i]).store(covered.w[i], std::memory_order_relaxed);
+        Atomic(e.version).store(version + 2, std::memory_order_release);
+    }
 
 private:
     struct Entry {
-        Mask<K> covered;
+        uint32_t version;
         uint32_t key;
         uint32_t search;  // 0: empty
+        uint64_t covered[K];
     };
-    static size_t Slot(const Mask<K>& covered, uint32_t key) {
+    template <typename T>
+    static std::atomic_ref<T> Atomic(T& field) { return std::atomic_ref<T>(field); }
+    size_t Slot(const Mask<K>& covered, uint32_t key) const {
         uint64_t h = key * 0x9E3779B97F4A7C15ull;
         for (int i = 0; i < K; ++i) h = (h ^ covered.w[i]) * 0xFF51AFD7ED558CCDull;
-        return static_cast<size_t>(h >> (64 - DeadSlotBits));
+        return static_cast<size_t>(h >> (64 - bits_));
     }
-    std::vector<Entry> table_ = std::vector<Entry>(size_t{1} << DeadSlotBits);
-    uint32_t search_ = 0;
+    int bits_;
+    Entry* table_;
 };
 
-// Every thread's dead-end tables, owned here until the exit; each thread knows its
-// own. A thread that ends (the pool ends its threads before a fork) leaves its
-// tables reachable, not leaked.
+// Every dead-end table, owned here until the exit. A thread that ends (the pool ends
+// its threads before a fork) leaves its table reachable, not leaked.
 std::mutex TablesLock;
 std::vector<std::unique_ptr<DeadEndTable>> Tables;
 
-// The calling thread's dead-end table for masks of J words, one for the row order
-// (Columns false) and one for the column order, made on first use.
-template <int J, bool Columns>
-DeadEnds<J>* ThreadTable() {
-    thread_local DeadEnds<J>* table = nullptr;
-    if (table == nullptr) {
-        auto made = std::make_unique<DeadEnds<J>>();
-        table = made.get();
-        std::lock_guard<std::mutex> hold(TablesLock);
-        Tables.push_back(std::move(made));
-    }
-    table->Begin();
+// Makes a table of 2^bits positions and hands it to the list.
+template <int J>
+DeadEnds<J>* NewTable(int bits) {
+    auto made = std::make_unique<DeadEnds<J>>(bits);
+    DeadEnds<J>* table = made.get();
+    std::lock_guard<std::mutex> hold(TablesLock);
+    Tables.push_back(std::move(made));
     return table;
 }
 
-// Gives a walker its thread's table of the order it walks: columns when subtrees are
-// sorted back, else rows, as WalkCollected chooses.
+// The dead-end table for masks of J words, one for the row order (Columns false) and
+// one for the column order: the calling thread's own, or the one the threads of a
+// search share; made on first use.
+bool ShareDeadEnds;  // the search runs on several threads; set before any thread walks
+template <int J, bool Columns>
+DeadEnds<J>* TableFor() {
+    if (ShareDeadEnds) {
+        static DeadEnds<J>* const shared = NewTable<J>(DeadSharedBits);
+        return shared;
+    }
+    thread_local DeadEnds<J>* table = nullptr;
+    if (table == nullptr) table = NewTable<J>(DeadSlotBits);
+    return table;
+}
+
+// Gives a walker the table of the order it walks: columns when subtrees are sorted
+// back, else rows, as WalkCollected chooses.
 template <int K>
 void GiveDeadEnds(Walker& w, const Order<K>& rowOrder, const Order<1>& colOrder) {
+    w.deadLeft = ShareDeadEnds ? DeadLeftShared : DeadLeft;
     if (Prob.sorted) {
-        w.dead = ThreadTable<1, true>();
+        w.dead = TableFor<1, true>();
         w.deadOrder = &colOrder;
     } else {
-        w.dead = ThreadTable<K, false>();
+        w.dead = TableFor<K, false>();
         w.deadOrder = &rowOrder;
     }
 }
@@ -494,7 +537,7 @@ template <int K, bool Shut>
 bool WalkWith(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, int depth) {
     const int anchor = FirstZero(covered);
     if (anchor + 1 >= K * WordBits) return true;  // no placement starts that late
-    auto* dead = w.deadOrder == &o && depth >= DeadFrom && depth + DeadLeft <= w.target
+    auto* dead = w.deadOrder == &o && depth >= DeadFrom && depth + w.deadLeft <= w.target
                      ? static_cast<DeadEnds<K>*>(w.dead) : nullptr;
     const uint32_t key = dead != nullptr ? DeadKey(used, w.aPiece, w.bPiece) : 0;
     if (dead != nullptr && dead->Holds(covered, key)) return true;
@@ -1454,6 +1497,10 @@ bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool re
     NextTask = first;
     ReportingTask = first;
     WorkerNodes = 0;
+    // From here the walks share one dead-end table, made before any worker needs it.
+    ShareDeadEnds = true;
+    Walker made{};
+    GiveDeadEnds(made, rows, cols);
     const int wake = PoolSize() >= threads ? threads : std::min(threads, std::max(PoolSize(), RampFirst));
     LiveWorkers = wake;
     const int started = StartPool(wake, [r = &rows, c = &cols] { Worker<K>(r, c); });
@@ -1465,6 +1512,7 @@ bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool re
     LastFastSearch.threads = std::max(1, started);
     const bool whole = report ? ConsumeTasks(rows, cols, first) : AwaitTasks(rows, cols, first);
     JoinPool(true);
+    ShareDeadEnds = false;
     LastFastSearch.nodes += WorkerNodes.load();
     return whole;
 }
