@@ -1055,15 +1055,20 @@ struct ThreadPool {
     std::vector<char> pending;     // by thread: woken, and not yet awake; under lock
     std::function<void()> body;    // the current job; not changed while it runs
     bool open = false;             // a thread that wakes now runs the job; under lock
-    int runs = 0;                  // threads woken for it: the first runs of threads
+    int runs = 0;                  // threads wanted for it: the first runs of threads
+    int woken = 0;                 // of those, the first woken so far; under lock
     int running = 0;               // threads that run it now; under lock
     std::mutex lock;
     std::condition_variable idle;  // the job's last run is over
     bool closing = false;
 } Pool;
 
-// A thread of the pool: runs the job it is woken for, while it is open, until the
-// pool closes.
+void WakeMore();
+
+// A thread of the pool: runs the job it is woken for, while it is open and wants it,
+// until the pool closes. A thread still asleep when its job closed may wake in the
+// next one, which counts on the threads it woke alone. Each thread that joins a job wakes the next ones wanted, so that the
+// wake-ups, each a system call and for a parked core a long wait, spread out.
 void PoolThread(ThreadPool* pool, std::binary_semaphore* go, size_t index) {
     OnWorker = true;
     for (;;) {
@@ -1072,8 +1077,9 @@ void PoolThread(ThreadPool* pool, std::binary_semaphore* go, size_t index) {
             std::lock_guard<std::mutex> hold(pool->lock);
             pool->pending[index] = 0;
             if (pool->closing) return;
-            if (!pool->open) continue;
+            if (!pool->open || static_cast<int>(index) >= pool->runs) continue;  // a job not for it
             ++pool->running;
+            WakeMore();
         }
         pool->body();
         std::lock_guard<std::mutex> hold(pool->lock);
@@ -1120,14 +1126,19 @@ void Wake(size_t i) {
     Pool.go[i]->release();
 }
 
+// Wakes the next two threads that the job wants. Under Pool.lock.
+void WakeMore() {
+    for (int k = 0; k < 2 && Pool.woken < Pool.runs; ++k) Wake(static_cast<size_t>(Pool.woken++));
+}
+
 // Has up to count more threads run the current job and returns how many will.
 int AddRuns(int count) {
     GrowPool(Pool.runs + count);
     const int runs = std::min(count, static_cast<int>(Pool.threads.size()) - Pool.runs);
     if (runs <= 0) return 0;
     std::lock_guard<std::mutex> hold(Pool.lock);
-    for (int i = 0; i < runs; ++i) Wake(static_cast<size_t>(Pool.runs + i));
     Pool.runs += runs;
+    WakeMore();
     return runs;
 }
 
@@ -1138,6 +1149,7 @@ int StartPool(int count, std::function<void()> body) {
         Pool.body = std::move(body);
         Pool.open = true;
         Pool.runs = 0;
+        Pool.woken = 0;
     }
     return AddRuns(count);
 }
@@ -1161,6 +1173,7 @@ void JoinPool(bool cancel) {
     Pool.idle.wait(hold, [] { return Pool.running == 0; });
     Pool.body = nullptr;
     Pool.runs = 0;
+    Pool.woken = 0;
 }
 
 // Stops the current job and ends the pool's threads.

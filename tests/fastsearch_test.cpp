@@ -262,6 +262,23 @@ TEST(FastSearch, PartialCoversAndNumLimitsMatch) {
     EXPECT_EQ(columnByColumn, static_cast<int>(std::size(fewLeft)));
 }
 
+TEST(FastSearch, SearchesBackToBackOnFewerThreadsMatch) {
+    // The threads are kept between searches, and one that a search woke may still be
+    // asleep when it ends; a search on fewer threads right after counts only on the
+    // threads it woke itself (one that joined uninvited once made a subtree look
+    // abandoned while it was being filled). Short searches, on many threads and two.
+    const Problem cases[] = {
+        FromPicture(Rectangle(4, 3), 2, 0, false),  // streamed in scan order
+        FromPicture(Rectangle(6, 3), 2, 0, true),   // wide: sorted back
+        FromPicture(Rectangle(5, 4), 4, 0, false),  // complete: over images
+    };
+    for (const Problem& p : cases) {
+        const Words once = RunSearch(p, false, 1);
+        for (int round = 0; round < 50; ++round)
+            for (int threads : {15, 2}) ASSERT_EQ(RunSearch(p, false, threads), once) << "round " << round << ", threads " << threads;
+    }
+}
+
 TEST(FastSearch, GeneratedShapesWithHolesProhibitionsAndLimitsMatch) {
     std::mt19937 rng(20261223);
     for (int i = 0; i < 180; ++i) {
