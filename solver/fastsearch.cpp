@@ -1053,6 +1053,8 @@ struct ThreadPool {
     std::vector<std::thread> threads;
     std::vector<std::unique_ptr<std::binary_semaphore>> go;  // one per thread: a job, or the end
     std::vector<char> pending;     // by thread: woken, and not yet awake; under lock
+    std::vector<uint64_t> joined;  // by thread: the last job it ran; under lock
+    uint64_t job = 0;              // the current job's number; under lock
     std::function<void()> body;    // the current job; not changed while it runs
     bool open = false;             // a thread that wakes now runs the job; under lock
     int runs = 0;                  // threads wanted for it: the first runs of threads
@@ -1066,8 +1068,9 @@ struct ThreadPool {
 void WakeMore();
 
 // A thread of the pool: runs the job it is woken for, while it is open and wants it,
-// until the pool closes. A thread still asleep when its job closed may wake in the
-// next one, which counts on the threads it woke alone. Each thread that joins a job wakes the next ones wanted, so that the
+// once, until the pool closes. A thread still asleep when its job closed may wake in
+// the next one, which counts it only among the threads it wants; one that woke by
+// itself into a job is not woken for it again. Each thread that joins a job wakes the next ones wanted, so that the
 // wake-ups, each a system call and for a parked core a long wait, spread out.
 void PoolThread(ThreadPool* pool, std::binary_semaphore* go, size_t index) {
     OnWorker = true;
@@ -1077,7 +1080,8 @@ void PoolThread(ThreadPool* pool, std::binary_semaphore* go, size_t index) {
             std::lock_guard<std::mutex> hold(pool->lock);
             pool->pending[index] = 0;
             if (pool->closing) return;
-            if (!pool->open || static_cast<int>(index) >= pool->runs) continue;  // a job not for it
+            if (!pool->open || static_cast<int>(index) >= pool->runs || pool->joined[index] == pool->job) continue;
+            pool->joined[index] = pool->job;
             ++pool->running;
             WakeMore();
         }
@@ -1107,6 +1111,7 @@ void GrowPool(int count) {
             std::lock_guard<std::mutex> hold(Pool.lock);
             Pool.go.push_back(std::make_unique<std::binary_semaphore>(0));
             Pool.pending.push_back(0);
+            Pool.joined.push_back(0);
         }
         try {
             Pool.threads.emplace_back(PoolThread, &Pool, Pool.go.back().get(), index);
@@ -1114,16 +1119,22 @@ void GrowPool(int count) {
             std::lock_guard<std::mutex> hold(Pool.lock);
             Pool.go.pop_back();
             Pool.pending.pop_back();
+            Pool.joined.pop_back();
             break;
         }
     }
 }
 
 // Wakes thread i unless it is still to wake from before. Under Pool.lock.
-void Wake(size_t i) {
+void Release(size_t i) {
     if (Pool.pending[i] != 0) return;
     Pool.pending[i] = 1;
     Pool.go[i]->release();
+}
+
+// Wakes thread i for the job unless it has joined it already. Under Pool.lock.
+void Wake(size_t i) {
+    if (Pool.joined[i] != Pool.job) Release(i);
 }
 
 // Wakes the next two threads that the job wants. Under Pool.lock.
@@ -1147,6 +1158,7 @@ int StartPool(int count, std::function<void()> body) {
     {
         std::lock_guard<std::mutex> hold(Pool.lock);
         Pool.body = std::move(body);
+        ++Pool.job;
         Pool.open = true;
         Pool.runs = 0;
         Pool.woken = 0;
@@ -1182,12 +1194,13 @@ void ClosePool() {
     {
         std::lock_guard<std::mutex> hold(Pool.lock);
         Pool.closing = true;
-        for (size_t i = 0; i < Pool.threads.size(); ++i) Wake(i);
+        for (size_t i = 0; i < Pool.threads.size(); ++i) Release(i);
     }
     for (std::thread& t : Pool.threads) t.join();
     Pool.threads.clear();
     Pool.go.clear();
     Pool.pending.clear();
+    Pool.joined.clear();
     Pool.closing = false;
 }
 
