@@ -319,33 +319,36 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
         std::stable_sort(here.begin(), here.end(),
                          [](uint16_t a, uint16_t b) { return Prob.placements[a].piece < Prob.placements[b].piece; });
         atSquare.clear();
-        uint64_t fits[Patterns];              // bit i: placement i fits the pattern
-        uint64_t freeOf[Window] = {};         // by window square: the placements that leave it free
-        uint64_t below[PieceCount + 1] = {};  // by piece p: the placements of the pieces before it
+        uint64_t fits[Patterns];       // bit i: placement i fits the pattern
+        uint64_t freeOf[Window] = {};  // by window square: the placements that leave it free
+        uint8_t pieceOf[WordBits];
         for (size_t i = 0; i < here.size(); ++i) {
             const uint16_t id = here[i];
             const Placement& p = Prob.placements[id];
             const Mask<K>& m = o.mask[id];
             const uint8_t marks = static_cast<uint8_t>((HasBit(m, o.aBit) ? MarkA : 0) | (HasBit(m, o.bBit) ? MarkB : 0));
             atSquare.push_back({m, id, marks, static_cast<uint16_t>(Prob.rowIndex[p.anchor])});
-            for (int q = p.piece + 1; q <= PieceCount; ++q) below[q] |= uint64_t{1} << i;
+            pieceOf[i] = p.piece;
             const unsigned window = WindowAt(m, square + 1);
             for (int b = 0; b < Window; ++b)
                 if (((window >> b) & 1) == 0) freeOf[b] |= uint64_t{1} << i;
         }
-        fits[0] = below[PieceCount];
+        fits[0] = here.size() >= WordBits ? ~uint64_t{0} : (uint64_t{1} << here.size()) - 1;
         for (unsigned pattern = 1; pattern < Patterns; ++pattern)
             fits[pattern] = fits[pattern & (pattern - 1)] & freeOf[std::countr_zero(pattern)];
         for (unsigned pattern = 0; pattern < Patterns; ++pattern) {
             Slot& slot = o.slots[static_cast<size_t>(square) * Patterns + pattern];
             slot.begin = static_cast<uint32_t>(o.candidates.size());
-            for (int q = 0; q <= PieceCount; ++q) {
-                slot.from[q] = static_cast<uint8_t>(std::popcount(fits[pattern] & below[q]));
-                if (q < PieceCount && (fits[pattern] & below[q + 1] & ~below[q]) != 0)
-                    slot.present = static_cast<uint16_t>(slot.present | 1u << q);
+            int next = 0;  // the piece whose segment starts next
+            uint8_t listed = 0;
+            for (uint64_t todo = fits[pattern]; todo != 0; todo &= todo - 1) {
+                const int i = std::countr_zero(todo);
+                for (; next <= pieceOf[i]; ++next) slot.from[next] = listed;
+                slot.present = static_cast<uint16_t>(slot.present | 1u << pieceOf[i]);
+                o.candidates.push_back(atSquare[static_cast<size_t>(i)]);
+                ++listed;
             }
-            for (uint64_t todo = fits[pattern]; todo != 0; todo &= todo - 1)
-                o.candidates.push_back(atSquare[static_cast<size_t>(std::countr_zero(todo))]);
+            for (; next <= PieceCount; ++next) slot.from[next] = listed;
         }
     }
 
