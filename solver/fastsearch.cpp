@@ -10,8 +10,9 @@
 //   a free square next to it with no free neighbour is not tried: no piece could
 //   cover that square any more;
 // - a position (squares covered, pieces used) whose walk found no covering is kept
-//   in a small table per thread; when the same pieces cover the same squares again
-//   in another arrangement, the branch ends at once;
+//   in a table (a small one for a search on one thread, one shared by the threads of
+//   a search on several); when the same pieces cover the same squares again in
+//   another arrangement, the branch ends at once;
 // - the literal order is cut into subtrees (the first placements in scan order).
 //   A subtree may be searched column by column, which makes a wide shape as fast as
 //   a tall one, its coverings sorted back into the literal order before they are
