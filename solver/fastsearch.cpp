@@ -89,7 +89,7 @@ constexpr int MaxTaskDepth[2] = {3, 4};
 // than ImageTasksPerThread for each thread, the next placements in scan order, up to
 // ImageTaskExtra of them: each subtree costs its sort and hand-over, so a small
 // search is cut into few.
-constexpr int ImageTaskExtra = 2;
+constexpr int ImageTaskExtra = 3;
 constexpr int ImageTasksPerThread = 30;
 constexpr auto MainWait = std::chrono::milliseconds(2);
 using Clock = std::chrono::steady_clock;
