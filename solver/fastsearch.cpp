@@ -617,7 +617,7 @@ bool WalkLeavingFree(const Order<1>& o, Walker& w, uint64_t covered, uint32_t us
                 if (after && !w.emit(w)) return false;
             } else {
                 if (w.nodes >= w.nextPoll) {
-                    w.nextPoll = w.nodes + PollInterval;
+                    w.nextPoll = w.nodes + w.pollEvery;
                     if (!w.poll(w, depth + 1)) return false;
                 }
                 if (!WalkLeavingFree(o, w, next, used | (1u << piece), depth + 1, freeLeft, last, firstLeft)) return false;
@@ -1074,8 +1074,9 @@ void WakeMore();
 // A thread of the pool: runs the job it is woken for, while it is open and wants it,
 // once, until the pool closes. A thread still asleep when its job closed may wake in
 // the next one, which counts it only among the threads it wants; one that woke by
-// itself into a job is not woken for it again. Each thread that joins a job wakes the next ones wanted, so that the
-// wake-ups, each a system call and for a parked core a long wait, spread out.
+// itself into a job is not woken for it again. Each thread that joins a job wakes the
+// next ones wanted, so that the wake-ups, each a system call and for a parked core a
+// long wait, spread out.
 void PoolThread(ThreadPool* pool, std::binary_semaphore* go, size_t index) {
     OnWorker = true;
     for (;;) {
