@@ -1053,11 +1053,14 @@ int ThreadsTheMemoryAllows(int wanted) {
 // them and ends the threads. A parked core can take a millisecond to wake: a thread
 // that wakes after its job was closed goes back to sleep without it, so that closing
 // a job waits only for the threads that run it.
+struct PoolSeat {
+    std::binary_semaphore go{0};  // a job, or the end
+    bool pending = false;         // woken, and not yet awake; under the pool's lock
+    uint64_t joined = 0;          // the last job it ran; under the pool's lock
+};
 struct ThreadPool {
     std::vector<std::thread> threads;
-    std::vector<std::unique_ptr<std::binary_semaphore>> go;  // one per thread: a job, or the end
-    std::vector<char> pending;     // by thread: woken, and not yet awake; under lock
-    std::vector<uint64_t> joined;  // by thread: the last job it ran; under lock
+    std::vector<std::unique_ptr<PoolSeat>> seats;  // one per thread
     uint64_t job = 0;              // the current job's number; under lock
     std::function<void()> body;    // the current job; not changed while it runs
     bool open = false;             // a thread that wakes now runs the job; under lock
@@ -1077,16 +1080,16 @@ void WakeMore();
 // itself into a job is not woken for it again. Each thread that joins a job wakes the
 // next ones wanted, so that the wake-ups, each a system call and for a parked core a
 // long wait, spread out.
-void PoolThread(ThreadPool* pool, std::binary_semaphore* go, size_t index) {
+void PoolThread(ThreadPool* pool, PoolSeat* seat, int index) {
     OnWorker = true;
     for (;;) {
-        go->acquire();
+        seat->go.acquire();
         {
             std::lock_guard<std::mutex> hold(pool->lock);
-            pool->pending[index] = 0;
+            seat->pending = false;
             if (pool->closing) return;
-            if (!pool->open || static_cast<int>(index) >= pool->runs || pool->joined[index] == pool->job) continue;
-            pool->joined[index] = pool->job;
+            if (!pool->open || index >= pool->runs || seat->joined == pool->job) continue;
+            seat->joined = pool->job;
             ++pool->running;
             WakeMore();
         }
@@ -1111,20 +1114,16 @@ void GrowPool(int count) {
     (void)watching;
     const int more = ThreadsTheMemoryAllows(count - have);
     for (int i = 0; i < more; ++i) {
-        const size_t index = Pool.threads.size();
+        const int index = static_cast<int>(Pool.threads.size());
         {
             std::lock_guard<std::mutex> hold(Pool.lock);
-            Pool.go.push_back(std::make_unique<std::binary_semaphore>(0));
-            Pool.pending.push_back(0);
-            Pool.joined.push_back(0);
+            Pool.seats.push_back(std::make_unique<PoolSeat>());
         }
         try {
-            Pool.threads.emplace_back(PoolThread, &Pool, Pool.go.back().get(), index);
+            Pool.threads.emplace_back(PoolThread, &Pool, Pool.seats.back().get(), index);
         } catch (const std::system_error&) {
             std::lock_guard<std::mutex> hold(Pool.lock);
-            Pool.go.pop_back();
-            Pool.pending.pop_back();
-            Pool.joined.pop_back();
+            Pool.seats.pop_back();
             break;
         }
     }
@@ -1132,14 +1131,15 @@ void GrowPool(int count) {
 
 // Wakes thread i unless it is still to wake from before. Under Pool.lock.
 void Release(size_t i) {
-    if (Pool.pending[i] != 0) return;
-    Pool.pending[i] = 1;
-    Pool.go[i]->release();
+    PoolSeat& seat = *Pool.seats[i];
+    if (seat.pending) return;
+    seat.pending = true;
+    seat.go.release();
 }
 
 // Wakes thread i for the job unless it has joined it already. Under Pool.lock.
 void Wake(size_t i) {
-    if (Pool.joined[i] != Pool.job) Release(i);
+    if (Pool.seats[i]->joined != Pool.job) Release(i);
 }
 
 // Wakes the next two threads that the job wants. Under Pool.lock.
@@ -1203,9 +1203,7 @@ void ClosePool() {
     }
     for (std::thread& t : Pool.threads) t.join();
     Pool.threads.clear();
-    Pool.go.clear();
-    Pool.pending.clear();
-    Pool.joined.clear();
+    Pool.seats.clear();
     Pool.closing = false;
 }
 
@@ -1287,25 +1285,19 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
                 w.sink = &found;
                 const bool whole = WalkCollected(*rows, *cols, t, w);
                 if (whole) SortSubtree(found);
-                CountNodes(w);
                 t.found.swap(found);
-                SetDone(t);
-                StopWalking();
-                TellDone(next);
             } else {
                 WorkerSink s{&t, next, {}};
                 w.emit = StreamEmit;
                 w.poll = StreamPoll;
                 w.sink = &s;
                 if (WalkTask(*rows, t, w) && !s.batch.empty()) Flush(s);
-                CountNodes(w);
-                {
-                    std::lock_guard<std::mutex> hold(Lock);
-                    SetDone(t);
-                }
-                StopWalking();
-                TellDone(next);
             }
+            // The coverings are in place (streamed ones under the lock) before the end is.
+            CountNodes(w);
+            SetDone(t);
+            StopWalking();
+            TellDone(next);
         } catch (const std::bad_alloc&) {
             CountNodes(w);
             std::lock_guard<std::mutex> hold(Lock);
@@ -1321,13 +1313,14 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
     Arrived.notify_one();
 }
 
-// Searches a subtree on the main thread, in place of a worker that could not: its
-// coverings, less the first skip ones (already reported), replace what it holds.
-// False when the search was stopped.
+// Searches a subtree on the main thread, before the hand-over or in place of a worker
+// that could not: its coverings, less the first skip ones (already reported), replace
+// what it holds. False when the poll stopped it.
 template <int K>
-bool SearchHere(const Order<K>& rows, const Order<1>& cols, Task& t, size_t skip) {
+bool SearchHere(const Order<K>& rows, const Order<1>& cols, Task& t, size_t skip, PollProc poll = MainPoll,
+                uint64_t pollEvery = PollInterval) {
     std::vector<uint16_t>().swap(t.found);
-    if (!WalkHere(rows, cols, t)) return false;
+    if (!WalkHere(rows, cols, t, poll, pollEvery)) return false;
     SortSubtree(t.found);
     t.found.erase(t.found.begin(), t.found.begin() + static_cast<ptrdiff_t>(std::min(skip * Prob.n, t.found.size())));
     SetDone(t);
@@ -1494,12 +1487,10 @@ bool SearchFirstHere(const Order<K>& rows, const Order<1>& cols, bool report, si
             continue;
         }
         HandedOver = false;
-        if (!WalkHere(rows, cols, t, FirstPoll, FirstPollInterval)) {
+        if (!SearchHere(rows, cols, t, 0, FirstPoll, FirstPollInterval)) {
             std::vector<uint16_t>().swap(t.found);
             return HandedOver;
         }
-        SortSubtree(t.found);
-        SetDone(t);
         if (!report) {
             AddRun(t.found);
             continue;

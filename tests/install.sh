@@ -3,17 +3,10 @@
 # bin/ and their manual pages into share/man/man1/, the pages pass groff's warnings
 # check with their version filled in, and the installed programs run.
 # Arguments: the build directory and the cmake executable.
-set -u
+source "$(dirname "$0")/e2e/checks.bash"
 build=$1
 cmake=$2
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+prefix=$dir
 
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install exit code $?"
 for file in bin/quadr bin/quadr-solve share/man/man1/quadr.1 share/man/man1/quadr-solve.1; do
@@ -34,5 +27,4 @@ done
 [ "$("$prefix/bin/quadr" --version </dev/null)" = "quadr $version" ] || fail "installed quadr --version"
 [ "$("$prefix/bin/quadr-solve" --example 1 | tail -n 1)" = "solutions: 389" ] || fail "installed quadr-solve"
 
-[ $failures -eq 0 ] && echo "install: all checks passed"
-exit $((failures > 0))
+finish install

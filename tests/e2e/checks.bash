@@ -1,6 +1,7 @@
-# Helpers of the end-to-end scripts that check quadr-solve's answers, sourced by
-# them: a folder of their own, removed when they end, and failures counted instead
-# of ending the script, so that one run reports every check that fails.
+# Helpers of the test scripts that make a list of checks (quadr-solve's answers, the
+# installation), sourced by them: a folder of their own, removed when they end, and
+# failures counted instead of ending the script, so that one run reports every check
+# that fails.
 set -u
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
