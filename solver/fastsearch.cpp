@@ -6,9 +6,10 @@
 //   by piece, so that a used piece's are passed over at once;
 // - with the duplicate filter on, a branch whose reference squares are both covered
 //   and which the filter will reject ends at once;
-// - on a complete cover of a shape that is not a rectangle, a placement that leaves
-//   a free square next to it with no free neighbour is not tried: no piece could
-//   cover that square any more;
+// - on a complete cover, a placement that leaves a free square with no free
+//   neighbour, or two free squares with no other, is not tried: no piece could cover
+//   them any more; on a shape of up to 64 squares the whole mask is tested at once
+//   with a few shifts, on a larger one the squares next to the new piece one by one;
 // - a position (squares covered, pieces used) whose walk found no covering is kept
 //   in a table (a small one for a search on one thread, one shared by the threads of
 //   a search on several); when the same pieces cover the same squares again in
@@ -108,6 +109,13 @@ constexpr int MaxLeftOver = 4;  // squares left free that a column search allows
 constexpr int Window = 6;       // squares after the first free one that select a list
 constexpr int PieceIndexX = 8;  // the piece with one orientation
 constexpr unsigned Patterns = 1u << Window;
+
+// How a walk finds the placements that shut free squares in, which a complete cover
+// need not try: not at all, square by square (a free square with no free neighbour
+// left), or with shifts of a one-word order's whole mask at once (also two free
+// squares with no other free neighbour).
+enum class ShutTest { None, Squares, Shifts };
+constexpr int MaxSteps = 4;  // the most distances between squares above one another a shifts test takes
 
 // A set of squares, one bit per square in the order of the search that uses it.
 template <int K>
@@ -238,9 +246,49 @@ struct Order {
     std::vector<int16_t> scanNumber; // the scan-order number of every bit's square
     std::vector<Mask<K>> neighbours; // the squares of the shape next to every bit's square
     std::vector<Mask<K>> border;     // by placement number: the squares next to it
-    bool isolatedTest;               // a placement that leaves a free square shut in is not tried
+    ShutTest shutTest;               // how a placement that shuts free squares in is found, if at all
+    // For the shifts test: the bits whose square has a neighbour at the next bit (its
+    // right in the scan order, or the one below a square that ends its column in the
+    // column order) and at the bit before; for each further step between neighbours,
+    // the bits with a neighbour that many bits on, and that many bits back.
+    uint64_t toNext, toBefore;
+    int steps;
+    int step[MaxSteps];
+    uint64_t toOn[MaxSteps], toBack[MaxSteps];
     int aBit, bBit;                  // the filter's reference squares, or NoBit
 };
+
+// True, with the masks of the shifts test set, when a one-word order's neighbours are
+// at no more than MaxSteps distances apart besides the next bit: a rectangle's at
+// one (its width), a square with a hole in the middle at two.
+template <int K>
+bool FindSteps(Order<K>& o, int bits) {
+    if constexpr (K != 1) {
+        return false;
+    } else {
+        o.toNext = o.toBefore = 0;
+        o.steps = 0;
+        for (int i = 0; i < bits; ++i)
+            for (uint64_t on = o.neighbours[i].w[0] >> i >> 1; on != 0; on &= on - 1) {
+                const int step = 1 + std::countr_zero(on);
+                if (step == 1) {
+                    o.toNext |= uint64_t{1} << i;
+                    o.toBefore |= uint64_t{1} << (i + 1);
+                    continue;
+                }
+                int k = 0;
+                while (k < o.steps && o.step[k] != step) ++k;
+                if (k == MaxSteps) return false;
+                if (k == o.steps) {
+                    o.step[o.steps++] = step;
+                    o.toOn[k] = o.toBack[k] = 0;
+                }
+                o.toOn[k] |= uint64_t{1} << i;
+                o.toBack[k] |= uint64_t{1} << (i + step);
+            }
+        return true;
+    }
+}
 
 // Builds the tables of one square order from a numbering of the squares.
 template <int K>
@@ -295,9 +343,14 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
             if (other >= 0 && other < bits) SetBit(o.neighbours[index[pos]], other);
         }
     }
-    // Measured: it pays on shapes with holes or notches, and costs a little on
-    // rectangles, where the squares after the first free one shut little in.
-    o.isolatedTest = Prob.complete && !Prob.rectangle && representable == squares;
+    // Measured: square by square it pays on shapes with holes or notches, and costs a
+    // little on rectangles, where the squares after the first free one shut little in;
+    // a one-word order has its whole mask tested at once, for a few shifts, which pays
+    // on every shape.
+    o.shutTest = !Prob.complete || representable != squares ? ShutTest::None
+                 : FindSteps(o, bits)                      ? ShutTest::Shifts
+                 : Prob.rectangle                          ? ShutTest::None
+                                                           : ShutTest::Squares;
     o.border.assign(count, Mask<K>{});
     for (size_t id = 0; id < count; ++id) {
         for (uint16_t cell : Prob.placements[id].cells) o.border[id] = Union(o.border[id], o.neighbours[index[cell]]);
@@ -375,6 +428,28 @@ inline bool ShutsIn(const Order<K>& o, const Mask<K>& border, const Mask<K>& cov
             if (shut) return true;
         }
     return false;
+}
+
+// The same with shifts of a one-word order's covered squares (those outside the shape
+// among them): a free square none of whose neighbours is free, or two free squares
+// next to each other that have no other free neighbour.
+inline uint64_t FreeNeighbours(const Order<1>& o, uint64_t free, uint64_t& two) {
+    uint64_t next = (free >> 1) & o.toNext, before = (free << 1) & o.toBefore, on = 0, back = 0;
+    for (int k = 0; k < o.steps; ++k) {
+        on |= (free >> o.step[k]) & o.toOn[k];
+        back |= (free << o.step[k]) & o.toBack[k];
+    }
+    two = (next & before) | (on & back) | ((next | before) & (on | back));
+    return next | before | on | back;
+}
+
+inline bool ShiftsShutIn(const Order<1>& o, uint64_t covered) {
+    const uint64_t free = ~covered;
+    uint64_t two;
+    if ((free & ~FreeNeighbours(o, free, two)) != 0) return true;
+    const uint64_t lone = free & ~two;  // exactly one free neighbour
+    uint64_t ignored;
+    return (lone & FreeNeighbours(o, lone, ignored)) != 0;
 }
 
 // The state of one depth-first walk, and where its coverings and polls go.
@@ -535,9 +610,9 @@ inline bool MarkReferences(Walker& w, uint8_t marks, int piece) {
 }
 
 // Covers the first free square of the order with every placement that fits, in the
-// order's list order, and walks on; false when the walk must stop. With Shut, a
-// placement that shuts a free square in is not tried.
-template <int K, bool Shut>
+// order's list order, and walks on; false when the walk must stop. A placement that
+// shuts free squares in, as the order's test finds them, is not tried.
+template <int K, ShutTest Shut>
 bool WalkWith(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, int depth) {
     const int anchor = FirstZero(covered);
     if (anchor + 1 >= K * WordBits) return true;  // no placement starts that late
@@ -563,7 +638,10 @@ bool WalkWith(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t use
                 ++w.emitted;
                 if (!w.emit(w)) return false;
             } else {
-                if (Shut && ShutsIn(o, o.border[id], Union(covered, m))) {
+                bool shut = false;
+                if constexpr (Shut == ShutTest::Squares) shut = ShutsIn(o, o.border[id], Union(covered, m));
+                if constexpr (Shut == ShutTest::Shifts) shut = ShiftsShutIn(o, covered.w[0] | m.w[0]);
+                if (shut) {
                     w.aPiece = savedA;
                     w.bPiece = savedB;
                     continue;
@@ -585,7 +663,14 @@ bool WalkWith(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t use
 // The walk of an order, with the shut-in test where the order asks for it.
 template <int K>
 bool Walk(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, int depth) {
-    return o.isolatedTest ? WalkWith<K, true>(o, w, covered, used, depth) : WalkWith<K, false>(o, w, covered, used, depth);
+    switch (o.shutTest) {
+    case ShutTest::Squares: return WalkWith<K, ShutTest::Squares>(o, w, covered, used, depth);
+    case ShutTest::Shifts:
+        if constexpr (K == 1) return WalkWith<K, ShutTest::Shifts>(o, w, covered, used, depth);
+        break;
+    case ShutTest::None: break;
+    }
+    return WalkWith<K, ShutTest::None>(o, w, covered, used, depth);
 }
 
 // The walk of a partial cover in another order than the scan: the first free square
