@@ -390,8 +390,15 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
         fits[0] = here.size() >= WordBits ? ~uint64_t{0} : (uint64_t{1} << here.size()) - 1;
         for (unsigned pattern = 1; pattern < Patterns; ++pattern)
             fits[pattern] = fits[pattern & (pattern - 1)] & freeOf[std::countr_zero(pattern)];
+        Slot* const slots = &o.slots[static_cast<size_t>(square) * Patterns];
         for (unsigned pattern = 0; pattern < Patterns; ++pattern) {
-            Slot& slot = o.slots[static_cast<size_t>(square) * Patterns + pattern];
+            // A pattern that covers one more square than another, which no placement
+            // here touches, shares that pattern's list.
+            if (pattern != 0 && fits[pattern] == fits[pattern & (pattern - 1)]) {
+                slots[pattern] = slots[pattern & (pattern - 1)];
+                continue;
+            }
+            Slot& slot = slots[pattern];
             slot.begin = static_cast<uint32_t>(o.candidates.size());
             int next = 0;  // the piece whose segment starts next
             uint8_t listed = 0;
