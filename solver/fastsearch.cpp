@@ -1162,9 +1162,28 @@ struct ThreadPool {
     std::mutex lock;
     std::condition_variable idle;  // the job's last run is over
     bool closing = false;
+    // Threads woken ahead of a job wait for it awake until primedUntil rather than
+    // asleep, so that it starts at once: what they watch without the lock (the open
+    // job's number, 0 for none, and its runs) and how many are woken so.
+    Clock::time_point primedUntil;  // under lock
+    int primeRuns = 0, primeWoken = 0;  // under lock
+    std::atomic<uint64_t> openJob{0};
+    std::atomic<int> openRuns{0};
+    std::atomic<bool> ending{false};
 } Pool;
 
 void WakeMore();
+void PrimeMore();
+
+// Has the thread join the current job if it is open, wants the thread and the thread
+// has not run it yet. Under pool->lock.
+bool Join(ThreadPool* pool, PoolSeat* seat, int index) {
+    if (!pool->open || index >= pool->runs || seat->joined == pool->job) return false;
+    seat->joined = pool->job;
+    ++pool->running;
+    WakeMore();
+    return true;
+}
 
 // A thread of the pool: runs the job it is woken for, while it is open and wants it,
 // once, until the pool closes. A thread still asleep when its job closed may wake in
@@ -1176,15 +1195,30 @@ void PoolThread(ThreadPool* pool, PoolSeat* seat, int index) {
     OnWorker = true;
     for (;;) {
         seat->go.acquire();
+        Clock::time_point until;
+        bool joined;
         {
             std::lock_guard<std::mutex> hold(pool->lock);
             seat->pending = false;
             if (pool->closing) return;
-            if (!pool->open || index >= pool->runs || seat->joined == pool->job) continue;
-            seat->joined = pool->job;
-            ++pool->running;
-            WakeMore();
+            joined = Join(pool, seat, index);
+            until = pool->primedUntil;
+            if (!joined && until > Clock::now()) PrimeMore();
         }
+        // Woken ahead of a job: wait for it awake, giving the core up to any other
+        // thread that wants it, until the prime is over.
+        while (!joined && Clock::now() < until) {
+            if (pool->ending.load()) return;
+            const uint64_t job = pool->openJob.load();
+            if (job != 0 && job != seat->joined && index < pool->openRuns.load()) {
+                std::lock_guard<std::mutex> hold(pool->lock);
+                if (pool->closing) return;
+                joined = Join(pool, seat, index);
+            } else {
+                std::this_thread::yield();
+            }
+        }
+        if (!joined) continue;
         pool->body();
         std::lock_guard<std::mutex> hold(pool->lock);
         if (--pool->running == 0) pool->idle.notify_all();
@@ -1239,6 +1273,27 @@ void WakeMore() {
     for (int k = 0; k < 2 && Pool.woken < Pool.runs; ++k) Wake(static_cast<size_t>(Pool.woken++));
 }
 
+// Wakes the next two threads of a prime. Under Pool.lock.
+void PrimeMore() {
+    for (int k = 0; k < 2 && Pool.primeWoken < Pool.primeRuns; ++k) Release(static_cast<size_t>(Pool.primeWoken++));
+}
+
+// Wakes up to count of the threads the pool has ahead of a job that may come within
+// the time given, so that they are awake when it does: a parked core takes up to a
+// millisecond to wake. They wait for it awake, then go back to sleep.
+constexpr auto PrimeTime = std::chrono::milliseconds(2);
+constexpr int PrimeFrom = 8;  // pieces
+// True when it woke any.
+bool PrimePool(int count) {
+    std::lock_guard<std::mutex> hold(Pool.lock);
+    if (Pool.open || Pool.threads.empty()) return false;
+    Pool.primedUntil = Clock::now() + PrimeTime;
+    Pool.primeRuns = std::min(count, static_cast<int>(Pool.threads.size()));
+    Pool.primeWoken = 0;
+    PrimeMore();
+    return true;
+}
+
 // Has up to count more threads run the current job and returns how many will.
 int AddRuns(int count) {
     GrowPool(Pool.runs + count);
@@ -1246,6 +1301,7 @@ int AddRuns(int count) {
     if (runs <= 0) return 0;
     std::lock_guard<std::mutex> hold(Pool.lock);
     Pool.runs += runs;
+    Pool.openRuns = Pool.runs;
     WakeMore();
     return runs;
 }
@@ -1259,6 +1315,8 @@ int StartPool(int count, std::function<void()> body) {
         Pool.open = true;
         Pool.runs = 0;
         Pool.woken = 0;
+        Pool.openRuns = 0;
+        Pool.openJob = Pool.job;
     }
     return AddRuns(count);
 }
@@ -1279,6 +1337,7 @@ void JoinPool(bool cancel) {
     }
     std::unique_lock<std::mutex> hold(Pool.lock);
     Pool.open = false;
+    Pool.openJob = 0;
     Pool.idle.wait(hold, [] { return Pool.running == 0; });
     Pool.body = nullptr;
     Pool.runs = 0;
@@ -1291,12 +1350,15 @@ void ClosePool() {
     {
         std::lock_guard<std::mutex> hold(Pool.lock);
         Pool.closing = true;
+        Pool.ending = true;
         for (size_t i = 0; i < Pool.threads.size(); ++i) Release(i);
     }
     for (std::thread& t : Pool.threads) t.join();
     Pool.threads.clear();
     Pool.seats.clear();
     Pool.closing = false;
+    Pool.ending = false;
+    Pool.primeRuns = Pool.primeWoken = 0;
 }
 
 // The subtree whose coverings the main thread is reporting.
@@ -1548,13 +1610,26 @@ bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
     return true;
 }
 
+// When the main thread hands the subtrees after the first done ones over: once
+// SearchHandOver has passed since the first walk, or, with the threads awake (the
+// pool was primed), from two fifths of it on while fewer than half of the subtrees
+// are done: a search that is nearly over by then ends sooner alone, since each
+// subtree handed over costs its sort and hand-over.
+bool PoolPrimed;
+bool HandOverDue(size_t done) {
+    const auto spent = Clock::now() - WalkStarted;
+    if (spent >= SearchHandOver) return true;
+    return PoolPrimed && spent >= SearchHandOver * 2 / 5 && done * 2 < Tasks.size();
+}
+
 // The poll of the main thread's walk of a collected subtree before the hand-over: the
-// subtree is given up, for a worker to search, once SearchHandOver has passed, so
-// that a large first subtree does not keep the workers waiting.
+// subtree is given up, for a worker to search, once the hand-over is due, so that a
+// large first subtree does not keep the workers waiting.
 constexpr uint64_t FirstPollInterval = PollInterval / 16;
 bool HandedOver;
+size_t DoneHere;  // subtrees the main thread has searched before the one it walks
 bool FirstPoll(Walker& w, int depth) {
-    HandedOver = Clock::now() - WalkStarted >= SearchHandOver;
+    HandedOver = HandOverDue(DoneHere);
     return !HandedOver && MainPoll(w, depth);
 }
 
@@ -1564,7 +1639,8 @@ bool FirstPoll(Walker& w, int depth) {
 // searched. False when the search was stopped.
 template <int K>
 bool SearchFirstHere(const Order<K>& rows, const Order<1>& cols, bool report, size_t& next) {
-    for (; next < Tasks.size() && Clock::now() - WalkStarted < SearchHandOver; ++next) {
+    for (; next < Tasks.size() && !HandOverDue(next); ++next) {
+        DoneHere = next;
         Task& t = Tasks[next];
         if (report && !Prob.sorted) {
             // Scan order: each covering is reported as the walk finds it.
@@ -2001,8 +2077,11 @@ void FastSearch() {
     // The first progress check comes before anything else, as in the literal search,
     // so that a key waiting at the start is read before the first covering.
     if (!ProgressCheck()) return;
-    BuildProblem();
     const int threads = SearchThreads > 0 ? SearchThreads : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    // A search of this many pieces may well outlast the hand-over: the threads kept
+    // from an earlier search wake while the tables are built.
+    PoolPrimed = threads > 1 && TargetCount >= PrimeFrom && PrimePool(threads - 1);
+    BuildProblem();
     LastFastSearch.sorted = Prob.sorted;
     LastFastSearch.images = Prob.images;
     LastFastSearch.words = Prob.words;
