@@ -6,10 +6,10 @@
 //   by piece, so that a used piece's are passed over at once;
 // - with the duplicate filter on, a branch whose reference squares are both covered
 //   and which the filter will reject ends at once;
-// - on a complete cover, a placement that leaves a free square with no free
-//   neighbour, or two free squares with no other, is not tried: no piece could cover
-//   them any more; on a shape of up to 64 squares the whole mask is tested at once
-//   with a few shifts, on a larger one the squares next to the new piece one by one;
+// - on a complete cover, a placement that shuts free squares in is not tried: no
+//   piece could cover them any more; on a shape of up to 64 squares the whole mask
+//   is tested at once with a few shifts (one, two or three squares shut in), on a
+//   larger one the squares next to the new piece one by one (one square);
 // - a position (squares covered, pieces used) whose walk found no covering is kept
 //   in a table (a small one for a search on one thread, one shared by the threads of
 //   a search on several); when the same pieces cover the same squares again in
@@ -112,8 +112,8 @@ constexpr unsigned Patterns = 1u << Window;
 
 // How a walk finds the placements that shut free squares in, which a complete cover
 // need not try: not at all, square by square (a free square with no free neighbour
-// left), or with shifts of a one-word order's whole mask at once (also two free
-// squares with no other free neighbour).
+// left), or with shifts of a one-word order's whole mask at once (also two or three
+// free squares with no other free neighbour).
 enum class ShutTest { None, Squares, Shifts };
 constexpr int MaxSteps = 4;  // the most distances between squares above one another a shifts test takes
 
@@ -437,26 +437,34 @@ inline bool ShutsIn(const Order<K>& o, const Mask<K>& border, const Mask<K>& cov
     return false;
 }
 
-// The same with shifts of a one-word order's covered squares (those outside the shape
-// among them): a free square none of whose neighbours is free, or two free squares
-// next to each other that have no other free neighbour.
-inline uint64_t FreeNeighbours(const Order<1>& o, uint64_t free, uint64_t& two) {
-    uint64_t next = (free >> 1) & o.toNext, before = (free << 1) & o.toBefore, on = 0, back = 0;
+// The squares of a one-word order with at least one, two and three neighbours in a
+// set, found with shifts of the whole set.
+struct Around {
+    uint64_t one, two, three;
+};
+inline Around Neighbours(const Order<1>& o, uint64_t set) {
+    const uint64_t next = (set >> 1) & o.toNext, before = (set << 1) & o.toBefore;
+    uint64_t on = 0, back = 0;
     for (int k = 0; k < o.steps; ++k) {
-        on |= (free >> o.step[k]) & o.toOn[k];
-        back |= (free << o.step[k]) & o.toBack[k];
+        on |= (set >> o.step[k]) & o.toOn[k];
+        back |= (set << o.step[k]) & o.toBack[k];
     }
-    two = (next & before) | (on & back) | ((next | before) & (on | back));
-    return next | before | on | back;
+    const uint64_t row = next | before, column = on | back;
+    return {row | column, (next & before) | (on & back) | (row & column),
+            (next & before & column) | (on & back & row)};
 }
 
+// True when, with the covered squares of a one-word order (those outside the shape
+// among them), one, two or three free squares are shut in: a free square with no free
+// neighbour, two next to each other with one each, or one with two that have one each.
 inline bool ShiftsShutIn(const Order<1>& o, uint64_t covered) {
     const uint64_t free = ~covered;
-    uint64_t two;
-    if ((free & ~FreeNeighbours(o, free, two)) != 0) return true;
-    const uint64_t lone = free & ~two;  // exactly one free neighbour
-    uint64_t ignored;
-    return (lone & FreeNeighbours(o, lone, ignored)) != 0;
+    const Around around = Neighbours(o, free);
+    if ((free & ~around.one) != 0) return true;
+    const uint64_t lone = free & ~around.two;  // exactly one free neighbour
+    const Around nextToLone = Neighbours(o, lone);
+    if ((lone & nextToLone.one) != 0) return true;
+    return (free & around.two & ~around.three & nextToLone.two) != 0;
 }
 
 // The state of one depth-first walk, and where its coverings and polls go.
