@@ -368,10 +368,18 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
     std::vector<uint16_t> here;
     std::vector<Candidate<K>> atSquare;
     for (int square = 0; square + 1 < bits; ++square) {
-        here.assign(ids.begin() + start[square], ids.begin() + start[square + 1]);
-        std::erase_if(here, [](uint16_t id) { return Prob.images && Prob.excluded[id] != 0; });
-        std::stable_sort(here.begin(), here.end(),
-                         [](uint16_t a, uint16_t b) { return Prob.placements[a].piece < Prob.placements[b].piece; });
+        here.clear();
+        for (uint32_t k = start[square]; k < start[square + 1]; ++k)
+            if (!Prob.images || Prob.excluded[ids[k]] == 0) here.push_back(ids[k]);
+        // By piece, in number order within each: an insertion sort, as the lists are
+        // short and in the scan order already sorted.
+        for (size_t i = 1; i < here.size(); ++i) {
+            const uint16_t id = here[i];
+            const int piece = Prob.placements[id].piece;
+            size_t j = i;
+            for (; j > 0 && Prob.placements[here[j - 1]].piece > piece; --j) here[j] = here[j - 1];
+            here[j] = id;
+        }
         atSquare.clear();
         uint64_t fits[Patterns];       // bit i: placement i fits the pattern
         uint64_t freeOf[Window] = {};  // by window square: the placements that leave it free
@@ -1928,6 +1936,9 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
     int runs = 0;
     for (const Placement& p : Prob.placements) runs = std::max(runs, p.run + 1);
     std::vector<Turned> turned(static_cast<size_t>(runs));
+    std::vector<int32_t> byRun(static_cast<size_t>(BoardCells) * runs, -1);  // anchor * runs + orientation: the placement
+    for (size_t id = 0; id < count; ++id)
+        byRun[static_cast<size_t>(Prob.placements[id].anchor) * runs + Prob.placements[id].run] = static_cast<int32_t>(id);
     Prob.imageOf.assign(maps.size(), std::vector<uint16_t>(count));
     for (size_t g = 0; g < maps.size(); ++g) {
         std::fill(turned.begin(), turned.end(), Turned{});
@@ -1935,22 +1946,23 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
             const Placement& p = Prob.placements[id];
             Turned& t = turned[p.run];
             const int moved = maps[g][p.anchor];
-            uint32_t at, end;
+            int32_t at;
             if (t.run >= 0) {
                 const int anchor = moved + t.shift;
                 if (anchor < 0 || anchor >= BoardCells) return;  // an image the search does not list
-                const size_t group = static_cast<size_t>(anchor) * PieceCount + p.piece;
-                for (at = from[group], end = from[group + 1]; at < end && Prob.placements[at].run != t.run;) ++at;
+                at = byRun[static_cast<size_t>(anchor) * runs + t.run];
             } else {
                 uint16_t cells[CellsPerPiece];
                 for (int i = 0; i < CellsPerPiece; ++i) cells[i] = static_cast<uint16_t>(maps[g][p.cells[i]]);
                 const int anchor = *std::min_element(cells, cells + CellsPerPiece);
                 const uint64_t key = CellsKey(cells, anchor);
                 const size_t group = static_cast<size_t>(anchor) * PieceCount + p.piece;
-                for (at = from[group], end = from[group + 1]; at < end && keys[at] != key;) ++at;
-                if (at < end) t = {Prob.placements[at].run, anchor - moved};
+                uint32_t k = from[group];
+                while (k < from[group + 1] && keys[k] != key) ++k;
+                at = k < from[group + 1] ? static_cast<int32_t>(k) : -1;
+                if (at >= 0) t = {Prob.placements[at].run, anchor - moved};
             }
-            if (at == end) return;  // an image the search does not list
+            if (at < 0) return;  // an image the search does not list
             Prob.imageOf[g][id] = static_cast<uint16_t>(at);
         }
     }
