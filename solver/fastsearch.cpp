@@ -31,7 +31,8 @@
 //   the main thread walks alone for the first half millisecond (a subtree over images
 //   or columns that it is in the middle of then goes to a worker), so that a small
 //   search wakes no thread, and the threads a memory limit refuses are done without;
-//   the threads are kept, parked, from one search to the next.
+//   the threads are kept, parked, from one search to the next, and a search of eight
+//   pieces or more wakes them while it builds its tables, to hand over sooner.
 #include "solver/fastsearch.h"
 
 #include <malloc.h>
