@@ -1178,7 +1178,7 @@ struct ThreadPool {
     int running = 0;               // threads that run it now; under lock
     std::mutex lock;
     std::condition_variable idle;  // the job's last run is over
-    bool closing = false;
+    std::atomic<bool> closing{false};  // changed under lock
     // Threads woken ahead of a job wait for it awake until primedUntil rather than
     // asleep, so that it starts at once: what they watch without the lock (the open
     // job's number, 0 for none, and its runs) and how many are woken so.
@@ -1186,7 +1186,6 @@ struct ThreadPool {
     int primeRuns = 0, primeWoken = 0;  // under lock
     std::atomic<uint64_t> openJob{0};
     std::atomic<int> openRuns{0};
-    std::atomic<bool> ending{false};
 } Pool;
 
 void WakeMore();
@@ -1207,7 +1206,8 @@ bool Join(ThreadPool* pool, PoolSeat* seat, int index) {
 // the next one, which counts it only among the threads it wants; one that woke by
 // itself into a job is not woken for it again. Each thread that joins a job wakes the
 // next ones wanted, so that the wake-ups, each a system call and for a parked core a
-// long wait, spread out.
+// long wait, spread out. A thread woken ahead of a job (PrimePool) waits for it awake
+// and joins it without being woken again.
 void PoolThread(ThreadPool* pool, PoolSeat* seat, int index) {
     OnWorker = true;
     for (;;) {
@@ -1225,7 +1225,7 @@ void PoolThread(ThreadPool* pool, PoolSeat* seat, int index) {
         // Woken ahead of a job: wait for it awake, giving the core up to any other
         // thread that wants it, until the prime is over.
         while (!joined && Clock::now() < until) {
-            if (pool->ending.load()) return;
+            if (pool->closing.load()) return;
             const uint64_t job = pool->openJob.load();
             if (job != 0 && job != seat->joined && index < pool->openRuns.load()) {
                 std::lock_guard<std::mutex> hold(pool->lock);
@@ -1367,14 +1367,12 @@ void ClosePool() {
     {
         std::lock_guard<std::mutex> hold(Pool.lock);
         Pool.closing = true;
-        Pool.ending = true;
         for (size_t i = 0; i < Pool.threads.size(); ++i) Release(i);
     }
     for (std::thread& t : Pool.threads) t.join();
     Pool.threads.clear();
     Pool.seats.clear();
     Pool.closing = false;
-    Pool.ending = false;
     Pool.primeRuns = Pool.primeWoken = 0;
 }
 

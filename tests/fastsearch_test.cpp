@@ -266,11 +266,15 @@ TEST(FastSearch, SearchesBackToBackOnFewerThreadsMatch) {
     // The threads are kept between searches, and one that a search woke may still be
     // asleep when it ends; a search on fewer threads right after counts only on the
     // threads it woke itself (one that joined uninvited once made a subtree look
-    // abandoned while it was being filled). Short searches, on many threads and two.
+    // abandoned while it was being filled). A search of eight pieces or more wakes the
+    // kept threads ahead of its hand-over and they wait for it awake, on into the next
+    // search, which may want fewer. Short searches, on many threads and two.
     const Problem cases[] = {
-        FromPicture(Rectangle(4, 3), 2, 0, false),  // streamed in scan order
-        FromPicture(Rectangle(6, 3), 2, 0, true),   // wide: sorted back
-        FromPicture(Rectangle(5, 4), 4, 0, false),  // complete: over images
+        FromPicture(Rectangle(4, 3), 2, 0, false),   // streamed in scan order
+        FromPicture(Rectangle(6, 3), 2, 0, true),    // wide: sorted back
+        FromPicture(Rectangle(5, 4), 4, 0, false),   // complete: over images
+        FromPicture(Rectangle(10, 4), 8, 0, false),  // eight pieces: threads woken ahead
+        FromPicture(Rectangle(5, 8), 8, 0, false),
     };
     for (const Problem& p : cases) {
         const Words once = RunSearch(p, false, 1);
