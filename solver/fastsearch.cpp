@@ -1086,15 +1086,23 @@ std::condition_variable Parked;      // a worker stopped walking for now
 constexpr size_t NoTask = ~size_t{0};
 std::atomic<size_t> Awaited{NoTask};
 
+// Waits on the condition, with Lock held, until done(), counted out of the walking
+// workers meanwhile so that a pause can begin.
+template <typename Done>
+void WaitNotWalking(std::unique_lock<std::mutex>& hold, std::condition_variable& until, Done done) {
+    Walking.fetch_sub(1);
+    Parked.notify_all();
+    until.wait(hold, done);
+    Walking.fetch_add(1);
+}
+bool PauseOver() { return !Paused.load() || Cancel.load(); }
+
 // Counts a worker in as walking, once the search is not paused.
 void StartWalking() {
     Walking.fetch_add(1);
     if (!Paused.load()) return;
     std::unique_lock<std::mutex> hold(Lock);
-    Walking.fetch_sub(1);
-    Parked.notify_all();
-    Resumed.wait(hold, [] { return !Paused.load() || Cancel.load(); });
-    Walking.fetch_add(1);
+    WaitNotWalking(hold, Resumed, PauseOver);
 }
 
 // Counts a worker out, waking a main thread that waits for the pause to begin.
@@ -1123,10 +1131,7 @@ void CountNodes(Walker& w) {
 bool WorkerGoing() {
     if (Paused.load(std::memory_order_relaxed)) {
         std::unique_lock<std::mutex> hold(Lock);
-        Walking.fetch_sub(1);
-        Parked.notify_all();
-        Resumed.wait(hold, [] { return !Paused.load() || Cancel.load(); });
-        Walking.fetch_add(1);
+        WaitNotWalking(hold, Resumed, PauseOver);
     }
     return !Cancel.load(std::memory_order_relaxed);
 }
@@ -1172,20 +1177,20 @@ struct ThreadPool {
     std::vector<std::unique_ptr<PoolSeat>> seats;  // one per thread
     uint64_t job = 0;              // the current job's number; under lock
     std::function<void()> body;    // the current job; not changed while it runs
-    bool open = false;             // a thread that wakes now runs the job; under lock
-    int runs = 0;                  // threads wanted for it: the first runs of threads
+    // The job a thread that wakes now runs, 0 for none, and the threads wanted for it
+    // (the first runs of threads): changed under lock, read without it by the threads
+    // that wait awake.
+    std::atomic<uint64_t> openJob{0};
+    std::atomic<int> runs{0};
     int woken = 0;                 // of those, the first woken so far; under lock
     int running = 0;               // threads that run it now; under lock
     std::mutex lock;
     std::condition_variable idle;  // the job's last run is over
     std::atomic<bool> closing{false};  // changed under lock
     // Threads woken ahead of a job wait for it awake until primedUntil rather than
-    // asleep, so that it starts at once: what they watch without the lock (the open
-    // job's number, 0 for none, and its runs) and how many are woken so.
+    // asleep, so that it starts at once; how many are woken so.
     Clock::time_point primedUntil;  // under lock
     int primeRuns = 0, primeWoken = 0;  // under lock
-    std::atomic<uint64_t> openJob{0};
-    std::atomic<int> openRuns{0};
 } Pool;
 
 void WakeMore();
@@ -1194,8 +1199,9 @@ void PrimeMore();
 // Has the thread join the current job if it is open, wants the thread and the thread
 // has not run it yet. Under pool->lock.
 bool Join(ThreadPool* pool, PoolSeat* seat, int index) {
-    if (!pool->open || index >= pool->runs || seat->joined == pool->job) return false;
-    seat->joined = pool->job;
+    const uint64_t job = pool->openJob;
+    if (job == 0 || index >= pool->runs || seat->joined == job) return false;
+    seat->joined = job;
     ++pool->running;
     WakeMore();
     return true;
@@ -1227,7 +1233,7 @@ void PoolThread(ThreadPool* pool, PoolSeat* seat, int index) {
         while (!joined && Clock::now() < until) {
             if (pool->closing.load()) return;
             const uint64_t job = pool->openJob.load();
-            if (job != 0 && job != seat->joined && index < pool->openRuns.load()) {
+            if (job != 0 && job != seat->joined && index < pool->runs) {
                 std::lock_guard<std::mutex> hold(pool->lock);
                 if (pool->closing) return;
                 joined = Join(pool, seat, index);
@@ -1303,7 +1309,7 @@ constexpr int PrimeFrom = 8;  // pieces
 // True when it woke any.
 bool PrimePool(int count) {
     std::lock_guard<std::mutex> hold(Pool.lock);
-    if (Pool.open || Pool.threads.empty()) return false;
+    if (Pool.openJob != 0 || Pool.threads.empty()) return false;
     Pool.primedUntil = Clock::now() + PrimeTime;
     Pool.primeRuns = std::min(count, static_cast<int>(Pool.threads.size()));
     Pool.primeWoken = 0;
@@ -1318,7 +1324,6 @@ int AddRuns(int count) {
     if (runs <= 0) return 0;
     std::lock_guard<std::mutex> hold(Pool.lock);
     Pool.runs += runs;
-    Pool.openRuns = Pool.runs;
     WakeMore();
     return runs;
 }
@@ -1329,10 +1334,8 @@ int StartPool(int count, std::function<void()> body) {
         std::lock_guard<std::mutex> hold(Pool.lock);
         Pool.body = std::move(body);
         ++Pool.job;
-        Pool.open = true;
         Pool.runs = 0;
         Pool.woken = 0;
-        Pool.openRuns = 0;
         Pool.openJob = Pool.job;
     }
     return AddRuns(count);
@@ -1353,7 +1356,6 @@ void JoinPool(bool cancel) {
         Resumed.notify_all();
     }
     std::unique_lock<std::mutex> hold(Pool.lock);
-    Pool.open = false;
     Pool.openJob = 0;
     Pool.idle.wait(hold, [] { return Pool.running == 0; });
     Pool.body = nullptr;
@@ -1402,10 +1404,7 @@ bool Flush(WorkerSink& s) {
     else s.task->found.insert(s.task->found.end(), s.batch.begin(), s.batch.end());
     s.batch.clear();
     if (Awaited.load() == s.index) Arrived.notify_one();
-    Walking.fetch_sub(1);
-    Parked.notify_all();
-    Space.wait(hold, [&s] { return Cancel.load() || s.task->found.size() < StreamBound * Prob.n; });
-    Walking.fetch_add(1);
+    WaitNotWalking(hold, Space, [&s] { return Cancel.load() || s.task->found.size() < StreamBound * Prob.n; });
     return !Cancel.load();
 }
 
@@ -1469,10 +1468,9 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
             TellDone(next);
         } catch (const std::bad_alloc&) {
             CountNodes(w);
+            StopWalking();
             std::lock_guard<std::mutex> hold(Lock);
             t.failed = true;
-            Walking.fetch_sub(1);
-            Parked.notify_all();
             Arrived.notify_one();
             break;
         }
@@ -1521,7 +1519,7 @@ struct WorkerRamp {
 // Wakes more workers when the ramp says so. Main thread only.
 void RampUp() {
     if (Pool.runs >= Ramp.wanted || NextTask.load() >= Tasks.size() || Clock::now() - Ramp.last < SearchHandOver) return;
-    const int more = std::min(std::max(Pool.runs, 1), Ramp.wanted - Pool.runs);
+    const int more = std::min(std::max(Pool.runs.load(), 1), Ramp.wanted - Pool.runs);
     {
         std::lock_guard<std::mutex> hold(Lock);
         LiveWorkers += more;
@@ -1533,7 +1531,7 @@ void RampUp() {
     }
     if (added < more) Ramp.wanted = Pool.runs;  // the system gives no more
     Ramp.last = Clock::now();
-    LastFastSearch.threads = std::max(1, Pool.runs);
+    LastFastSearch.threads = std::max(1, Pool.runs.load());
 }
 
 // Reports the subtrees' coverings in subtree order as the workers deliver them,

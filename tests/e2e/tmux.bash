@@ -27,7 +27,8 @@ fail() {
 }
 
 # Runs the command every 0.05 s until it succeeds, for up to POLL_SECONDS (10 s);
-# false when it never did. Every wait of the scripts goes through it.
+# false when it never did. The scripts' waits for a text or an exit go through it
+# (wait_settled, below, also waits for the pane to stay the same for 0.2 s).
 poll() {
   local tries=$(( ${POLL_SECONDS:-10} * 20 )) i
   for ((i = 0; i < tries; i++)); do
