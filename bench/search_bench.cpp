@@ -213,7 +213,8 @@ std::string Seconds(double s) {
     char text[32];
     if (s >= 10) std::snprintf(text, sizeof text, "%.1f s", s);
     else if (s >= 1) std::snprintf(text, sizeof text, "%.2f s", s);
-    else std::snprintf(text, sizeof text, "%.1f ms", s * 1000);
+    else if (s >= 0.01) std::snprintf(text, sizeof text, "%.1f ms", s * 1000);
+    else std::snprintf(text, sizeof text, "%.2f ms", s * 1000);
     return text;
 }
 

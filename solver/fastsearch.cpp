@@ -223,16 +223,24 @@ struct Candidate {
 };
 constexpr uint8_t MarkA = 1, MarkB = 2;
 
-// The placements at one square that leave one pattern of the Window squares after it
-// free, by piece in piece order and in list order within one: piece p's are
-// candidates begin + from[p] up to begin + from[p + 1]. A walk goes through the
-// unused pieces alone and, for each, through the placements that fit the pattern:
-// three in four placements at a square on a 6 x 10 are of a used piece, and most of
-// the others do not fit.
-struct Slot {
+// The placements whose first square is one square, by piece in piece order and in
+// list order within one (at most 63: one for each way a pentomino can lie): bit i of
+// a set stands for candidates[begin + i], and pieceBits[p] holds piece p's.
+struct Square {
     uint32_t begin;
-    uint16_t present;  // bit p: piece p has placements here
-    uint8_t from[PieceCount + 1];
+    uint64_t pieceBits[PieceCount];
+};
+
+// The placements at one square that leave one pattern of the Window squares after it
+// free, as a set of the square's placements. A walk goes through the unused pieces
+// alone and, for each, through its placements that fit the pattern: three in four
+// placements at a square on a 6 x 10 are of a used piece, and most of the others do
+// not fit. One set per pattern keeps the tables small: a worker that starts a search
+// pulls them into its cache, and a list of the placements for each pattern was six
+// times the size.
+struct Slot {
+    uint64_t fits;
+    uint16_t present;  // bit p: piece p has placements among them
 };
 
 // The placements of one square order: for each square and pattern of the Window
@@ -241,7 +249,8 @@ struct Slot {
 template <int K>
 struct Order {
     std::vector<Slot> slots;  // square * Patterns + pattern
-    std::vector<Candidate<K>> candidates;
+    std::vector<Square> squares;
+    std::vector<Candidate<K>> candidates;  // by first square
     std::vector<Mask<K>> mask;       // by placement number
     Mask<K> outside;                 // bits that stand for no square
     std::vector<int16_t> scanNumber; // the scan-order number of every bit's square
@@ -365,9 +374,10 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
     // pattern are those that fit each of its squares, worked out as bit sets over
     // the square's placements.
     o.slots.assign(static_cast<size_t>(bits) * Patterns, {});
+    o.squares.assign(bits, {});
     o.candidates.clear();
+    o.candidates.reserve(count);
     std::vector<uint16_t> here;
-    std::vector<Candidate<K>> atSquare;
     for (int square = 0; square + 1 < bits; ++square) {
         here.clear();
         for (uint32_t k = start[square]; k < start[square + 1]; ++k)
@@ -381,44 +391,39 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
             for (; j > 0 && Prob.placements[here[j - 1]].piece > piece; --j) here[j] = here[j - 1];
             here[j] = id;
         }
-        atSquare.clear();
-        uint64_t fits[Patterns];       // bit i: placement i fits the pattern
+        Square& sq = o.squares[square];
+        sq.begin = static_cast<uint32_t>(o.candidates.size());
         uint64_t freeOf[Window] = {};  // by window square: the placements that leave it free
-        uint8_t pieceOf[WordBits];
+        uint16_t pieces = 0;
         for (size_t i = 0; i < here.size(); ++i) {
             const uint16_t id = here[i];
             const Placement& p = Prob.placements[id];
             const Mask<K>& m = o.mask[id];
             const uint8_t marks = static_cast<uint8_t>((HasBit(m, o.aBit) ? MarkA : 0) | (HasBit(m, o.bBit) ? MarkB : 0));
-            atSquare.push_back({m, id, marks, static_cast<uint16_t>(Prob.rowIndex[p.anchor])});
-            pieceOf[i] = p.piece;
+            o.candidates.push_back({m, id, marks, static_cast<uint16_t>(Prob.rowIndex[p.anchor])});
+            sq.pieceBits[p.piece] |= uint64_t{1} << i;
+            pieces = static_cast<uint16_t>(pieces | 1u << p.piece);
             const unsigned window = WindowAt(m, square + 1);
             for (int b = 0; b < Window; ++b)
                 if (((window >> b) & 1) == 0) freeOf[b] |= uint64_t{1} << i;
         }
-        fits[0] = here.size() >= WordBits ? ~uint64_t{0} : (uint64_t{1} << here.size()) - 1;
-        for (unsigned pattern = 1; pattern < Patterns; ++pattern)
-            fits[pattern] = fits[pattern & (pattern - 1)] & freeOf[std::countr_zero(pattern)];
+        // A pattern fits the placements that fit the pattern with one square fewer and
+        // leave that square free; when that is all of them, it shares their pieces.
         Slot* const slots = &o.slots[static_cast<size_t>(square) * Patterns];
-        for (unsigned pattern = 0; pattern < Patterns; ++pattern) {
-            // A pattern that covers one more square than another, which no placement
-            // here touches, shares that pattern's list.
-            if (pattern != 0 && fits[pattern] == fits[pattern & (pattern - 1)]) {
-                slots[pattern] = slots[pattern & (pattern - 1)];
+        slots[0].fits = here.size() >= WordBits ? ~uint64_t{0} : (uint64_t{1} << here.size()) - 1;
+        slots[0].present = pieces;
+        for (unsigned pattern = 1; pattern < Patterns; ++pattern) {
+            const Slot& fewer = slots[pattern & (pattern - 1)];
+            Slot& slot = slots[pattern];
+            slot.fits = fewer.fits & freeOf[std::countr_zero(pattern)];
+            if (slot.fits == fewer.fits) {
+                slot.present = fewer.present;
                 continue;
             }
-            Slot& slot = slots[pattern];
-            slot.begin = static_cast<uint32_t>(o.candidates.size());
-            int next = 0;  // the piece whose segment starts next
-            uint8_t listed = 0;
-            for (uint64_t todo = fits[pattern]; todo != 0; todo &= todo - 1) {
-                const int i = std::countr_zero(todo);
-                for (; next <= pieceOf[i]; ++next) slot.from[next] = listed;
-                slot.present = static_cast<uint16_t>(slot.present | 1u << pieceOf[i]);
-                o.candidates.push_back(atSquare[static_cast<size_t>(i)]);
-                ++listed;
+            for (uint32_t left = fewer.present; left != 0; left &= left - 1) {
+                const int piece = std::countr_zero(left);
+                if ((slot.fits & sq.pieceBits[piece]) != 0) slot.present = static_cast<uint16_t>(slot.present | 1u << piece);
             }
-            for (; next <= PieceCount; ++next) slot.from[next] = listed;
         }
     }
 
@@ -645,12 +650,13 @@ bool WalkWith(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t use
     const uint32_t key = dead != nullptr ? DeadKey(used, w.aPiece, w.bPiece) : 0;
     if (dead != nullptr && dead->Holds(covered, key)) return true;
     const uint64_t nodesBefore = w.nodes, emittedBefore = w.emitted;
-    const auto& slot = o.slots[anchor * Patterns + WindowAt(covered, anchor + 1)];
-    const Candidate<K>* base = o.candidates.data() + slot.begin;
+    const Slot& slot = o.slots[anchor * Patterns + WindowAt(covered, anchor + 1)];
+    const Square& sq = o.squares[anchor];
+    const Candidate<K>* base = o.candidates.data() + sq.begin;
     for (uint32_t pieces = slot.present & ~used; pieces != 0; pieces &= pieces - 1) {
         const int piece = std::countr_zero(pieces);
-        const Candidate<K>* end = base + slot.from[piece + 1];
-        for (const Candidate<K>* c = base + slot.from[piece]; c != end; ++c) {
+        for (uint64_t todo = slot.fits & sq.pieceBits[piece]; todo != 0; todo &= todo - 1) {
+            const Candidate<K>* c = base + std::countr_zero(todo);
             if (Intersects(c->mask, covered)) continue;
             const Mask<K>& m = c->mask;
             const uint16_t id = c->id;
@@ -706,12 +712,13 @@ bool WalkLeavingFree(const Order<1>& o, Walker& w, uint64_t covered, uint32_t us
                      int lastAnchor, int firstLeft) {
     const int anchor = std::countr_zero(~covered);
     if (anchor + 1 >= WordBits) return true;
-    const auto& slot = o.slots[anchor * Patterns + WindowAt(Mask<1>{{covered}}, anchor + 1)];
-    const Candidate<1>* base = o.candidates.data() + slot.begin;
+    const Slot& slot = o.slots[anchor * Patterns + WindowAt(Mask<1>{{covered}}, anchor + 1)];
+    const Square& sq = o.squares[anchor];
+    const Candidate<1>* base = o.candidates.data() + sq.begin;
     for (uint32_t pieces = slot.present & ~used; pieces != 0; pieces &= pieces - 1) {
         const int piece = std::countr_zero(pieces);
-        const Candidate<1>* end = base + slot.from[piece + 1];
-        for (const Candidate<1>* c = base + slot.from[piece]; c != end; ++c) {
+        for (uint64_t todo = slot.fits & sq.pieceBits[piece]; todo != 0; todo &= todo - 1) {
+            const Candidate<1>* c = base + std::countr_zero(todo);
             if (((c->mask.w[0] & covered) != 0) | (c->rowAnchor >= firstLeft)) continue;
             const int savedA = w.aPiece, savedB = w.bPiece;
             if (!MarkReferences(w, c->marks, piece)) continue;
