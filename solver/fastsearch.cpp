@@ -1925,46 +1925,61 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
     // is among those of that piece whose anchor is the first of them in scan order,
     // which follow one another in the list.
     const size_t count = Prob.placements.size();
-    std::vector<uint32_t> from(BoardCells * PieceCount + 1, 0);
-    for (const Placement& p : Prob.placements) ++from[p.anchor * PieceCount + p.piece + 1];
+    int squares = 0;  // anchors are numbered by their squares in scan order
+    for (const Placement& p : Prob.placements) squares = std::max(squares, Prob.rowIndex[p.anchor] + 1);
+    std::vector<uint32_t> from(static_cast<size_t>(squares) * PieceCount + 1, 0);
+    for (const Placement& p : Prob.placements) ++from[Prob.rowIndex[p.anchor] * PieceCount + p.piece + 1];
     for (size_t i = 1; i < from.size(); ++i) from[i] += from[i - 1];
+    // An orientation is numbered by its run over RunLength: the runs follow one another
+    // RunLength apart, but for one end marker after each piece's, so the numbers differ.
+    // Its placements' keys are all the same.
+    constexpr int Orientations = OrientationTableSize / RunLength + 1;
+    uint64_t keyOf[Orientations] = {};
     std::vector<uint64_t> keys(count);
-    for (size_t id = 0; id < count; ++id) keys[id] = CellsKey(Prob.placements[id].cells, Prob.placements[id].anchor);
+    for (size_t id = 0; id < count; ++id) {
+        const Placement& p = Prob.placements[id];
+        uint64_t& key = keyOf[p.run / RunLength];
+        if (key == 0) key = CellsKey(p.cells, p.anchor);
+        keys[id] = key;
+    }
     // A move of the box turns every placement of one orientation into placements of
     // one other orientation, its anchor moved by the same amount: the first placement
     // of each orientation is looked up by its squares, the others by that.
     struct Turned {
-        int run = -1;  // the image's orientation, -1 until known
-        int shift = 0;  // from the moved anchor to the image's anchor
+        int orientation = -1;  // the image's, -1 until known
+        int shift = 0;         // from the moved anchor to the image's anchor
     };
-    int runs = 0;
-    for (const Placement& p : Prob.placements) runs = std::max(runs, p.run + 1);
-    std::vector<Turned> turned(static_cast<size_t>(runs));
-    std::vector<int32_t> byRun(static_cast<size_t>(BoardCells) * runs, -1);  // anchor * runs + orientation: the placement
-    for (size_t id = 0; id < count; ++id)
-        byRun[static_cast<size_t>(Prob.placements[id].anchor) * runs + Prob.placements[id].run] = static_cast<int32_t>(id);
+    std::vector<Turned> turned(Orientations);
+    std::vector<int32_t> byRun(static_cast<size_t>(squares) * Orientations, -1);  // the placement by anchor and orientation
+    for (size_t id = 0; id < count; ++id) {
+        const Placement& p = Prob.placements[id];
+        byRun[static_cast<size_t>(Prob.rowIndex[p.anchor]) * Orientations + p.run / RunLength] = static_cast<int32_t>(id);
+    }
     Prob.imageOf.assign(maps.size(), std::vector<uint16_t>(count));
     for (size_t g = 0; g < maps.size(); ++g) {
         std::fill(turned.begin(), turned.end(), Turned{});
         for (size_t id = 0; id < count; ++id) {
             const Placement& p = Prob.placements[id];
-            Turned& t = turned[p.run];
+            Turned& t = turned[p.run / RunLength];
             const int moved = maps[g][p.anchor];
-            int32_t at;
-            if (t.run >= 0) {
+            int32_t at = -1;
+            if (t.orientation >= 0) {
                 const int anchor = moved + t.shift;
-                if (anchor < 0 || anchor >= BoardCells) return;  // an image the search does not list
-                at = byRun[static_cast<size_t>(anchor) * runs + t.run];
+                const int square = anchor >= 0 && anchor < BoardCells ? Prob.rowIndex[anchor] : -1;
+                if (square >= 0 && square < squares) at = byRun[static_cast<size_t>(square) * Orientations + t.orientation];
             } else {
                 uint16_t cells[CellsPerPiece];
                 for (int i = 0; i < CellsPerPiece; ++i) cells[i] = static_cast<uint16_t>(maps[g][p.cells[i]]);
                 const int anchor = *std::min_element(cells, cells + CellsPerPiece);
                 const uint64_t key = CellsKey(cells, anchor);
-                const size_t group = static_cast<size_t>(anchor) * PieceCount + p.piece;
-                uint32_t k = from[group];
-                while (k < from[group + 1] && keys[k] != key) ++k;
-                at = k < from[group + 1] ? static_cast<int32_t>(k) : -1;
-                if (at >= 0) t = {Prob.placements[at].run, anchor - moved};
+                const int square = Prob.rowIndex[anchor];
+                if (square < squares) {
+                    const size_t group = static_cast<size_t>(square) * PieceCount + p.piece;
+                    uint32_t k = from[group];
+                    while (k < from[group + 1] && keys[k] != key) ++k;
+                    if (k < from[group + 1]) at = static_cast<int32_t>(k);
+                }
+                if (at >= 0) t = {Prob.placements[at].run / RunLength, anchor - moved};
             }
             if (at < 0) return;  // an image the search does not list
             Prob.imageOf[g][id] = static_cast<uint16_t>(at);
@@ -2025,26 +2040,38 @@ void BuildProblem() {
     // Only anchors that the literal search can reach: the k-th piece's anchor has at
     // most 5 (k - 1) squares before it.
     const int lastAnchor = CellsPerPiece * (Prob.n - 1);
+    // The allowed orientations, each as the offsets of its cells from the anchor.
+    struct Shape {
+        uint8_t piece;
+        uint16_t run;
+        int offset[CellsPerPiece];
+    };
+    Shape shapes[OrientationRunCount];
+    int shapeCount = 0;
+    for (int piece = 0; piece < PieceCount; ++piece) {
+        if (PieceTable[piece].blocked != 0) continue;
+        for (int run = PieceTable[piece].orientationStart; OrientationTable[run] != 0; run += RunLength) {
+            Shape& shape = shapes[shapeCount++];
+            shape = {static_cast<uint8_t>(piece), static_cast<uint16_t>(run), {}};
+            for (int k = 1; k < CellsPerPiece; ++k) shape.offset[k] = shape.offset[k - 1] + OrientationTable[run + k - 1];
+        }
+    }
     Prob.placements.clear();
     int highest = 0;
     for (int anchor = 0; anchor < BoardCells; ++anchor) {
         if (Prob.rowIndex[anchor] < 0 || Prob.rowIndex[anchor] > lastAnchor) continue;
-        for (int piece = 0; piece < PieceCount; ++piece) {
-            if (PieceTable[piece].blocked != 0) continue;
-            for (int run = PieceTable[piece].orientationStart; OrientationTable[run] != 0; run += RunLength) {
-                Placement p{static_cast<uint8_t>(piece), static_cast<uint16_t>(run), static_cast<uint16_t>(anchor), {}};
-                int pos = anchor;
-                bool fits = true;
-                p.cells[0] = static_cast<uint16_t>(pos);
-                for (int k = 1; k < CellsPerPiece && fits; ++k) {
-                    pos += OrientationTable[run + k - 1];
-                    fits = pos >= 0 && pos < BoardCells && Board[pos] == Free;
-                    p.cells[k] = static_cast<uint16_t>(fits ? pos : 0);
-                }
-                if (!fits) continue;
-                for (uint16_t cell : p.cells) highest = std::max<int>(highest, Prob.rowIndex[cell]);
-                Prob.placements.push_back(p);
+        for (int i = 0; i < shapeCount; ++i) {
+            const Shape& shape = shapes[i];
+            Placement p{shape.piece, shape.run, static_cast<uint16_t>(anchor), {}};
+            bool fits = true;
+            for (int k = 0; k < CellsPerPiece; ++k) {
+                const int pos = anchor + shape.offset[k];
+                fits = fits && static_cast<unsigned>(pos) < BoardCells && Board[pos] == Free;
+                p.cells[k] = static_cast<uint16_t>(pos);
             }
+            if (!fits) continue;
+            for (uint16_t cell : p.cells) highest = std::max<int>(highest, Prob.rowIndex[cell]);
+            Prob.placements.push_back(p);
         }
     }
     Prob.words = highest / WordBits + 1;
