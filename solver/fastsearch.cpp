@@ -1190,7 +1190,7 @@ struct ThreadPool {
     std::atomic<uint64_t> openJob{0};
     std::atomic<int> runs{0};
     int woken = 0;                 // of those, the first woken so far; under lock
-    int running = 0;               // threads that run it now; under lock
+    std::atomic<int> running{0};   // threads that run it now; changed under lock
     std::mutex lock;
     std::condition_variable idle;  // the job's last run is over
     std::atomic<bool> closing{false};  // changed under lock
@@ -1364,6 +1364,12 @@ void JoinPool(bool cancel) {
     }
     std::unique_lock<std::mutex> hold(Pool.lock);
     Pool.openJob = 0;
+    // The last runs are about to end: wait for them awake a while, as a core that
+    // sleeps may take a millisecond to wake again.
+    hold.unlock();
+    for (const auto until = Clock::now() + MainWait; Pool.running.load() != 0 && Clock::now() < until;)
+        __builtin_ia32_pause();
+    hold.lock();
     Pool.idle.wait(hold, [] { return Pool.running == 0; });
     Pool.body = nullptr;
     Pool.runs = 0;
@@ -1444,12 +1450,20 @@ bool WorkerPoll(Walker& w, int) {
 // and the worker ends.
 template <int K>
 void Worker(const Order<K>* rows, const Order<1>* cols) {
+    // A worker stays counted as walking from one subtree to the next, and adds its
+    // placements to the shared count in stretches: every subtree would otherwise cost
+    // three more atomic changes of lines that all the workers write.
+    uint64_t uncounted = 0;
+    StartWalking();
     for (;;) {
         const size_t next = NextTask.fetch_add(1);
         if (next >= Tasks.size() || Cancel.load()) break;
+        if (Paused.load(std::memory_order_relaxed)) {
+            StopWalking();
+            StartWalking();
+        }
         Task& t = Tasks[next];
         Walker w{};
-        StartWalking();
         try {
             GiveDeadEnds(w, *rows, *cols);
             w.nextPoll = PollInterval;
@@ -1468,20 +1482,24 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
                 w.sink = &s;
                 if (WalkTask(*rows, t, w) && !s.batch.empty()) Flush(s);
             }
+            uncounted += w.nodes - w.counted;
+            if (uncounted >= PollInterval) {
+                WorkerNodes.fetch_add(uncounted, std::memory_order_relaxed);
+                uncounted = 0;
+            }
             // The coverings are in place (streamed ones under the lock) before the end is.
-            CountNodes(w);
             SetDone(t);
-            StopWalking();
             TellDone(next);
         } catch (const std::bad_alloc&) {
-            CountNodes(w);
-            StopWalking();
+            uncounted += w.nodes - w.counted;
             std::lock_guard<std::mutex> hold(Lock);
             t.failed = true;
             Arrived.notify_one();
             break;
         }
     }
+    WorkerNodes.fetch_add(uncounted, std::memory_order_relaxed);
+    StopWalking();
     std::lock_guard<std::mutex> hold(Lock);
     --LiveWorkers;
     Arrived.notify_one();
@@ -1541,6 +1559,35 @@ void RampUp() {
     LastFastSearch.threads = std::max(1, Pool.runs.load());
 }
 
+// Takes subtree i for the main thread when no worker has taken it yet: the threads
+// woken for a search may take a millisecond to come, and the main thread would wait
+// for them idle.
+bool TakeHere(size_t i) {
+    size_t expected = i;
+    return NextTask.load() == i && NextTask.compare_exchange_strong(expected, i + 1);
+}
+
+// Searches a subtree on the main thread and reports its coverings; in scan order each
+// as the walk finds it, else once the subtree is sorted back. False when the search
+// must stop.
+template <int K>
+bool ReportHere(const Order<K>& rows, const Order<1>& cols, Task& t) {
+    if (!Prob.sorted) {
+        Walker w{};
+        GiveDeadEnds(w, rows, cols);
+        w.nextPoll = 0;
+        w.emit = MainEmit;
+        w.poll = MainPoll;
+        const bool whole = WalkTask(rows, t, w);
+        LastFastSearch.nodes += w.nodes;
+        return whole;
+    }
+    if (!SearchHere(rows, cols, t, 0)) return false;
+    const bool going = ReportAll(t.found);
+    std::vector<uint16_t>().swap(t.found);
+    return going;
+}
+
 // Reports the subtrees' coverings in subtree order as the workers deliver them,
 // searching those no worker could; false when the search was stopped.
 template <int K>
@@ -1549,6 +1596,10 @@ bool ConsumeTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
     for (size_t i = first; i < Tasks.size(); ++i) {
         Task& t = Tasks[i];
         ReportingTask = i;
+        if (TakeHere(i)) {
+            if (!ReportHere(rows, cols, t)) return false;
+            continue;
+        }
         size_t reported = 0;
         for (;;) {
             RampUp();
@@ -1605,11 +1656,16 @@ bool MakeTasks(const Order<K>& rows, int threads) {
 }
 
 // Waits until every subtree has been searched, by the workers or (where they could
-// not) here, polling meanwhile; false when the search was stopped.
+// not, or had yet to come) here, polling meanwhile; false when the search was stopped.
 template <int K>
 bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
     for (size_t i = first; i < Tasks.size(); ++i) {
         Task& t = Tasks[i];
+        if (TakeHere(i)) {
+            if (!SearchHere(rows, cols, t, 0)) return false;
+            AddRun(t.found);
+            continue;
+        }
         for (;;) {
             RampUp();
             bool orphaned;
@@ -1642,72 +1698,19 @@ bool HandOverDue(size_t done) {
     return PoolPrimed && spent >= SearchHandOver / 20 && done * 4 < Tasks.size();
 }
 
-// The poll of the main thread's walk of a collected subtree before the hand-over: the
-// subtree is given up, for a worker to search, once the hand-over is due, so that a
-// large first subtree does not keep the workers waiting.
-constexpr uint64_t FirstPollInterval = PollInterval / 16;
-bool HandedOver;
-size_t DoneHere;  // subtrees the main thread has searched before the one it walks
-bool FirstPoll(Walker& w, int depth) {
-    HandedOver = HandOverDue(DoneHere);
-    return !HandedOver && MainPoll(w, depth);
-}
-
-// The main thread searches the subtrees in order itself, from next on, until
-// SearchHandOver has passed since the search began, reporting their coverings
-// (report) or keeping them (over images); next is left at the first one not
-// searched. False when the search was stopped.
+// Hands the subtrees from first on to up to the given number of worker threads
+// (fewer when the system gives fewer, and growing as RampUp says while the pool's
+// threads are still to be started); the main thread goes on with its own.
+bool WorkersStarted;
 template <int K>
-bool SearchFirstHere(const Order<K>& rows, const Order<1>& cols, bool report, size_t& next) {
-    for (; next < Tasks.size() && !HandOverDue(next); ++next) {
-        DoneHere = next;
-        Task& t = Tasks[next];
-        if (report && !Prob.sorted) {
-            // Scan order: each covering is reported as the walk finds it.
-            Walker w{};
-            GiveDeadEnds(w, rows, cols);
-            w.nextPoll = 0;
-            w.emit = MainEmit;
-            w.poll = MainPoll;
-            const bool whole = WalkTask(rows, t, w);
-            LastFastSearch.nodes += w.nodes;
-            if (!whole) return false;
-            continue;
-        }
-        HandedOver = false;
-        if (!SearchHere(rows, cols, t, 0, FirstPoll, FirstPollInterval)) {
-            std::vector<uint16_t>().swap(t.found);
-            return HandedOver;
-        }
-        if (!report) {
-            AddRun(t.found);
-            continue;
-        }
-        if (!ReportAll(t.found)) return false;
-        std::vector<uint16_t>().swap(t.found);
-    }
-    return true;
-}
-
-// Searches the subtrees in order: a search whose walk is over within SearchHandOver on
-// the main thread wakes no thread; else the rest go to up to the given number of
-// worker threads (fewer when the system gives fewer, and growing as RampUp says while
-// the pool's threads are still to be started) while the main thread reports their
-// coverings in order or, over images, waits for all of them; then the workers are
-// stopped and the job waited for. False when the search was stopped.
-template <int K>
-bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool report) {
-    size_t first = 0;
-    if (!SearchFirstHere(rows, cols, report, first)) return false;
-    if (first == Tasks.size()) {
-        LastFastSearch.threads = 1;
-        return true;
-    }
+void StartWorkers(const Order<K>& rows, const Order<1>& cols, int threads, size_t first) {
+    WorkersStarted = true;
     Cancel = false;
     NextTask = first;
     ReportingTask = first;
     WorkerNodes = 0;
-    // From here the walks share one dead-end table, made before any worker needs it.
+    // From here the workers' walks share one dead-end table, made before any of them
+    // needs it.
     ShareDeadEnds = true;
     Walker made{};
     GiveDeadEnds(made, rows, cols);
@@ -1720,7 +1723,71 @@ bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool re
     }
     Ramp = {started < wake ? started : threads, Clock::now()};
     LastFastSearch.threads = std::max(1, started);
-    const bool whole = report ? ConsumeTasks(rows, cols, first) : AwaitTasks(rows, cols, first);
+}
+
+// The poll of the main thread's walk of a collected subtree before the hand-over: once
+// the hand-over is due the workers start on the subtrees after it, and the main thread
+// walks on, so that a large first subtree neither keeps the workers waiting nor is
+// searched twice.
+constexpr uint64_t FirstPollInterval = PollInterval / 16;
+size_t DoneHere;  // subtrees the main thread has searched before the one it walks
+struct {
+    const void* rows;
+    const void* cols;
+    int threads;
+} HandOver;  // what StartWorkers needs, for FirstPoll
+template <int K>
+bool FirstPoll(Walker& w, int depth) {
+    if (WorkersStarted) RampUp();
+    else if (HandOverDue(DoneHere))
+        StartWorkers(*static_cast<const Order<K>*>(HandOver.rows), *static_cast<const Order<1>*>(HandOver.cols),
+                     HandOver.threads, DoneHere + 1);
+    return MainPoll(w, depth);
+}
+
+// The main thread searches the subtrees in order itself, from next on, until the
+// hand-over is due, reporting their coverings (report) or keeping them (over images);
+// next is left at the first one not searched here. False when the search was stopped.
+template <int K>
+bool SearchFirstHere(const Order<K>& rows, const Order<1>& cols, bool report, size_t& next) {
+    for (; next < Tasks.size() && !WorkersStarted && !HandOverDue(next); ++next) {
+        DoneHere = next;
+        Task& t = Tasks[next];
+        if (report && !Prob.sorted) {
+            if (!ReportHere(rows, cols, t)) return false;
+            continue;
+        }
+        if (!SearchHere(rows, cols, t, 0, FirstPoll<K>, FirstPollInterval)) return false;
+        if (!report) {
+            AddRun(t.found);
+            continue;
+        }
+        if (!ReportAll(t.found)) return false;
+        std::vector<uint16_t>().swap(t.found);
+    }
+    return true;
+}
+
+// Searches the subtrees in order: a search whose walk is over before the hand-over is
+// due wakes no thread; else the rest go to the workers while the main thread reports
+// their coverings in order or, over images, collects them, searching those no worker
+// has taken; then the workers are stopped and the job waited for. False when the
+// search was stopped.
+template <int K>
+bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool report) {
+    WorkersStarted = false;
+    HandOver = {&rows, &cols, threads};
+    size_t first = 0;
+    const bool going = SearchFirstHere(rows, cols, report, first);
+    if (!WorkersStarted) {
+        if (!going) return false;
+        if (first == Tasks.size()) {
+            LastFastSearch.threads = 1;
+            return true;
+        }
+        StartWorkers(rows, cols, threads, first);
+    }
+    const bool whole = going && (report ? ConsumeTasks(rows, cols, first) : AwaitTasks(rows, cols, first));
     JoinPool(true);
     ShareDeadEnds = false;
     LastFastSearch.nodes += WorkerNodes.load();
