@@ -1688,14 +1688,14 @@ bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
 
 // When the main thread hands the subtrees after the first done ones over: once
 // SearchHandOver has passed since the first walk, or, with the threads awake (the
-// pool was primed), from a twentieth of it on while fewer than a quarter of the
-// subtrees are done: a search that is well on by then ends sooner alone, since each
-// subtree handed over costs its sort and hand-over.
+// pool was primed), from a fifth of it on while fewer than half of the subtrees are
+// done: a search that is well on by then ends sooner alone, since a worker starts
+// with cold caches and each subtree handed over costs its sort and hand-over.
 bool PoolPrimed;
 bool HandOverDue(size_t done) {
     const auto spent = Clock::now() - WalkStarted;
     if (spent >= SearchHandOver) return true;
-    return PoolPrimed && spent >= SearchHandOver / 20 && done * 4 < Tasks.size();
+    return PoolPrimed && spent >= SearchHandOver / 5 && done * 2 < Tasks.size();
 }
 
 // Hands the subtrees from first on to up to the given number of worker threads
