@@ -2,8 +2,8 @@
 // literal order and skips only work that reports nothing:
 // - every placement that fits the bare shape is precomputed as a bit mask over the
 //   shape's squares, and the next free square is found by counting trailing zeros;
-//   the placements at a square are listed for every pattern of the squares after it,
-//   by piece, so that a used piece's are passed over at once;
+//   the placements at a square are listed once, by piece, and every pattern of the
+//   squares after it is a set of them, so that a used piece's are passed over at once;
 // - with the duplicate filter on, a branch whose reference squares are both covered
 //   and which the filter will reject ends at once;
 // - on a complete cover, a placement that shuts free squares in is not tried: no
@@ -28,9 +28,9 @@
 //   buffer the coverings it lists, a subtree ahead of the one being reported whole;
 //   the main thread reports them in subtree order, storing each from a table of
 //   placement words, and alone touches the board and screen;
-//   the main thread walks alone for the first half millisecond (a subtree over images
-//   or columns that it is in the middle of then goes to a worker), so that a small
-//   search wakes no thread, and the threads a memory limit refuses are done without;
+//   the main thread walks alone for the first half millisecond, so that a small
+//   search wakes no thread, then walks on in its subtree and takes those no worker
+//   has taken yet; the threads a memory limit refuses are done without;
 //   the threads are kept, parked, from one search to the next, and a search of eight
 //   pieces or more wakes them while it builds its tables, to hand over sooner.
 #include "solver/fastsearch.h"
