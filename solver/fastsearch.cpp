@@ -236,7 +236,7 @@ struct Square {
 // alone and, for each, through its placements that fit the pattern: three in four
 // placements at a square on a 6 x 10 are of a used piece, and most of the others do
 // not fit. One set per pattern keeps the tables small: a worker that starts a search
-// pulls them into its cache, and a list of the placements for each pattern was six
+// pulls them into its cache, and a list of the placements for each pattern would be six
 // times the size.
 struct Slot {
     uint64_t fits;
