@@ -1200,17 +1200,28 @@ struct ThreadPool {
     int primeRuns = 0, primeWoken = 0;  // under lock
 } Pool;
 
-void WakeMore();
-void PrimeMore();
+// Threads marked under the pool's lock to be woken, woken once the lock is released
+// (declare it before the lock): a wake-up is a system call that may wait for a parked
+// core, and the others would wait for the lock meanwhile.
+struct Wakes {
+    PoolSeat* seats[2];
+    int count = 0;
+    ~Wakes() {
+        for (int i = 0; i < count; ++i) seats[i]->go.release();
+    }
+};
+
+void WakeMore(Wakes& wakes);
+void PrimeMore(Wakes& wakes);
 
 // Has the thread join the current job if it is open, wants the thread and the thread
 // has not run it yet. Under pool->lock.
-bool Join(ThreadPool* pool, PoolSeat* seat, int index) {
+bool Join(ThreadPool* pool, PoolSeat* seat, int index, Wakes& wakes) {
     const uint64_t job = pool->openJob;
     if (job == 0 || index >= pool->runs || seat->joined == job) return false;
     seat->joined = job;
     ++pool->running;
-    WakeMore();
+    WakeMore(wakes);
     return true;
 }
 
@@ -1228,12 +1239,13 @@ void PoolThread(ThreadPool* pool, PoolSeat* seat, int index) {
         Clock::time_point until;
         bool joined;
         {
+            Wakes wakes;
             std::lock_guard<std::mutex> hold(pool->lock);
             seat->pending = false;
             if (pool->closing) return;
-            joined = Join(pool, seat, index);
+            joined = Join(pool, seat, index, wakes);
             until = pool->primedUntil;
-            if (!joined && until > Clock::now()) PrimeMore();
+            if (!joined && until > Clock::now()) PrimeMore(wakes);
         }
         // Woken ahead of a job: wait for it awake, giving the core up to any other
         // thread that wants it, until the prime is over.
@@ -1241,9 +1253,10 @@ void PoolThread(ThreadPool* pool, PoolSeat* seat, int index) {
             if (pool->closing.load()) return;
             const uint64_t job = pool->openJob.load();
             if (job != 0 && job != seat->joined && index < pool->runs) {
+                Wakes wakes;
                 std::lock_guard<std::mutex> hold(pool->lock);
                 if (pool->closing) return;
-                joined = Join(pool, seat, index);
+                joined = Join(pool, seat, index, wakes);
             } else {
                 std::this_thread::yield();
             }
@@ -1293,19 +1306,26 @@ void Release(size_t i) {
     seat.go.release();
 }
 
-// Wakes thread i for the job unless it has joined it already. Under Pool.lock.
-void Wake(size_t i) {
-    if (Pool.seats[i]->joined != Pool.job) Release(i);
+// Marks thread i to be woken unless it is still to wake from before. Under Pool.lock.
+void Mark(size_t i, Wakes& wakes) {
+    PoolSeat& seat = *Pool.seats[i];
+    if (seat.pending) return;
+    seat.pending = true;
+    wakes.seats[wakes.count++] = &seat;
 }
 
-// Wakes the next two threads that the job wants. Under Pool.lock.
-void WakeMore() {
-    for (int k = 0; k < 2 && Pool.woken < Pool.runs; ++k) Wake(static_cast<size_t>(Pool.woken++));
+// Wakes the next two threads that the job wants, unless they have joined it already.
+// Under Pool.lock.
+void WakeMore(Wakes& wakes) {
+    for (int k = 0; k < 2 && Pool.woken < Pool.runs; ++k) {
+        const size_t i = static_cast<size_t>(Pool.woken++);
+        if (Pool.seats[i]->joined != Pool.job) Mark(i, wakes);
+    }
 }
 
 // Wakes the next two threads of a prime. Under Pool.lock.
-void PrimeMore() {
-    for (int k = 0; k < 2 && Pool.primeWoken < Pool.primeRuns; ++k) Release(static_cast<size_t>(Pool.primeWoken++));
+void PrimeMore(Wakes& wakes) {
+    for (int k = 0; k < 2 && Pool.primeWoken < Pool.primeRuns; ++k) Mark(static_cast<size_t>(Pool.primeWoken++), wakes);
 }
 
 // Wakes up to count of the threads the pool has ahead of a job that may come within
@@ -1315,12 +1335,13 @@ constexpr auto PrimeTime = std::chrono::milliseconds(2);
 constexpr int PrimeFrom = 8;  // pieces
 // True when it woke any.
 bool PrimePool(int count) {
+    Wakes wakes;
     std::lock_guard<std::mutex> hold(Pool.lock);
     if (Pool.openJob != 0 || Pool.threads.empty()) return false;
     Pool.primedUntil = Clock::now() + PrimeTime;
     Pool.primeRuns = std::min(count, static_cast<int>(Pool.threads.size()));
     Pool.primeWoken = 0;
-    PrimeMore();
+    PrimeMore(wakes);
     return true;
 }
 
@@ -1329,9 +1350,10 @@ int AddRuns(int count) {
     GrowPool(Pool.runs + count);
     const int runs = std::min(count, static_cast<int>(Pool.threads.size()) - Pool.runs);
     if (runs <= 0) return 0;
+    Wakes wakes;
     std::lock_guard<std::mutex> hold(Pool.lock);
     Pool.runs += runs;
-    WakeMore();
+    WakeMore(wakes);
     return runs;
 }
 
