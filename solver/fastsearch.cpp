@@ -75,7 +75,6 @@ namespace {
 constexpr int WordBits = 64;
 constexpr int MaxWords = 3;  // a reachable placement touches only the first 140 squares
 constexpr int CellsPerPiece = 5;
-constexpr int RunLength = 5;  // four offsets and the end marker
 constexpr int NoBit = -1;
 constexpr int NoPiece = -1;
 constexpr uint64_t PollInterval = 1 << 14;  // placements between polls
@@ -178,6 +177,11 @@ struct Placement {
     uint16_t anchor;  // board position of its first cell in scan order
     uint16_t cells[CellsPerPiece];
 };
+
+// Orientations numbered by their runs over RunLength: the runs follow one another
+// RunLength apart, but for one end marker after each piece's, so the numbers differ.
+constexpr int Orientations = OrientationTableSize / RunLength + 1;
+inline int OrientationOf(const Placement& p) { return p.run / RunLength; }
 
 // The problem as the search sees it, built once per search by the main thread and
 // only read while the search runs.
@@ -1042,16 +1046,16 @@ bool WalkCollected(const Order<K>& rows, const Order<1>& cols, const Task& t, Wa
     return Prob.sorted ? WalkColumns(cols, t, w) : WalkTask(rows, t, w);
 }
 
-// Walks a subtree on the main thread, its coverings collected in t.found, polling
-// every so many placements; false when the poll stopped it.
+// Walks a subtree on the main thread, its coverings collected in t.found (or handed
+// to another emit), polling every so many placements; false when the walk stopped.
 template <int K>
 bool WalkHere(const Order<K>& rows, const Order<1>& cols, Task& t, PollProc poll = MainPoll,
-              uint64_t pollEvery = PollInterval) {
+              uint64_t pollEvery = PollInterval, EmitProc emit = CollectEmit) {
     Walker w{};
     GiveDeadEnds(w, rows, cols);
     w.nextPoll = 0;
     w.pollEvery = pollEvery;
-    w.emit = CollectEmit;
+    w.emit = emit;
     w.poll = poll;
     w.sink = &t.found;
     const bool whole = WalkCollected(rows, cols, t, w);
@@ -1299,19 +1303,18 @@ void GrowPool(int count) {
 }
 
 // Wakes thread i unless it is still to wake from before. Under Pool.lock.
-void Release(size_t i) {
-    PoolSeat& seat = *Pool.seats[i];
-    if (seat.pending) return;
-    seat.pending = true;
-    seat.go.release();
-}
-
 // Marks thread i to be woken unless it is still to wake from before. Under Pool.lock.
 void Mark(size_t i, Wakes& wakes) {
     PoolSeat& seat = *Pool.seats[i];
     if (seat.pending) return;
     seat.pending = true;
     wakes.seats[wakes.count++] = &seat;
+}
+
+// Wakes thread i at once, unless it is still to wake from before. Under Pool.lock.
+void Release(size_t i) {
+    Wakes wakes;
+    Mark(i, wakes);
 }
 
 // Wakes the next two threads that the job wants, unless they have joined it already.
@@ -1527,9 +1530,9 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
     Arrived.notify_one();
 }
 
-// Searches a subtree on the main thread, before the hand-over or in place of a worker
-// that could not: its coverings, less the first skip ones (already reported), replace
-// what it holds. False when the poll stopped it.
+// Searches a subtree on the main thread, before the hand-over, in place of a worker
+// that could not, or where no worker has taken it: its coverings, less the first skip
+// ones (already reported), replace what it holds. False when the poll stopped it.
 template <int K>
 bool SearchHere(const Order<K>& rows, const Order<1>& cols, Task& t, size_t skip, PollProc poll = MainPoll,
                 uint64_t pollEvery = PollInterval) {
@@ -1594,16 +1597,7 @@ bool TakeHere(size_t i) {
 // must stop.
 template <int K>
 bool ReportHere(const Order<K>& rows, const Order<1>& cols, Task& t) {
-    if (!Prob.sorted) {
-        Walker w{};
-        GiveDeadEnds(w, rows, cols);
-        w.nextPoll = 0;
-        w.emit = MainEmit;
-        w.poll = MainPoll;
-        const bool whole = WalkTask(rows, t, w);
-        LastFastSearch.nodes += w.nodes;
-        return whole;
-    }
+    if (!Prob.sorted) return WalkHere(rows, cols, t, MainPoll, PollInterval, MainEmit);
     if (!SearchHere(rows, cols, t, 0)) return false;
     const bool going = ReportAll(t.found);
     std::vector<uint16_t>().swap(t.found);
@@ -2019,18 +2013,10 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
     std::vector<uint32_t> from(static_cast<size_t>(squares) * PieceCount + 1, 0);
     for (const Placement& p : Prob.placements) ++from[Prob.rowIndex[p.anchor] * PieceCount + p.piece + 1];
     for (size_t i = 1; i < from.size(); ++i) from[i] += from[i - 1];
-    // An orientation is numbered by its run over RunLength: the runs follow one another
-    // RunLength apart, but for one end marker after each piece's, so the numbers differ.
-    // Its placements' keys are all the same.
-    constexpr int Orientations = OrientationTableSize / RunLength + 1;
+    // The placements of one orientation all have the same key.
     uint64_t keyOf[Orientations] = {};
-    std::vector<uint64_t> keys(count);
-    for (size_t id = 0; id < count; ++id) {
-        const Placement& p = Prob.placements[id];
-        uint64_t& key = keyOf[p.run / RunLength];
-        if (key == 0) key = CellsKey(p.cells, p.anchor);
-        keys[id] = key;
-    }
+    for (const Placement& p : Prob.placements)
+        if (keyOf[OrientationOf(p)] == 0) keyOf[OrientationOf(p)] = CellsKey(p.cells, p.anchor);
     // A move of the box turns every placement of one orientation into placements of
     // one other orientation, its anchor moved by the same amount: the first placement
     // of each orientation is looked up by its squares, the others by that.
@@ -2042,14 +2028,14 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
     std::vector<int32_t> byRun(static_cast<size_t>(squares) * Orientations, -1);  // the placement by anchor and orientation
     for (size_t id = 0; id < count; ++id) {
         const Placement& p = Prob.placements[id];
-        byRun[static_cast<size_t>(Prob.rowIndex[p.anchor]) * Orientations + p.run / RunLength] = static_cast<int32_t>(id);
+        byRun[static_cast<size_t>(Prob.rowIndex[p.anchor]) * Orientations + OrientationOf(p)] = static_cast<int32_t>(id);
     }
     Prob.imageOf.assign(maps.size(), std::vector<uint16_t>(count));
     for (size_t g = 0; g < maps.size(); ++g) {
         std::fill(turned.begin(), turned.end(), Turned{});
         for (size_t id = 0; id < count; ++id) {
             const Placement& p = Prob.placements[id];
-            Turned& t = turned[p.run / RunLength];
+            Turned& t = turned[OrientationOf(p)];
             const int moved = maps[g][p.anchor];
             int32_t at = -1;
             if (t.orientation >= 0) {
@@ -2065,10 +2051,10 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
                 if (square < squares) {
                     const size_t group = static_cast<size_t>(square) * PieceCount + p.piece;
                     uint32_t k = from[group];
-                    while (k < from[group + 1] && keys[k] != key) ++k;
+                    while (k < from[group + 1] && keyOf[OrientationOf(Prob.placements[k])] != key) ++k;
                     if (k < from[group + 1]) at = static_cast<int32_t>(k);
                 }
-                if (at >= 0) t = {Prob.placements[at].run / RunLength, anchor - moved};
+                if (at >= 0) t = {OrientationOf(Prob.placements[at]), anchor - moved};
             }
             if (at < 0) return;  // an image the search does not list
             Prob.imageOf[g][id] = static_cast<uint16_t>(at);
