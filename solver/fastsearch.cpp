@@ -199,12 +199,22 @@ struct ProblemRecordFast {
     std::vector<Placement> placements;  // in literal order: anchor, piece, orientation
     int filterA, filterB;               // reference squares of an active filter, or -1
     // With images: placements of the chosen piece that are not the first of their
-    // set of images are left out of the search; imageOf[g][id] is placement id moved
-    // by symmetry g of the shape; moves[id] lists, for a placement of the chosen piece
-    // that is searched, one symmetry for each of its distinct images.
+    // set of images are left out of the search; moves[id] lists, for a placement of
+    // the chosen piece that is searched, one symmetry for each of its distinct images.
+    // A symmetry g of the shape moves every square (maps[g]) and turns each
+    // orientation into one other, its anchor moved by a fixed amount (turned[g]); the
+    // image of a placement is the one of the turned orientation at the moved anchor
+    // (byRun, by anchor's square and orientation), kept in imageOf[g] once known.
     std::vector<uint8_t> excluded;
-    std::vector<std::vector<uint16_t>> imageOf;
     std::vector<std::vector<uint8_t>> moves;
+    struct Turned {
+        int orientation = -1;  // the image's, -1 until known
+        int shift = 0;         // from the moved anchor to the image's anchor
+    };
+    std::vector<std::vector<int16_t>> maps;
+    std::vector<std::vector<Turned>> turned;
+    std::vector<uint16_t> byRun;
+    std::vector<std::vector<uint16_t>> imageOf;
     // What the workers need to take a covering as the main thread would: every
     // placement's stored word, whether it covers the duplicate filter's squares
     // (bit 0 A, bit 1 B), and the filter's verdict by the pieces on A and B
@@ -215,6 +225,21 @@ struct ProblemRecordFast {
     bool accept[PieceCount + 1][PieceCount + 1];
 };
 ProblemRecordFast Prob;
+
+// Placement id moved by symmetry g of the shape, in a search over images. Any thread:
+// threads that work out the same image at once store the same number.
+constexpr uint16_t NoImage = 0xFFFF;
+inline uint16_t ImageOf(size_t g, uint16_t id) {
+    std::atomic_ref<uint16_t> known(Prob.imageOf[g][id]);
+    uint16_t image = known.load(std::memory_order_relaxed);
+    if (image != NoImage) return image;
+    const Placement& p = Prob.placements[id];
+    const ProblemRecordFast::Turned& t = Prob.turned[g][static_cast<size_t>(OrientationOf(p))];
+    const int anchor = Prob.maps[g][p.anchor] + t.shift;
+    image = Prob.byRun[static_cast<size_t>(Prob.rowIndex[anchor]) * Orientations + static_cast<size_t>(t.orientation)];
+    known.store(image, std::memory_order_relaxed);
+    return image;
+}
 
 // One placement as a walk tries it: its squares, whether it covers the filter's
 // reference squares (bit 0 A, bit 1 B).
@@ -374,9 +399,9 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
     // A square's placements go by piece (at most 63 of them: one for each way a
     // pentomino can lie): in the scan order they already do (the placements are
     // numbered by anchor, then piece), in the column order the walk's order within a
-    // subtree does not matter, since its coverings are sorted back. Those that fit a
-    // pattern are those that fit each of its squares, worked out as bit sets over
-    // the square's placements.
+    // subtree does not matter, since its coverings are sorted back. A placement fits
+    // a pattern when the squares it covers of the window are among those the pattern
+    // leaves free: the sets are gathered by those squares and summed over subsets.
     o.slots.assign(static_cast<size_t>(bits) * Patterns, {});
     o.squares.assign(bits, {});
     o.candidates.clear();
@@ -397,8 +422,11 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
         }
         Square& sq = o.squares[square];
         sq.begin = static_cast<uint32_t>(o.candidates.size());
-        uint64_t freeOf[Window] = {};  // by window square: the placements that leave it free
-        uint16_t pieces = 0;
+        if (here.empty()) continue;
+        // fits[w], present[w]: the placements that cover just the window squares w,
+        // and their pieces.
+        uint64_t fits[Patterns] = {};
+        uint16_t present[Patterns] = {};
         for (size_t i = 0; i < here.size(); ++i) {
             const uint16_t id = here[i];
             const Placement& p = Prob.placements[id];
@@ -406,29 +434,21 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
             const uint8_t marks = static_cast<uint8_t>((HasBit(m, o.aBit) ? MarkA : 0) | (HasBit(m, o.bBit) ? MarkB : 0));
             o.candidates.push_back({m, id, marks, static_cast<uint16_t>(Prob.rowIndex[p.anchor])});
             sq.pieceBits[p.piece] |= uint64_t{1} << i;
-            pieces = static_cast<uint16_t>(pieces | 1u << p.piece);
-            const unsigned window = WindowAt(m, square + 1);
-            for (int b = 0; b < Window; ++b)
-                if (((window >> b) & 1) == 0) freeOf[b] |= uint64_t{1} << i;
+            const unsigned w = WindowAt(m, square + 1);
+            fits[w] |= uint64_t{1} << i;
+            present[w] = static_cast<uint16_t>(present[w] | 1u << p.piece);
         }
-        // A pattern fits the placements that fit the pattern with one square fewer and
-        // leave that square free; when that is all of them, it shares their pieces.
+        // Summed over subsets, they hold the placements that cover no more of the
+        // window than w; a pattern takes those of the squares it leaves free.
+        for (unsigned b = 1; b < Patterns; b <<= 1)
+            for (unsigned low = 0; low < Patterns; low += 2 * b)
+                for (unsigned w = low; w < low + b; ++w) {
+                    fits[w + b] |= fits[w];
+                    present[w + b] = static_cast<uint16_t>(present[w + b] | present[w]);
+                }
         Slot* const slots = &o.slots[static_cast<size_t>(square) * Patterns];
-        slots[0].fits = here.size() >= WordBits ? ~uint64_t{0} : (uint64_t{1} << here.size()) - 1;
-        slots[0].present = pieces;
-        for (unsigned pattern = 1; pattern < Patterns; ++pattern) {
-            const Slot& fewer = slots[pattern & (pattern - 1)];
-            Slot& slot = slots[pattern];
-            slot.fits = fewer.fits & freeOf[std::countr_zero(pattern)];
-            if (slot.fits == fewer.fits) {
-                slot.present = fewer.present;
-                continue;
-            }
-            for (uint32_t left = fewer.present; left != 0; left &= left - 1) {
-                const int piece = std::countr_zero(left);
-                if ((slot.fits & sq.pieceBits[piece]) != 0) slot.present = static_cast<uint16_t>(slot.present | 1u << piece);
-            }
-        }
+        for (unsigned pattern = 0; pattern < Patterns; ++pattern)
+            slots[pattern] = {fits[~pattern & (Patterns - 1)], present[~pattern & (Patterns - 1)]};
     }
 
     for (int i = 0; i < K; ++i) o.outside.w[i] = ~uint64_t{0};
@@ -935,7 +955,7 @@ void MakeImages(std::vector<uint16_t>& found) {
         while (Prob.moves[cover[chosen]].empty()) ++chosen;
         for (uint8_t g : Prob.moves[cover[chosen]]) {
             const size_t at = all.size();
-            for (int i = 0; i < n; ++i) all.push_back(Prob.imageOf[g][cover[i]]);
+            for (int i = 0; i < n; ++i) all.push_back(ImageOf(g, cover[i]));
             if (!Accepted(all.data() + at)) all.resize(at);
         }
     }
@@ -1987,7 +2007,8 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
         }
     if (allowed != Prob.n) return;
     const int dx = maxCol - minCol, dy = maxRow - minRow;
-    std::vector<std::vector<int16_t>> maps;
+    std::vector<std::vector<int16_t>>& maps = Prob.maps;
+    maps.clear();
     for (int g = 0; g < BoxMoves; ++g) {
         if (g >= BoxMoves / 2 && dx != dy) break;
         std::vector<int16_t> map(BoardCells, -1);
@@ -2000,79 +2021,59 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
             holds = Prob.rowIndex[image] >= 0;
             map[pos] = static_cast<int16_t>(image);
         }
-        if (holds) maps.push_back(map);
+        if (holds) maps.push_back(std::move(map));
     }
     if (maps.size() < 2) return;
 
-    // A placement's image is the placement of the same piece on the image squares: it
-    // is among those of that piece whose anchor is the first of them in scan order,
-    // which follow one another in the list.
+    // Every placement that fits is listed (in a complete cover each has its anchor
+    // among the first squares - 4) and a symmetry of the shape moves it onto one that
+    // fits: so once the first placement of each orientation has its image, found by
+    // its squares, every placement has one.
     const size_t count = Prob.placements.size();
     int squares = 0;  // anchors are numbered by their squares in scan order
     for (const Placement& p : Prob.placements) squares = std::max(squares, Prob.rowIndex[p.anchor] + 1);
-    std::vector<uint32_t> from(static_cast<size_t>(squares) * PieceCount + 1, 0);
-    for (const Placement& p : Prob.placements) ++from[Prob.rowIndex[p.anchor] * PieceCount + p.piece + 1];
-    for (size_t i = 1; i < from.size(); ++i) from[i] += from[i - 1];
-    // The placements of one orientation all have the same key.
-    uint64_t keyOf[Orientations] = {};
-    for (const Placement& p : Prob.placements)
-        if (keyOf[OrientationOf(p)] == 0) keyOf[OrientationOf(p)] = CellsKey(p.cells, p.anchor);
-    // A move of the box turns every placement of one orientation into placements of
-    // one other orientation, its anchor moved by the same amount: the first placement
-    // of each orientation is looked up by its squares, the others by that.
-    struct Turned {
-        int orientation = -1;  // the image's, -1 until known
-        int shift = 0;         // from the moved anchor to the image's anchor
-    };
-    std::vector<Turned> turned(Orientations);
-    std::vector<int32_t> byRun(static_cast<size_t>(squares) * Orientations, -1);  // the placement by anchor and orientation
+    Prob.byRun.assign(static_cast<size_t>(squares) * Orientations, NoImage);
+    int32_t firstOf[Orientations];
+    std::fill(firstOf, firstOf + Orientations, -1);
     for (size_t id = 0; id < count; ++id) {
         const Placement& p = Prob.placements[id];
-        byRun[static_cast<size_t>(Prob.rowIndex[p.anchor]) * Orientations + OrientationOf(p)] = static_cast<int32_t>(id);
+        Prob.byRun[static_cast<size_t>(Prob.rowIndex[p.anchor]) * Orientations + OrientationOf(p)] = static_cast<uint16_t>(id);
+        if (firstOf[OrientationOf(p)] < 0) firstOf[OrientationOf(p)] = static_cast<int32_t>(id);
     }
-    Prob.imageOf.assign(maps.size(), std::vector<uint16_t>(count));
-    for (size_t g = 0; g < maps.size(); ++g) {
-        std::fill(turned.begin(), turned.end(), Turned{});
-        for (size_t id = 0; id < count; ++id) {
-            const Placement& p = Prob.placements[id];
-            Turned& t = turned[OrientationOf(p)];
-            const int moved = maps[g][p.anchor];
-            int32_t at = -1;
-            if (t.orientation >= 0) {
-                const int anchor = moved + t.shift;
-                const int square = anchor >= 0 && anchor < BoardCells ? Prob.rowIndex[anchor] : -1;
-                if (square >= 0 && square < squares) at = byRun[static_cast<size_t>(square) * Orientations + t.orientation];
-            } else {
-                uint16_t cells[CellsPerPiece];
-                for (int i = 0; i < CellsPerPiece; ++i) cells[i] = static_cast<uint16_t>(maps[g][p.cells[i]]);
-                const int anchor = *std::min_element(cells, cells + CellsPerPiece);
-                const uint64_t key = CellsKey(cells, anchor);
-                const int square = Prob.rowIndex[anchor];
-                if (square < squares) {
-                    const size_t group = static_cast<size_t>(square) * PieceCount + p.piece;
-                    uint32_t k = from[group];
-                    while (k < from[group + 1] && keyOf[OrientationOf(Prob.placements[k])] != key) ++k;
-                    if (k < from[group + 1]) at = static_cast<int32_t>(k);
-                }
-                if (at >= 0) t = {OrientationOf(Prob.placements[at]), anchor - moved};
-            }
-            if (at < 0) return;  // an image the search does not list
-            Prob.imageOf[g][id] = static_cast<uint16_t>(at);
+    // The placements of one orientation all have the same key.
+    uint64_t keyOf[Orientations] = {};
+    for (int o = 0; o < Orientations; ++o)
+        if (firstOf[o] >= 0) keyOf[o] = CellsKey(Prob.placements[firstOf[o]].cells, Prob.placements[firstOf[o]].anchor);
+    Prob.turned.assign(maps.size(), std::vector<ProblemRecordFast::Turned>(Orientations));
+    for (size_t g = 0; g < maps.size(); ++g)
+        for (int o = 0; o < Orientations; ++o) {
+            if (firstOf[o] < 0) continue;
+            const Placement& p = Prob.placements[firstOf[o]];
+            uint16_t cells[CellsPerPiece];
+            for (int i = 0; i < CellsPerPiece; ++i) cells[i] = static_cast<uint16_t>(maps[g][p.cells[i]]);
+            const int anchor = *std::min_element(cells, cells + CellsPerPiece);
+            const uint64_t key = CellsKey(cells, anchor);
+            const int square = Prob.rowIndex[anchor];
+            int image = -1;  // among the orientations of the same piece
+            for (int run = PieceTable[p.piece].orientationStart; square < squares && OrientationTable[run] != 0; run += RunLength)
+                if (keyOf[run / RunLength] == key) image = run / RunLength;
+            if (image < 0 || Prob.byRun[static_cast<size_t>(square) * Orientations + image] == NoImage) return;  // an image the search does not list
+            Prob.turned[g][o] = {image, anchor - maps[g][p.anchor]};
         }
-    }
+    Prob.imageOf.assign(maps.size(), std::vector<uint16_t>(count, NoImage));
     Prob.excluded.assign(count, 0);
     Prob.moves.assign(count, {});
     for (size_t id = 0; id < count; ++id) {
         if (Prob.placements[id].piece != chosen) continue;
         bool first = true;
-        for (size_t g = 0; g < maps.size(); ++g) first = first && Prob.imageOf[g][id] >= id;
+        for (size_t g = 0; g < maps.size(); ++g) first = first && ImageOf(g, static_cast<uint16_t>(id)) >= id;
         if (!first) {
             Prob.excluded[id] = 1;
             continue;
         }
         std::vector<uint16_t> seen;
         for (size_t g = 0; g < maps.size(); ++g) {
-            const uint16_t image = Prob.imageOf[g][id];
+            const uint16_t image = ImageOf(g, static_cast<uint16_t>(id));
             if (std::find(seen.begin(), seen.end(), image) != seen.end()) continue;
             seen.push_back(image);
             Prob.moves[id].push_back(static_cast<uint8_t>(g));
@@ -2120,6 +2121,7 @@ void BuildProblem() {
         uint8_t piece;
         uint16_t run;
         int offset[CellsPerPiece];
+        int last;  // the offset of its last square in scan order
     };
     Shape shapes[OrientationRunCount];
     int shapeCount = 0;
@@ -2127,28 +2129,49 @@ void BuildProblem() {
         if (PieceTable[piece].blocked != 0) continue;
         for (int run = PieceTable[piece].orientationStart; OrientationTable[run] != 0; run += RunLength) {
             Shape& shape = shapes[shapeCount++];
-            shape = {static_cast<uint8_t>(piece), static_cast<uint16_t>(run), {}};
+            shape = {static_cast<uint8_t>(piece), static_cast<uint16_t>(run), {}, 0};
             for (int k = 1; k < CellsPerPiece; ++k) shape.offset[k] = shape.offset[k - 1] + OrientationTable[run + k - 1];
+            shape.last = *std::max_element(shape.offset, shape.offset + CellsPerPiece);
         }
     }
+    // An orientation fits at an anchor when the board is free at each of its offsets
+    // from it (positions past the board are not): with the board's free squares as a
+    // bit set, the anchors where it fits are the set shifted back by each offset,
+    // intersected. They are gathered by anchor, as a set of the orientations that
+    // fit there, to be listed in order.
+    static_assert(OrientationRunCount <= WordBits);
+    constexpr int BoardWords = (BoardCells + WordBits - 1) / WordBits;
+    uint64_t freeAt[BoardWords + 2] = {}, anchors[BoardWords] = {};
+    for (int pos = 0; pos < BoardCells; ++pos)
+        if (Prob.rowIndex[pos] >= 0) {
+            freeAt[pos / WordBits] |= uint64_t{1} << (pos % WordBits);
+            if (Prob.rowIndex[pos] <= lastAnchor) anchors[pos / WordBits] |= uint64_t{1} << (pos % WordBits);
+        }
+    auto freeFrom = [&](int word, int offset) {
+        const int at = word + offset / WordBits, shift = offset % WordBits;
+        return shift == 0 ? freeAt[at] : freeAt[at] >> shift | freeAt[at + 1] << (WordBits - shift);
+    };
+    uint64_t fitting[WordBits * MaxWords] = {};  // by anchor's square number: the shapes that fit there
+    static_assert(CellsPerPiece * (PieceCount - 1) < WordBits * MaxWords);
+    for (int i = 0; i < shapeCount; ++i)
+        for (int word = 0; word < BoardWords; ++word) {
+            uint64_t at = anchors[word];
+            for (int k = 1; k < CellsPerPiece && at != 0; ++k) at &= freeFrom(word, shapes[i].offset[k]);
+            for (; at != 0; at &= at - 1) fitting[Prob.rowIndex[word * WordBits + std::countr_zero(at)]] |= uint64_t{1} << i;
+        }
     Prob.placements.clear();
     int highest = 0;
-    for (int anchor = 0; anchor < BoardCells; ++anchor) {
-        if (Prob.rowIndex[anchor] < 0 || Prob.rowIndex[anchor] > lastAnchor) continue;
-        for (int i = 0; i < shapeCount; ++i) {
-            const Shape& shape = shapes[i];
-            Placement p{shape.piece, shape.run, static_cast<uint16_t>(anchor), {}};
-            bool fits = true;
-            for (int k = 0; k < CellsPerPiece; ++k) {
-                const int pos = anchor + shape.offset[k];
-                fits = fits && static_cast<unsigned>(pos) < BoardCells && Board[pos] == Free;
-                p.cells[k] = static_cast<uint16_t>(pos);
+    for (int word = 0; word < BoardWords; ++word)
+        for (uint64_t at = anchors[word]; at != 0; at &= at - 1) {
+            const int anchor = word * WordBits + std::countr_zero(at);
+            for (uint64_t fits = fitting[Prob.rowIndex[anchor]]; fits != 0; fits &= fits - 1) {
+                const Shape& shape = shapes[std::countr_zero(fits)];
+                Placement p{shape.piece, shape.run, static_cast<uint16_t>(anchor), {}};
+                for (int k = 0; k < CellsPerPiece; ++k) p.cells[k] = static_cast<uint16_t>(anchor + shape.offset[k]);
+                highest = std::max<int>(highest, Prob.rowIndex[anchor + shape.last]);
+                Prob.placements.push_back(p);
             }
-            if (!fits) continue;
-            for (uint16_t cell : p.cells) highest = std::max<int>(highest, Prob.rowIndex[cell]);
-            Prob.placements.push_back(p);
         }
-    }
     Prob.words = highest / WordBits + 1;
 
     Prob.word.resize(Prob.placements.size());
