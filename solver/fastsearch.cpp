@@ -1761,12 +1761,55 @@ void StartWorkers(const Order<K>& rows, const Order<1>& cols, int threads, size_
     LastFastSearch.threads = std::max(1, started);
 }
 
+// The subtrees of a search over images: each searched placement of the chosen piece.
+void MakeImageTasks() {
+    Tasks.clear();
+    for (size_t id = 0; id < Prob.placements.size(); ++id) {
+        if (Prob.moves[id].empty()) continue;
+        Walker w{};
+        w.stack[0] = static_cast<uint16_t>(id);
+        w.target = 1;
+        PrefixEmit(w);
+    }
+}
+
+// Cuts the subtrees of a search over images from first on, each a placement of the
+// chosen piece, into those of its next placements as well, as many more as it takes
+// to give the threads enough of them (ImageTaskExtra at most); false when the search
+// was stopped meanwhile.
+template <int K>
+bool CutImageTasks(const Order<K>& o, int threads, size_t first) {
+    const size_t wanted = static_cast<size_t>(ImageTasksPerThread * threads);
+    std::vector<uint16_t> chosen;
+    for (size_t i = first; i < Tasks.size(); ++i) chosen.push_back(Tasks[i].prefix[0]);
+    for (int extra = 1; extra <= std::min(ImageTaskExtra, Prob.n - 2) && Tasks.size() - first < wanted; ++extra) {
+        Tasks.resize(first);
+        for (const uint16_t id : chosen) {
+            Walker w{};
+            w.target = 1 + extra;
+            w.nextPoll = PollInterval;
+            w.emit = PrefixEmit;
+            w.poll = MainPoll;
+            Mask<K> covered;
+            uint32_t used;
+            Seed(o, w, &id, 1, covered, used);
+            if (!Walk(o, w, covered, used, 1)) return false;
+            LastFastSearch.nodes += w.nodes;
+        }
+    }
+    LastFastSearch.tasks = static_cast<int>(Tasks.size());
+    return true;
+}
+
 // The poll of the main thread's walk of a collected subtree before the hand-over: once
 // the hand-over is due the workers start on the subtrees after it, and the main thread
 // walks on, so that a large first subtree neither keeps the workers waiting nor is
-// searched twice.
+// searched twice. Over images the main thread gives its subtree up instead: it is a
+// whole placement of the chosen piece, a tenth of the search or so, and is cut up
+// with the rest (what it walked of it is little against what a worker walks it in).
 constexpr uint64_t FirstPollInterval = PollInterval / 16;
 size_t DoneHere;  // subtrees the main thread has searched before the one it walks
+bool GaveUp;      // over images: the main thread gave its subtree up at the hand-over
 struct {
     const void* rows;
     const void* cols;
@@ -1774,16 +1817,23 @@ struct {
 } HandOver;  // what StartWorkers needs, for FirstPoll
 template <int K>
 bool FirstPoll(Walker& w, int depth) {
-    if (WorkersStarted) RampUp();
-    else if (HandOverDue(DoneHere))
+    if (WorkersStarted) {
+        RampUp();
+    } else if (HandOverDue(DoneHere)) {
+        if (Prob.images) {
+            GaveUp = true;
+            return false;
+        }
         StartWorkers(*static_cast<const Order<K>*>(HandOver.rows), *static_cast<const Order<1>*>(HandOver.cols),
                      HandOver.threads, DoneHere + 1);
+    }
     return MainPoll(w, depth);
 }
 
 // The main thread searches the subtrees in order itself, from next on, until the
 // hand-over is due, reporting their coverings (report) or keeping them (over images);
-// next is left at the first one not searched here. False when the search was stopped.
+// next is left at the first one not searched here (over images, the one given up).
+// False when the search was stopped.
 template <int K>
 bool SearchFirstHere(const Order<K>& rows, const Order<1>& cols, bool report, size_t& next) {
     for (; next < Tasks.size() && !WorkersStarted && !HandOverDue(next); ++next) {
@@ -1793,7 +1843,8 @@ bool SearchFirstHere(const Order<K>& rows, const Order<1>& cols, bool report, si
             if (!ReportHere(rows, cols, t)) return false;
             continue;
         }
-        if (!SearchHere(rows, cols, t, 0, FirstPoll<K>, FirstPollInterval)) return false;
+        GaveUp = false;
+        if (!SearchHere(rows, cols, t, 0, FirstPoll<K>, FirstPollInterval)) return GaveUp;
         if (!report) {
             AddRun(t.found);
             continue;
@@ -1821,6 +1872,8 @@ bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool re
             LastFastSearch.threads = 1;
             return true;
         }
+        if (Prob.images && !(Prob.sorted ? CutImageTasks(cols, threads, first) : CutImageTasks(rows, threads, first)))
+            return false;
         StartWorkers(rows, cols, threads, first);
     }
     const bool whole = going && (report ? ConsumeTasks(rows, cols, first) : AwaitTasks(rows, cols, first));
@@ -1828,36 +1881,6 @@ bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool re
     ShareDeadEnds = false;
     LastFastSearch.nodes += WorkerNodes.load();
     return whole;
-}
-
-// The subtrees of a search over images: each searched placement of the chosen piece,
-// with the next placements in scan order when there are threads to feed; false when
-// the search was stopped meanwhile.
-template <int K>
-bool MakeImageTasks(const Order<K>& rows, int threads) {
-    const size_t wanted = threads > 1 ? static_cast<size_t>(ImageTasksPerThread * threads) : 0;
-    for (int extra = 0;; ++extra) {
-        Tasks.clear();
-        for (size_t id = 0; id < Prob.placements.size(); ++id) {
-            if (Prob.moves[id].empty()) continue;
-            const uint16_t first = static_cast<uint16_t>(id);
-            Walker w{};
-            w.target = 1 + extra;
-            w.nextPoll = PollInterval;
-            w.emit = PrefixEmit;
-            w.poll = MainPoll;
-            Mask<K> covered;
-            uint32_t used;
-            Seed(rows, w, &first, 1, covered, used);
-            if (extra == 0) {
-                PrefixEmit(w);
-                continue;
-            }
-            if (!Walk(rows, w, covered, used, 1)) return false;
-            LastFastSearch.nodes += w.nodes;
-        }
-        if (Tasks.size() >= wanted || extra >= std::min(ImageTaskExtra, Prob.n - 2)) return true;
-    }
 }
 
 // Takes a covering of a sample walk and forgets it.
@@ -1941,7 +1964,7 @@ bool RunSearch(int threads) {
     if (!built) WalkStarted = Clock::now();
 
     if (Prob.images) {
-        if (!(columnsOnly ? MakeImageTasks(cols, threads) : MakeImageTasks(rows, threads))) return false;
+        MakeImageTasks();
         LastFastSearch.tasks = static_cast<int>(Tasks.size());
         const bool whole = threads == 1 ? CollectHere(rows, cols, +[](Task& t) {
             MakeImages(t.found);
