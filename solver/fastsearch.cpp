@@ -1567,10 +1567,25 @@ bool SearchHere(const Order<K>& rows, const Order<1>& cols, Task& t, size_t skip
 // Waits, MainWait at most, for the next news of subtree i: its end, that no worker
 // will search it (its worker failed, or none is left), or with streamed, coverings.
 // Under Lock. A subtree whose coverings are collected is read only once it is done.
+// Once every subtree is taken, a collected one is waited for awake, up to MainWait
+// in all per search: a core that sleeps may take a tenth of a millisecond to wake,
+// and the last subtrees are what the search's end waits for.
 bool Orphaned(Task& t) { return t.failed || (!IsDone(t) && LiveWorkers == 0); }
+Clock::duration AwakeLeft;  // of the search's waits awake
 void AwaitNews(std::unique_lock<std::mutex>& hold, size_t i, bool streamed) {
     Task& t = Tasks[i];
     Awaited.store(i);
+    if (!streamed && !IsDone(t) && !Orphaned(t) && AwakeLeft > Clock::duration::zero() && NextTask.load() >= Tasks.size()) {
+        hold.unlock();
+        const auto start = Clock::now();
+        auto now = start;
+        while (!IsDone(t) && now - start < AwakeLeft) {
+            __builtin_ia32_pause();
+            now = Clock::now();
+        }
+        AwakeLeft -= now - start;
+        hold.lock();
+    }
     if (!IsDone(t) && !Orphaned(t) && !(streamed && !t.found.empty())) Arrived.wait_for(hold, MainWait);
     Awaited.store(NoTask);
 }
@@ -1863,6 +1878,7 @@ bool SearchFirstHere(const Order<K>& rows, const Order<1>& cols, bool report, si
 template <int K>
 bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool report) {
     WorkersStarted = false;
+    AwakeLeft = MainWait;
     HandOver = {&rows, &cols, threads};
     size_t first = 0;
     const bool going = SearchFirstHere(rows, cols, report, first);
