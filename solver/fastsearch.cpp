@@ -340,10 +340,12 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
     for (size_t id = 0; id < count; ++id) {
         const Placement& p = Prob.placements[id];
         int lowest = bits;
+        Mask<K> m{};
         for (uint16_t cell : p.cells) {
-            SetBit(o.mask[id], index[cell]);
+            SetBit(m, index[cell]);
             lowest = std::min<int>(lowest, index[cell]);
         }
+        o.mask[id] = m;
         first[id] = lowest;
         ++perSquare[lowest];
     }
@@ -390,10 +392,12 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
                  : FindSteps(o, bits)                      ? ShutTest::Shifts
                  : Prob.rectangle                          ? ShutTest::None
                                                            : ShutTest::Squares;
-    o.border.assign(count, Mask<K>{});
-    for (size_t id = 0; id < count; ++id) {
-        for (uint16_t cell : Prob.placements[id].cells) o.border[id] = Union(o.border[id], o.neighbours[index[cell]]);
-        for (int i = 0; i < K; ++i) o.border[id].w[i] &= ~o.mask[id].w[i];
+    // The squares next to each placement, for the square by square test.
+    o.border.assign(o.shutTest == ShutTest::Squares ? count : 0, Mask<K>{});
+    for (size_t id = 0; id < o.border.size(); ++id) {
+        Mask<K> around{};
+        for (uint16_t cell : Prob.placements[id].cells) around = Union(around, o.neighbours[index[cell]]);
+        for (int i = 0; i < K; ++i) o.border[id].w[i] = around.w[i] & ~o.mask[id].w[i];
     }
 
     // A square's placements go by piece (at most 63 of them: one for each way a
@@ -2219,11 +2223,13 @@ void BuildProblem() {
     auto code = [](int piece, int pos) { return piece < PieceCount ? static_cast<uint8_t>(PieceTable[piece].letter) : Board[pos]; };
     for (int a = 0; a <= PieceCount; ++a)
         for (int b = 0; b <= PieceCount; ++b) Prob.accept[a][b] = AcceptCodes(code(a, SymmetryPair[0]), code(b, SymmetryPair[1]));
+    const uint16_t refA = SymmetryPair[0], refB = SymmetryPair[1];
     for (size_t id = 0; id < Prob.placements.size(); ++id) {
         const Placement& p = Prob.placements[id];
         Prob.word[id] = PlacementWord(p.piece, p.run, p.anchor);
-        for (uint16_t cell : p.cells)
-            Prob.refs[id] |= static_cast<uint8_t>((cell == SymmetryPair[0] ? MarkA : 0) | (cell == SymmetryPair[1] ? MarkB : 0));
+        uint8_t refs = 0;
+        for (uint16_t cell : p.cells) refs |= static_cast<uint8_t>((cell == refA ? MarkA : 0) | (cell == refB ? MarkB : 0));
+        Prob.refs[id] = refs;
     }
 
     Prob.filterA = Prob.filterB = -1;
