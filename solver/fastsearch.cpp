@@ -29,8 +29,9 @@
 //   the main thread reports them in subtree order, storing each from a table of
 //   placement words, and alone touches the board and screen;
 //   the main thread walks alone for the first half millisecond, so that a small
-//   search wakes no thread, then walks on in its subtree and takes those no worker
-//   has taken yet; the threads a memory limit refuses are done without;
+//   search wakes no thread, then walks on in its subtree (over images it gives it up,
+//   and the subtrees are cut deeper only then) and takes those no worker has taken
+//   yet; the threads a memory limit refuses are done without;
 //   the threads are kept, parked, from one search to the next, and a search of eight
 //   pieces or more wakes them while it builds its tables, to hand over sooner.
 #include "solver/fastsearch.h"
@@ -86,10 +87,10 @@ constexpr size_t StreamBatch = 64;          // coverings a worker hands over at 
 // subtrees keep cheaper.
 constexpr int TasksPerThread[2] = {24, 40};  // partial, complete
 constexpr int MaxTaskDepth[2] = {3, 4};
-// A subtree over images is a placement of the chosen piece and, when that gives fewer
-// than ImageTasksPerThread for each thread, the next placements in scan order, up to
-// ImageTaskExtra of them: each subtree costs its sort and hand-over, so a small
-// search is cut into few.
+// A subtree over images is a placement of the chosen piece and, once the search is
+// handed over and when that gives fewer than ImageTasksPerThread for each thread, the
+// next placements in scan order, up to ImageTaskExtra of them: each subtree costs its
+// walk's start, its sort and its hand-over, so a search that ends alone is not cut.
 constexpr int ImageTaskExtra = 3;
 constexpr int ImageTasksPerThread = 30;
 constexpr auto MainWait = std::chrono::milliseconds(2);
