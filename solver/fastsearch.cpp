@@ -209,7 +209,7 @@ struct ProblemRecordFast {
     std::vector<uint8_t> excluded;
     std::vector<std::vector<uint8_t>> moves;
     struct Turned {
-        int orientation = -1;  // the image's, -1 until known
+        int orientation = -1;  // the image's, -1 for an orientation without placements
         int shift = 0;         // from the moved anchor to the image's anchor
     };
     std::vector<std::vector<int16_t>> maps;
@@ -922,6 +922,24 @@ bool PrefixEmit(Walker& w) {
     return true;
 }
 
+// Adds as subtrees the prefixes of target placements that follow the count placements
+// of seed in the literal order, walked in the order o; their walk's placements are
+// added to nodes. False when the search was stopped meanwhile.
+template <int K>
+bool AddPrefixes(const Order<K>& o, const uint16_t* seed, int count, int target, uint64_t& nodes) {
+    Walker w{};
+    w.target = target;
+    w.nextPoll = PollInterval;
+    w.emit = PrefixEmit;
+    w.poll = MainPoll;
+    Mask<K> covered;
+    uint32_t used;
+    Seed(o, w, seed, count, covered, used);
+    const bool whole = Walk(o, w, covered, used, count);
+    nodes += w.nodes;
+    return whole;
+}
+
 // Collects a covering into the vector behind the walker: one that the filter accepts
 // or, over images, any (an image of a rejected one may be accepted).
 bool CollectEmit(Walker& w) {
@@ -1327,7 +1345,6 @@ void GrowPool(int count) {
     }
 }
 
-// Wakes thread i unless it is still to wake from before. Under Pool.lock.
 // Marks thread i to be woken unless it is still to wake from before. Under Pool.lock.
 void Mark(size_t i, Wakes& wakes) {
     PoolSeat& seat = *Pool.seats[i];
@@ -1354,6 +1371,20 @@ void WakeMore(Wakes& wakes) {
 // Wakes the next two threads of a prime. Under Pool.lock.
 void PrimeMore(Wakes& wakes) {
     for (int k = 0; k < 2 && Pool.primeWoken < Pool.primeRuns; ++k) Mark(static_cast<size_t>(Pool.primeWoken++), wakes);
+}
+
+// Waits awake, giving the core no rest, until done() or for limit at most; returns
+// how long it waited. A core that sleeps may take a tenth of a millisecond or more to
+// wake, which the end of a short search would wait for.
+template <typename Done>
+Clock::duration WaitAwake(Done done, Clock::duration limit) {
+    const auto start = Clock::now();
+    auto now = start;
+    while (!done() && now - start < limit) {
+        __builtin_ia32_pause();
+        now = Clock::now();
+    }
+    return now - start;
 }
 
 // Wakes up to count of the threads the pool has ahead of a job that may come within
@@ -1414,11 +1445,9 @@ void JoinPool(bool cancel) {
     }
     std::unique_lock<std::mutex> hold(Pool.lock);
     Pool.openJob = 0;
-    // The last runs are about to end: wait for them awake a while, as a core that
-    // sleeps may take a millisecond to wake again.
+    // The last runs are about to end: wait for them awake a while.
     hold.unlock();
-    for (const auto until = Clock::now() + MainWait; Pool.running.load() != 0 && Clock::now() < until;)
-        __builtin_ia32_pause();
+    WaitAwake([] { return Pool.running.load() == 0; }, MainWait);
     hold.lock();
     Pool.idle.wait(hold, [] { return Pool.running == 0; });
     Pool.body = nullptr;
@@ -1573,8 +1602,7 @@ bool SearchHere(const Order<K>& rows, const Order<1>& cols, Task& t, size_t skip
 // will search it (its worker failed, or none is left), or with streamed, coverings.
 // Under Lock. A subtree whose coverings are collected is read only once it is done.
 // Once every subtree is taken, a collected one is waited for awake, up to MainWait
-// in all per search: a core that sleeps may take a tenth of a millisecond to wake,
-// and the last subtrees are what the search's end waits for.
+// in all per search: the last subtrees are what the search's end waits for.
 bool Orphaned(Task& t) { return t.failed || (!IsDone(t) && LiveWorkers == 0); }
 Clock::duration AwakeLeft;  // of the search's waits awake
 void AwaitNews(std::unique_lock<std::mutex>& hold, size_t i, bool streamed) {
@@ -1582,13 +1610,7 @@ void AwaitNews(std::unique_lock<std::mutex>& hold, size_t i, bool streamed) {
     Awaited.store(i);
     if (!streamed && !IsDone(t) && !Orphaned(t) && AwakeLeft > Clock::duration::zero() && NextTask.load() >= Tasks.size()) {
         hold.unlock();
-        const auto start = Clock::now();
-        auto now = start;
-        while (!IsDone(t) && now - start < AwakeLeft) {
-            __builtin_ia32_pause();
-            now = Clock::now();
-        }
-        AwakeLeft -= now - start;
+        AwakeLeft -= WaitAwake([&t] { return IsDone(t); }, AwakeLeft);
         hold.lock();
     }
     if (!IsDone(t) && !Orphaned(t) && !(streamed && !t.found.empty())) Arrived.wait_for(hold, MainWait);
@@ -1697,16 +1719,7 @@ bool MakeTasks(const Order<K>& rows, int threads) {
     const int wanted = threads == 1 ? 1 : TasksPerThread[Prob.complete] * threads;
     for (int depth = 1;; ++depth) {
         Tasks.clear();
-        Walker w{};
-        w.target = depth;
-        w.nextPoll = PollInterval;
-        w.emit = PrefixEmit;
-        w.poll = MainPoll;
-        Mask<K> covered;
-        uint32_t used;
-        Seed(rows, w, nullptr, 0, covered, used);
-        if (!Walk(rows, w, covered, used, 0)) return false;
-        LastFastSearch.nodes += w.nodes;
+        if (!AddPrefixes(rows, nullptr, 0, depth, LastFastSearch.nodes)) return false;
         if (static_cast<int>(Tasks.size()) >= wanted || depth >= Prob.n || depth >= MaxTaskDepth[Prob.complete]) return true;
     }
 }
@@ -1804,18 +1817,8 @@ bool CutImageTasks(const Order<K>& o, int threads, size_t first) {
     for (size_t i = first; i < Tasks.size(); ++i) chosen.push_back(Tasks[i].prefix[0]);
     for (int extra = 1; extra <= std::min(ImageTaskExtra, Prob.n - 2) && Tasks.size() - first < wanted; ++extra) {
         Tasks.resize(first);
-        for (const uint16_t id : chosen) {
-            Walker w{};
-            w.target = 1 + extra;
-            w.nextPoll = PollInterval;
-            w.emit = PrefixEmit;
-            w.poll = MainPoll;
-            Mask<K> covered;
-            uint32_t used;
-            Seed(o, w, &id, 1, covered, used);
-            if (!Walk(o, w, covered, used, 1)) return false;
-            LastFastSearch.nodes += w.nodes;
-        }
+        for (const uint16_t id : chosen)
+            if (!AddPrefixes(o, &id, 1, 1 + extra, LastFastSearch.nodes)) return false;
     }
     LastFastSearch.tasks = static_cast<int>(Tasks.size());
     return true;
@@ -1912,15 +1915,8 @@ bool CountEmit(Walker&) { return true; }
 // false when the search was stopped meanwhile.
 bool ChooseDirection(const Order<1>& rows, const Order<1>& cols, int threads, bool& byColumns) {
     Tasks.clear();
-    Walker w{};
-    w.target = SampleDepth;
-    w.nextPoll = PollInterval;
-    w.emit = PrefixEmit;
-    w.poll = MainPoll;
-    Mask<1> covered;
-    uint32_t used;
-    Seed(rows, w, nullptr, 0, covered, used);
-    if (!Walk(rows, w, covered, used, 0)) return false;
+    uint64_t cutNodes = 0;  // not counted as the search's: the samples are walked again
+    if (!AddPrefixes(rows, nullptr, 0, SampleDepth, cutNodes)) return false;
     // The samples, each searched both ways, on the threads when there are several.
     std::vector<size_t> picked;
     const size_t step = std::max<size_t>(1, Tasks.size() / Samples);
