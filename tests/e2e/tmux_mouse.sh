@@ -10,20 +10,22 @@
 set -euo pipefail
 quadr=$1
 source "$(dirname "$0")/tmux.bash"
-outer="quadr-mouse-out-$$"
-servers+=("$outer")
-use_server "quadr-mouse-in-$$"
 out() { tmux -L "$outer" "$@"; }
 
 # A click (press and release of the left button) on the 1-based cell.
 click() { out send-keys -t o -l $'\e[<0;'"$1;$2"'M'$'\e[<0;'"$1;$2"'m'; }
 
 # Starts the program in the inner server with the environment given, and the outer
-# client on it.
+# client on it. Each start has servers of its own: the previous outer server exits
+# by itself once its inner client has gone, and a new session asked of it while it
+# does fails with "server exited unexpectedly".
+runs=0
 start() {
   rm -f "$work/exit"
-  tm kill-server 2>/dev/null || true
-  out kill-server 2>/dev/null || true
+  runs=$((runs + 1))
+  outer="quadr-mouse-out-$$-$runs"
+  servers+=("$outer")
+  use_server "quadr-mouse-in-$$-$runs"
   tm -f /dev/null new-session -d -s t -x 80 -y 25 \
     "TERM=xterm-256color $1 '$quadr'; echo \$? > '$work/exit'; sleep 60"
   tm set-option -g mouse on >/dev/null
