@@ -11,16 +11,21 @@ use_server() {
   servers+=("$1")
 }
 
-# The programs still running in a server's panes are killed outright before the
-# server: a program that loses its terminal exits, and in the sanitizer build the leak
-# checker that runs at the exit can hang for good on the hangup signals that follow,
-# a process left spinning on a core.
+# Kills a process and everything it started, the youngest first.
+kill_tree() {
+  local child
+  for child in $(pgrep -P "$1"); do kill_tree "$child"; done
+  kill -KILL "$1" 2>/dev/null || true
+}
+
+# What still runs in a server's panes is killed outright before the server: a program
+# that loses its terminal exits, and in the sanitizer build the leak checker that runs
+# at the exit can hang for good on the hangup signals that follow, a process left
+# spinning on a core.
 cleanup() {
   local s pane
   for s in "${servers[@]}"; do
-    for pane in $(tmux -L "$s" list-panes -a -F '#{pane_pid}' 2>/dev/null); do
-      pkill -KILL -P "$pane" 2>/dev/null || true
-    done
+    for pane in $(tmux -L "$s" list-panes -a -F '#{pane_pid}' 2>/dev/null); do kill_tree "$pane"; done
     tmux -L "$s" kill-server 2>/dev/null || true
   done
   rm -rf "$work"

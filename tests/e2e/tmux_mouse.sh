@@ -16,9 +16,9 @@ out() { tmux -L "$outer" "$@"; }
 click() { out send-keys -t o -l $'\e[<0;'"$1;$2"'M'$'\e[<0;'"$1;$2"'m'; }
 
 # Starts the program in the inner server with the environment given, and the outer
-# client on it. Each start has servers of its own: the previous outer server exits
-# by itself once its inner client has gone, and a new session asked of it while it
-# does fails with "server exited unexpectedly".
+# client on it. Each start has servers of its own: with the same names the previous
+# ones would have to be killed first, and a new session asked of a server that is
+# still shutting down fails with "server exited unexpectedly".
 runs=0
 start() {
   rm -f "$work/exit"
