@@ -208,6 +208,12 @@ struct ProblemRecordFast {
     // (byRun, by anchor's square and orientation), kept in imageOf[g] once known.
     std::vector<uint8_t> excluded;
     std::vector<std::vector<uint8_t>> moves;
+    // The mirror that keeps every line of the walk's order in place (a row, or over
+    // columns a column), -1 when the shape has none; for each placement of the chosen
+    // piece, whether it leaves that placement where it is (then the walk keeps one of
+    // each covering and its mirror image: see MirrorOrder).
+    int mirror;
+    std::vector<uint8_t> mirrored;
     struct Turned {
         int orientation = -1;  // the image's, -1 for an orientation without placements
         int shift = 0;         // from the moved anchor to the image's anchor
@@ -287,6 +293,10 @@ struct Order {
     std::vector<Mask<K>> neighbours; // the squares of the shape next to every bit's square
     std::vector<Mask<K>> border;     // by placement number: the squares next to it
     ShutTest shutTest;               // how a placement that shuts free squares in is found, if at all
+    // Over images with a line mirror: the bit of each bit's square's mirror image;
+    // bits from squareBits on stand for no square.
+    std::vector<uint8_t> mirror;
+    int squareBits;
     // For the shifts test: the bits whose square has a neighbour at the next bit (its
     // right in the scan order, or the one below a square that ends its column in the
     // column order) and at the bit before; for each further step between neighbours,
@@ -458,10 +468,19 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
 
     for (int i = 0; i < K; ++i) o.outside.w[i] = ~uint64_t{0};
     o.scanNumber.assign(bits, -1);
+    o.squareBits = 0;
     for (int pos = 0; pos < BoardCells; ++pos)
         if (index[pos] >= 0 && index[pos] < bits) {
             o.outside.w[index[pos] / WordBits] &= ~(uint64_t{1} << (index[pos] % WordBits));
             o.scanNumber[index[pos]] = Prob.rowIndex[pos];
+            o.squareBits = std::max(o.squareBits, index[pos] + 1);
+        }
+    o.mirror.assign(Prob.images && Prob.mirror >= 0 ? bits : 0, 0);
+    if (!o.mirror.empty())
+        for (int pos = 0; pos < BoardCells; ++pos) {
+            if (index[pos] < 0 || index[pos] >= bits) continue;
+            const int image = index[Prob.maps[static_cast<size_t>(Prob.mirror)][pos]];
+            if (image >= 0 && image < bits) o.mirror[static_cast<size_t>(index[pos])] = static_cast<uint8_t>(image);
         }
 
 }
@@ -530,6 +549,13 @@ struct Walker {
     void* dead;              // the DeadEnds of deadOrder, or null
     const void* deadOrder;   // the order whose walks the table serves
     int deadLeft;            // the table is asked with at least so many placements to go
+    // Over images, below a placement of the chosen piece that the line mirror leaves
+    // where it is (MirrorOrder): the piece on every covered square by bit, how far the
+    // comparison with the mirror image has come at each depth, and the branches cut.
+    bool mirrored;
+    uint8_t piece[MaxWords * WordBits];
+    uint8_t mirrorAt[PieceCount + 1];
+    uint64_t mirrorCut;
 };
 
 // Positions of a walk that were searched to the end and held no covering: the squares
@@ -667,13 +693,52 @@ inline bool MarkReferences(Walker& w, uint8_t marks, int piece) {
     return true;
 }
 
+// Over images, the line mirror, when it leaves the chosen piece's placement where it
+// is, makes of every covering below that placement another one below it; MakeImages
+// makes both of the one that comes first by the pieces on the squares in bit order,
+// so the walk keeps only that one. They differ first on a square where the mirror
+// image has the piece of the square's mirror image; with the squares before the first
+// free one covered, that square is known as soon as the line of squares is covered,
+// long before the covering is whole. Later: the covering comes after its image, and
+// the branch goes; First: it comes first, and the rest of the branch need not
+// compare; Open: not known yet, with the squares before anchor covered. It goes on
+// from where the depth before left the comparison.
+enum class Lead { Later, Open, First };
+template <int K>
+inline Lead MirrorOrder(const Order<K>& o, Walker& w, const Mask<K>& covered, int anchor, int depth) {
+    const int end = std::min(anchor, o.squareBits);
+    int at = w.mirrorAt[depth - 1];
+    for (; at < end; ++at) {
+        const int image = o.mirror[static_cast<size_t>(at)];
+        if (!HasBit(covered, image)) break;
+        if (w.piece[at] != w.piece[image]) return w.piece[at] > w.piece[image] ? Lead::Later : Lead::First;
+    }
+    w.mirrorAt[depth] = static_cast<uint8_t>(at);
+    return Lead::Open;
+}
+
+// Notes the piece of a placement on its squares, for MirrorOrder.
+template <int K>
+inline void NotePiece(Walker& w, const Mask<K>& m, int piece) {
+    for (int i = 0; i < K; ++i)
+        for (uint64_t bits = m.w[i]; bits != 0; bits &= bits - 1) w.piece[i * WordBits + std::countr_zero(bits)] = static_cast<uint8_t>(piece);
+}
+
 // Covers the first free square of the order with every placement that fits, in the
 // order's list order, and walks on; false when the walk must stop. A placement that
 // shuts free squares in, as the order's test finds them, is not tried.
-template <int K, ShutTest Shut>
+template <int K, ShutTest Shut, bool Lex>
 bool WalkWith(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, int depth) {
     const int anchor = FirstZero(covered);
     if (anchor + 1 >= K * WordBits) return true;  // no placement starts that late
+    if constexpr (Lex) {
+        switch (MirrorOrder(o, w, covered, anchor, depth)) {
+        case Lead::Later: ++w.mirrorCut; return true;
+        case Lead::First: return WalkWith<K, Shut, false>(o, w, covered, used, depth);
+        case Lead::Open: break;
+        }
+    }
+    const uint64_t cutBefore = Lex ? w.mirrorCut : 0;
     auto* dead = w.deadOrder == &o && depth >= DeadFrom && depth + w.deadLeft <= w.target
                      ? static_cast<DeadEnds<K>*>(w.dead) : nullptr;
     const uint32_t key = dead != nullptr ? DeadKey(used, w.aPiece, w.bPiece) : 0;
@@ -693,7 +758,14 @@ bool WalkWith(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t use
             if (!MarkReferences(w, c->marks, piece)) continue;
             w.stack[depth] = id;
             ++w.nodes;
+            if constexpr (Lex) NotePiece(w, m, piece);
             if (depth + 1 == w.target) {
+                if constexpr (Lex) {
+                    if (MirrorOrder(o, w, Union(covered, m), K * WordBits, depth + 1) == Lead::Later) {
+                        ++w.mirrorCut;
+                        continue;
+                    }
+                }
                 ++w.emitted;
                 if (!w.emit(w)) return false;
             } else {
@@ -709,27 +781,34 @@ bool WalkWith(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t use
                     w.nextPoll = w.nodes + w.pollEvery;
                     if (!w.poll(w, depth + 1)) return false;
                 }
-                if (!WalkWith<K, Shut>(o, w, Union(covered, m), used | (1u << piece), depth + 1)) return false;
+                if (!WalkWith<K, Shut, Lex>(o, w, Union(covered, m), used | (1u << piece), depth + 1)) return false;
             }
             w.aPiece = savedA;
             w.bPiece = savedB;
         }
     }
-    if (dead != nullptr && w.emitted == emittedBefore && w.nodes - nodesBefore >= DeadNodes) dead->Add(covered, key);
+    // A position whose walk left coverings out for MirrorOrder may hold some on another
+    // path to it: only one with none at all below it is a dead end.
+    if (dead != nullptr && w.emitted == emittedBefore && (!Lex || w.mirrorCut == cutBefore) && w.nodes - nodesBefore >= DeadNodes)
+        dead->Add(covered, key);
     return true;
 }
 
 // The walk of an order, with the shut-in test where the order asks for it.
-template <int K>
-bool Walk(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, int depth) {
+template <int K, bool Lex>
+bool WalkAs(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, int depth) {
     switch (o.shutTest) {
-    case ShutTest::Squares: return WalkWith<K, ShutTest::Squares>(o, w, covered, used, depth);
+    case ShutTest::Squares: return WalkWith<K, ShutTest::Squares, Lex>(o, w, covered, used, depth);
     case ShutTest::Shifts:
-        if constexpr (K == 1) return WalkWith<K, ShutTest::Shifts>(o, w, covered, used, depth);
+        if constexpr (K == 1) return WalkWith<K, ShutTest::Shifts, Lex>(o, w, covered, used, depth);
         break;
     case ShutTest::None: break;
     }
-    return WalkWith<K, ShutTest::None>(o, w, covered, used, depth);
+    return WalkWith<K, ShutTest::None, Lex>(o, w, covered, used, depth);
+}
+template <int K>
+bool Walk(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, int depth) {
+    return w.mirrored ? WalkAs<K, true>(o, w, covered, used, depth) : WalkAs<K, false>(o, w, covered, used, depth);
 }
 
 // The walk of a partial cover in another order than the scan: the first free square
@@ -983,6 +1062,15 @@ void MakeImages(std::vector<uint16_t>& found) {
         }
     }
     SortCoverings(all);
+    // A covering that is its own mirror image (every piece lying on the mirror's axis)
+    // comes twice, once for it and once for its image.
+    size_t kept = 0;
+    for (size_t c = 0; c < all.size(); c += n)
+        if (kept == 0 || !std::equal(all.begin() + c, all.begin() + c + n, all.begin() + kept - n)) {
+            std::copy(all.begin() + c, all.begin() + c + n, all.begin() + kept);
+            kept += n;
+        }
+    all.resize(kept);
     found.swap(all);
 }
 
@@ -1065,6 +1153,12 @@ bool WalkTask(const Order<K>& o, const Task& t, Walker& w) {
     if (!Seed(o, w, t.prefix, t.length, covered, used)) return true;
     w.target = Prob.n;
     if (t.length == Prob.n) return w.emit(w);
+    // Over images, the prefix begins with a placement of the chosen piece.
+    w.mirrored = Prob.images && Prob.mirrored[t.prefix[0]] != 0;
+    if (w.mirrored) {
+        for (int i = 0; i < t.length; ++i) NotePiece(w, o.mask[t.prefix[i]], Prob.placements[t.prefix[i]].piece);
+        w.mirrorAt[t.length - 1] = 0;
+    }
     return Walk(o, w, covered, used, t.length);
 }
 
@@ -2049,6 +2143,7 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
     const int dx = maxCol - minCol, dy = maxRow - minRow;
     std::vector<std::vector<int16_t>>& maps = Prob.maps;
     maps.clear();
+    int& line = Prob.mirror;
     for (int g = 0; g < BoxMoves; ++g) {
         if (g >= BoxMoves / 2 && dx != dy) break;
         std::vector<int16_t> map(BoardCells, -1);
@@ -2061,7 +2156,10 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
             holds = Prob.rowIndex[image] >= 0;
             map[pos] = static_cast<int16_t>(image);
         }
-        if (holds) maps.push_back(std::move(map));
+        if (holds) {
+            maps.push_back(std::move(map));
+            if (g == (Prob.sorted ? 2 : 1)) line = static_cast<int>(maps.size()) - 1;
+        }
     }
     if (maps.size() < 2) return;
 
@@ -2100,9 +2198,23 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
             if (image < 0 || Prob.byRun[static_cast<size_t>(square) * Orientations + image] == NoImage) return;  // an image the search does not list
             Prob.turned[g][o] = {image, anchor - maps[g][p.anchor]};
         }
+    // after[g]: the symmetry that moves each square of the shape as the mirror and
+    // then g do.
+    std::vector<uint8_t> after(maps.size(), 0);
+    if (line >= 0) {
+        std::vector<int> shape;
+        for (int pos = 0; pos < BoardCells; ++pos)
+            if (Prob.rowIndex[pos] >= 0) shape.push_back(pos);
+        const std::vector<int16_t>& mirror = maps[static_cast<size_t>(line)];
+        for (size_t g = 0; g < maps.size(); ++g)
+            for (size_t k = 0; k < maps.size(); ++k)
+                if (std::all_of(shape.begin(), shape.end(), [&](int pos) { return maps[k][pos] == maps[g][mirror[pos]]; }))
+                    after[g] = static_cast<uint8_t>(k);
+    }
     Prob.imageOf.assign(maps.size(), std::vector<uint16_t>(count, NoImage));
     Prob.excluded.assign(count, 0);
     Prob.moves.assign(count, {});
+    Prob.mirrored.assign(count, 0);
     for (size_t id = 0; id < count; ++id) {
         if (Prob.placements[id].piece != chosen) continue;
         bool first = true;
@@ -2118,6 +2230,13 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
             seen.push_back(image);
             Prob.moves[id].push_back(static_cast<uint8_t>(g));
         }
+        // When the mirror leaves the placement where it is, the walk keeps one of each
+        // covering and its mirror image (MirrorOrder), and each symmetry that makes an
+        // image of a covering kept also makes one of its mirror image.
+        if (line < 0 || ImageOf(static_cast<size_t>(line), static_cast<uint16_t>(id)) != id) continue;
+        Prob.mirrored[id] = 1;
+        const size_t distinct = Prob.moves[id].size();
+        for (size_t k = 0; k < distinct; ++k) Prob.moves[id].push_back(after[Prob.moves[id][k]]);
     }
     Prob.images = true;
     // The filter cannot cut branches any more: an image of a rejected covering may be
@@ -2236,6 +2355,7 @@ void BuildProblem() {
         Prob.filterB = SymmetryPair[1];
     }
     Prob.images = false;
+    Prob.mirror = -1;
     if (Prob.complete) SetUpImages(minCol, maxCol, minRow, maxRow);
 }
 

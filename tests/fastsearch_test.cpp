@@ -206,6 +206,8 @@ TEST(FastSearch, SymmetricShapesThatUseEveryAllowedPieceMatch) {
         {Rectangle(5, 5), Rectangle(5, 5)},
         {Rectangle(3, 10), Rectangle(10, 3)},
         {Rectangle(5, 6), Rectangle(6, 5)},
+        // X with I below it: its one covering is its own mirror image.
+        {{".#.", "###", ".#.", ".#.", ".#.", ".#.", ".#.", ".#."}, {".#......", "########", ".#......"}},
     };
     int searchedImages = 0;
     for (const Case& c : cases) {
