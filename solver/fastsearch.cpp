@@ -208,11 +208,13 @@ struct ProblemRecordFast {
     // (byRun, by anchor's square and orientation), kept in imageOf[g] once known.
     std::vector<uint8_t> excluded;
     std::vector<std::vector<uint8_t>> moves;
-    // The mirror that keeps every line of the walk's order in place (a row, or over
-    // columns a column), -1 when the shape has none; for each placement of the chosen
-    // piece, whether it leaves that placement where it is (then the walk keeps one of
-    // each covering and its mirror image: see MirrorOrder).
-    int mirror;
+    // Two mirrors that move the first squares of the walk's order onto squares it
+    // covers soon (MirrorOrder), as numbers of symmetries or -1 where the shape has
+    // none: the one that keeps every line in place (a row, or over columns a column)
+    // and, on a square shape walked by rows, the one that turns rows into columns. For
+    // each placement of the chosen piece, 1 + the first of them that leaves it where
+    // it is, or 0: below it the walk keeps one of each covering and its mirror image.
+    int mirrors[2];
     std::vector<uint8_t> mirrored;
     struct Turned {
         int orientation = -1;  // the image's, -1 for an orientation without placements
@@ -293,9 +295,9 @@ struct Order {
     std::vector<Mask<K>> neighbours; // the squares of the shape next to every bit's square
     std::vector<Mask<K>> border;     // by placement number: the squares next to it
     ShutTest shutTest;               // how a placement that shuts free squares in is found, if at all
-    // Over images with a line mirror: the bit of each bit's square's mirror image;
-    // bits from squareBits on stand for no square.
-    std::vector<uint8_t> mirror;
+    // Over images, for each of Prob.mirrors the shape has: the bit of each bit's
+    // square's mirror image; bits from squareBits on stand for no square.
+    std::vector<uint8_t> mirror[2];
     int squareBits;
     // For the shifts test: the bits whose square has a neighbour at the next bit (its
     // right in the scan order, or the one below a square that ends its column in the
@@ -475,13 +477,16 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
             o.scanNumber[index[pos]] = Prob.rowIndex[pos];
             o.squareBits = std::max(o.squareBits, index[pos] + 1);
         }
-    o.mirror.assign(Prob.images && Prob.mirror >= 0 ? bits : 0, 0);
-    if (!o.mirror.empty())
+    for (int k = 0; k < 2; ++k) {
+        std::vector<uint8_t>& mirror = o.mirror[k];
+        mirror.assign(Prob.images && Prob.mirrors[k] >= 0 ? bits : 0, 0);
+        if (mirror.empty()) continue;
         for (int pos = 0; pos < BoardCells; ++pos) {
             if (index[pos] < 0 || index[pos] >= bits) continue;
-            const int image = index[Prob.maps[static_cast<size_t>(Prob.mirror)][pos]];
-            if (image >= 0 && image < bits) o.mirror[static_cast<size_t>(index[pos])] = static_cast<uint8_t>(image);
+            const int image = index[Prob.maps[static_cast<size_t>(Prob.mirrors[k])][pos]];
+            if (image >= 0 && image < bits) mirror[static_cast<size_t>(index[pos])] = static_cast<uint8_t>(image);
         }
+    }
 
 }
 
@@ -549,10 +554,11 @@ struct Walker {
     void* dead;              // the DeadEnds of deadOrder, or null
     const void* deadOrder;   // the order whose walks the table serves
     int deadLeft;            // the table is asked with at least so many placements to go
-    // Over images, below a placement of the chosen piece that the line mirror leaves
-    // where it is (MirrorOrder): the piece on every covered square by bit, how far the
-    // comparison with the mirror image has come at each depth, and the branches cut.
-    bool mirrored;
+    // Over images, below a placement of the chosen piece that a mirror leaves where it
+    // is (MirrorOrder): that mirror's table of the order, or null; the piece on every
+    // covered square by bit, how far the comparison with the mirror image has come at
+    // each depth, and the branches cut.
+    const uint8_t* mirror;
     uint8_t piece[MaxWords * WordBits];
     uint8_t mirrorAt[PieceCount + 1];
     uint64_t mirrorCut;
@@ -693,23 +699,24 @@ inline bool MarkReferences(Walker& w, uint8_t marks, int piece) {
     return true;
 }
 
-// Over images, the line mirror, when it leaves the chosen piece's placement where it
-// is, makes of every covering below that placement another one below it; MakeImages
-// makes both of the one that comes first by the pieces on the squares in bit order,
-// so the walk keeps only that one. They differ first on a square where the mirror
-// image has the piece of the square's mirror image; with the squares before the first
-// free one covered, that square is known as soon as the line of squares is covered,
-// long before the covering is whole. Later: the covering comes after its image, and
-// the branch goes; First: it comes first, and the rest of the branch need not
-// compare; Open: not known yet, with the squares before anchor covered. It goes on
-// from where the depth before left the comparison.
+// Over images, a mirror that leaves the chosen piece's placement where it is makes of
+// every covering below that placement another one below it; MakeImages makes both of
+// the one that comes first by the pieces on the squares in bit order, so the walk
+// keeps only that one. They differ first on a square where the mirror image has the
+// piece of the square's mirror image; with the squares before the first free one
+// covered, that square is known once the line of squares it lies on is covered (for
+// the mirror that turns rows into columns, once the squares of the first rows and
+// columns are), long before the covering is whole. Later: the covering comes after
+// its image, and the branch goes; First: it comes first, and the rest of the branch
+// need not compare; Open: not known yet, with the squares before anchor covered. It
+// goes on from where the depth before left the comparison.
 enum class Lead { Later, Open, First };
 template <int K>
 inline Lead MirrorOrder(const Order<K>& o, Walker& w, const Mask<K>& covered, int anchor, int depth) {
     const int end = std::min(anchor, o.squareBits);
     int at = w.mirrorAt[depth - 1];
     for (; at < end; ++at) {
-        const int image = o.mirror[static_cast<size_t>(at)];
+        const int image = w.mirror[at];
         if (!HasBit(covered, image)) break;
         if (w.piece[at] != w.piece[image]) return w.piece[at] > w.piece[image] ? Lead::Later : Lead::First;
     }
@@ -808,7 +815,7 @@ bool WalkAs(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used,
 }
 template <int K>
 bool Walk(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, int depth) {
-    return w.mirrored ? WalkAs<K, true>(o, w, covered, used, depth) : WalkAs<K, false>(o, w, covered, used, depth);
+    return w.mirror != nullptr ? WalkAs<K, true>(o, w, covered, used, depth) : WalkAs<K, false>(o, w, covered, used, depth);
 }
 
 // The walk of a partial cover in another order than the scan: the first free square
@@ -1154,8 +1161,9 @@ bool WalkTask(const Order<K>& o, const Task& t, Walker& w) {
     w.target = Prob.n;
     if (t.length == Prob.n) return w.emit(w);
     // Over images, the prefix begins with a placement of the chosen piece.
-    w.mirrored = Prob.images && Prob.mirrored[t.prefix[0]] != 0;
-    if (w.mirrored) {
+    const int mirror = Prob.images ? Prob.mirrored[t.prefix[0]] : 0;
+    w.mirror = mirror != 0 ? o.mirror[mirror - 1].data() : nullptr;
+    if (w.mirror != nullptr) {
         for (int i = 0; i < t.length; ++i) NotePiece(w, o.mask[t.prefix[i]], Prob.placements[t.prefix[i]].piece);
         w.mirrorAt[t.length - 1] = 0;
     }
@@ -2143,7 +2151,6 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
     const int dx = maxCol - minCol, dy = maxRow - minRow;
     std::vector<std::vector<int16_t>>& maps = Prob.maps;
     maps.clear();
-    int& line = Prob.mirror;
     for (int g = 0; g < BoxMoves; ++g) {
         if (g >= BoxMoves / 2 && dx != dy) break;
         std::vector<int16_t> map(BoardCells, -1);
@@ -2158,7 +2165,9 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
         }
         if (holds) {
             maps.push_back(std::move(map));
-            if (g == (Prob.sorted ? 2 : 1)) line = static_cast<int>(maps.size()) - 1;
+            // Moves 1 and 2 mirror the columns and the rows, move 4 turns rows into columns.
+            if (g == (Prob.sorted ? 2 : 1)) Prob.mirrors[0] = static_cast<int>(maps.size()) - 1;
+            if (g == 4 && !Prob.sorted) Prob.mirrors[1] = static_cast<int>(maps.size()) - 1;
         }
     }
     if (maps.size() < 2) return;
@@ -2198,18 +2207,20 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
             if (image < 0 || Prob.byRun[static_cast<size_t>(square) * Orientations + image] == NoImage) return;  // an image the search does not list
             Prob.turned[g][o] = {image, anchor - maps[g][p.anchor]};
         }
-    // after[g]: the symmetry that moves each square of the shape as the mirror and
+    // after[m][g]: the symmetry that moves each square of the shape as mirror m and
     // then g do.
-    std::vector<uint8_t> after(maps.size(), 0);
-    if (line >= 0) {
-        std::vector<int> shape;
-        for (int pos = 0; pos < BoardCells; ++pos)
-            if (Prob.rowIndex[pos] >= 0) shape.push_back(pos);
-        const std::vector<int16_t>& mirror = maps[static_cast<size_t>(line)];
+    std::vector<int> shape;
+    for (int pos = 0; pos < BoardCells; ++pos)
+        if (Prob.rowIndex[pos] >= 0) shape.push_back(pos);
+    std::vector<uint8_t> after[2];
+    for (int m = 0; m < 2; ++m) {
+        after[m].assign(maps.size(), 0);
+        if (Prob.mirrors[m] < 0) continue;
+        const std::vector<int16_t>& mirror = maps[static_cast<size_t>(Prob.mirrors[m])];
         for (size_t g = 0; g < maps.size(); ++g)
             for (size_t k = 0; k < maps.size(); ++k)
                 if (std::all_of(shape.begin(), shape.end(), [&](int pos) { return maps[k][pos] == maps[g][mirror[pos]]; }))
-                    after[g] = static_cast<uint8_t>(k);
+                    after[m][g] = static_cast<uint8_t>(k);
     }
     Prob.imageOf.assign(maps.size(), std::vector<uint16_t>(count, NoImage));
     Prob.excluded.assign(count, 0);
@@ -2230,13 +2241,15 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
             seen.push_back(image);
             Prob.moves[id].push_back(static_cast<uint8_t>(g));
         }
-        // When the mirror leaves the placement where it is, the walk keeps one of each
+        // When a mirror leaves the placement where it is, the walk keeps one of each
         // covering and its mirror image (MirrorOrder), and each symmetry that makes an
         // image of a covering kept also makes one of its mirror image.
-        if (line < 0 || ImageOf(static_cast<size_t>(line), static_cast<uint16_t>(id)) != id) continue;
-        Prob.mirrored[id] = 1;
+        int m = 0;
+        while (m < 2 && (Prob.mirrors[m] < 0 || ImageOf(static_cast<size_t>(Prob.mirrors[m]), static_cast<uint16_t>(id)) != id)) ++m;
+        if (m == 2) continue;
+        Prob.mirrored[id] = static_cast<uint8_t>(1 + m);
         const size_t distinct = Prob.moves[id].size();
-        for (size_t k = 0; k < distinct; ++k) Prob.moves[id].push_back(after[Prob.moves[id][k]]);
+        for (size_t k = 0; k < distinct; ++k) Prob.moves[id].push_back(after[m][Prob.moves[id][k]]);
     }
     Prob.images = true;
     // The filter cannot cut branches any more: an image of a rejected covering may be
@@ -2355,7 +2368,7 @@ void BuildProblem() {
         Prob.filterB = SymmetryPair[1];
     }
     Prob.images = false;
-    Prob.mirror = -1;
+    Prob.mirrors[0] = Prob.mirrors[1] = -1;
     if (Prob.complete) SetUpImages(minCol, maxCol, minRow, maxRow);
 }
 

@@ -206,8 +206,10 @@ TEST(FastSearch, SymmetricShapesThatUseEveryAllowedPieceMatch) {
         {Rectangle(5, 5), Rectangle(5, 5)},
         {Rectangle(3, 10), Rectangle(10, 3)},
         {Rectangle(5, 6), Rectangle(6, 5)},
-        // X with I below it: its one covering is its own mirror image.
+        // X with I below it, and X with V in the corner of its square: each has a
+        // covering that is its own mirror image (left to right, over the diagonal).
         {{".#.", "###", ".#.", ".#.", ".#.", ".#.", ".#.", ".#."}, {".#......", "########", ".#......"}},
+        {{"###.", "#.#.", "####", "..#."}, {"###.", "#.#.", "####", "..#."}},
     };
     int searchedImages = 0;
     for (const Case& c : cases) {
