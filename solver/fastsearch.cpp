@@ -21,9 +21,11 @@
 //   and wide partial covers when only a few squares are left free;
 // - when every covering uses all allowed pieces and the shape has symmetries, only the
 //   coverings whose X (or first allowed piece) lies in the first of its placements'
-//   images are searched; the thread that searched a subtree makes the others as their
-//   images and sorts them into the literal order, the main thread merges the sorted
-//   subtrees while it waits for the rest and reports once all are searched;
+//   images are searched, and below a placement that a mirror of the walk's first lines
+//   leaves where it is, only the first of each covering and its mirror image; the
+//   thread that searched a subtree makes the others as their images and sorts them
+//   into the literal order, the main thread merges the sorted subtrees while it
+//   waits for the rest and reports once all are searched;
 // - subtrees are searched on several threads, which apply the duplicate filter and
 //   buffer the coverings it lists, a subtree ahead of the one being reported whole;
 //   the main thread reports them in subtree order, storing each from a table of
@@ -1048,8 +1050,15 @@ void SortCoverings(std::vector<uint16_t>& found) {
     std::sort(order.begin(), order.end(), [base, n](uint32_t a, uint32_t b) {
         return std::lexicographical_compare(base + a * n, base + (a + 1) * n, base + b * n, base + (b + 1) * n);
     });
-    std::vector<uint16_t> sortedFound(found.size());
-    for (size_t c = 0; c < count; ++c) std::copy(base + order[c] * n, base + (order[c] + 1) * n, sortedFound.begin() + c * n);
+    // A covering made twice (over images, one that is its own mirror image: see
+    // MirrorOrder) is kept once.
+    std::vector<uint16_t> sortedFound;
+    sortedFound.reserve(found.size());
+    for (size_t c = 0; c < count; ++c) {
+        const uint16_t* cover = base + order[c] * n;
+        if (!sortedFound.empty() && std::equal(cover, cover + n, sortedFound.end() - n)) continue;
+        sortedFound.insert(sortedFound.end(), cover, cover + n);
+    }
     found.swap(sortedFound);
 }
 
@@ -1069,15 +1078,6 @@ void MakeImages(std::vector<uint16_t>& found) {
         }
     }
     SortCoverings(all);
-    // A covering that is its own mirror image (every piece lying on the mirror's axis)
-    // comes twice, once for it and once for its image.
-    size_t kept = 0;
-    for (size_t c = 0; c < all.size(); c += n)
-        if (kept == 0 || !std::equal(all.begin() + c, all.begin() + c + n, all.begin() + kept - n)) {
-            std::copy(all.begin() + c, all.begin() + c + n, all.begin() + kept);
-            kept += n;
-        }
-    all.resize(kept);
     found.swap(all);
 }
 
