@@ -342,11 +342,14 @@ void DrawStamp(const StampShape& shape, const PieceColour& colour, double left, 
 std::string SvgStamp(const StampShape& shape, const PieceColour& colour, const std::string& id) {
     std::string fill, lines;
     for (const auto& [c, r] : shape.squares)
-        fill += "M" + std::to_string(c * PointsPerCell) + " " + std::to_string(r * PointsPerCell) + "h9v9h-9z";
+        fill.append("M").append(std::to_string(c * PointsPerCell)).append(" ").append(std::to_string(r * PointsPerCell)).append("h9v9h-9z");
     for (const auto& [c0, r0, c1, r1] : shape.lines)
-        lines += "M" + std::to_string(c0 * PointsPerCell) + " " + std::to_string(r0 * PointsPerCell) +
-                 (r0 == r1 ? "h" + std::to_string((c1 - c0) * PointsPerCell)
-                           : "v" + std::to_string((r1 - r0) * PointsPerCell));
+        lines.append("M")
+            .append(std::to_string(c0 * PointsPerCell))
+            .append(" ")
+            .append(std::to_string(r0 * PointsPerCell))
+            .append(r0 == r1 ? "h" : "v")
+            .append(std::to_string(r0 == r1 ? (c1 - c0) * PointsPerCell : (r1 - r0) * PointsPerCell));
     return "<defs><g id=\"" + id + "\"><path fill=\"" + Hex(colour) + "\" d=\"" + fill + "\"/><path class=\"b\" d=\"" +
            lines + "\"/></g></defs>\n";
 }
@@ -379,7 +382,7 @@ void PlaceStamp(int p, StampMask mask, double left, double top) {
     }
     const uint32_t key = mask | static_cast<uint32_t>(p) << (StampSize * StampSize);
     auto found = std::find_if(Stamps.begin(), Stamps.end(), [&](const StampRecord& s) { return s.key == key; });
-    const std::string id = "s" + std::to_string(found - Stamps.begin());
+    const std::string id = std::string("s").append(std::to_string(found - Stamps.begin()));
     if (found == Stamps.end()) {
         cairo_pattern_t* pattern = nullptr;
         if (Svg()) {

@@ -562,7 +562,7 @@ struct Walker {
     // each depth, and the branches cut.
     const uint8_t* mirror;
     uint8_t piece[MaxWords * WordBits];
-    uint8_t mirrorAt[PieceCount + 1];
+    uint8_t mirrorAt[PieceCount + 2];  // [d]: where the walk at depth d starts comparing
     uint64_t mirrorCut;
 };
 
@@ -716,13 +716,13 @@ enum class Lead { Later, Open, First };
 template <int K>
 inline Lead MirrorOrder(const Order<K>& o, Walker& w, const Mask<K>& covered, int anchor, int depth) {
     const int end = std::min(anchor, o.squareBits);
-    int at = w.mirrorAt[depth - 1];
+    int at = w.mirrorAt[depth];
     for (; at < end; ++at) {
         const int image = w.mirror[at];
         if (!HasBit(covered, image)) break;
         if (w.piece[at] != w.piece[image]) return w.piece[at] > w.piece[image] ? Lead::Later : Lead::First;
     }
-    w.mirrorAt[depth] = static_cast<uint8_t>(at);
+    w.mirrorAt[depth + 1] = static_cast<uint8_t>(at);
     return Lead::Open;
 }
 
@@ -1165,7 +1165,7 @@ bool WalkTask(const Order<K>& o, const Task& t, Walker& w) {
     w.mirror = mirror != 0 ? o.mirror[mirror - 1].data() : nullptr;
     if (w.mirror != nullptr) {
         for (int i = 0; i < t.length; ++i) NotePiece(w, o.mask[t.prefix[i]], Prob.placements[t.prefix[i]].piece);
-        w.mirrorAt[t.length - 1] = 0;
+        w.mirrorAt[t.length] = 0;
     }
     return Walk(o, w, covered, used, t.length);
 }

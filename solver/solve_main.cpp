@@ -305,7 +305,7 @@ void ListCovering(const uint16_t* words, int n) {
         std::string line = "{\"number\":" + std::to_string(Reported());
         if (Opt.distinct) line += ",\"class\":" + std::to_string(Run.classes);
         line += ",\"words\":[";
-        for (int i = 0; i < n; ++i) line += (i == 0 ? "" : ",") + std::to_string(words[i]);
+        for (int i = 0; i < n; ++i) line.append(i == 0 ? "" : ",").append(std::to_string(words[i]));
         line += "],\"pieces\":\"";
         for (int i = 0; i < n; ++i) line += static_cast<char>(PlacementArray[EntryWords * i + WordLetter]);
         line += "\",\"picture\":[";

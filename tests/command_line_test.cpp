@@ -86,7 +86,7 @@ TEST(CommandLine, ATextProblemStartsAsIfPickedWithLoadInItsFolder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.folder) + "/" + c.file);
         TempDir tmp;
-        const std::string folder = tmp.path + (c.folder[0] != '\0' ? "/" + std::string(c.folder) : "");
+        const std::string folder = c.folder[0] != '\0' ? tmp.path + "/" + c.folder : tmp.path;
         std::filesystem::create_directories(folder);
         // Other files around it, so that the list's remembered entry tells.
         Write(folder + "/another.pdt", ".....\r\n");

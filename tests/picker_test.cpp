@@ -167,7 +167,7 @@ TEST(Picker, AStalePositionStartsOnTheLastEntry) {
 
 TEST(Picker, ListsAtMost255Names) {
     InTempDir dir;
-    for (int i = 0; i < 300; ++i) WriteBytes("f" + std::to_string(i) + ".pdt", "");
+    for (int i = 0; i < 300; ++i) WriteBytes(std::string("f").append(std::to_string(i)).append(".pdt"), "");
     uint16_t remembered = 1;
     HeadlessPushKey(BiosKey{0, 79});  // End
     HeadlessPushKey(BiosKey{13, 28});
