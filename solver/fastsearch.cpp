@@ -420,13 +420,13 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
     // numbered by anchor, then piece), in the column order the walk's order within a
     // subtree does not matter, since its coverings are sorted back. A placement fits
     // a pattern when the squares it covers of the window are among those the pattern
-    // leaves free: the sets are gathered by those squares and summed over subsets.
-    o.slots.assign(static_cast<size_t>(bits) * Patterns, {});
+    // leaves free: the sets are gathered by the squares each leaves free and joined.
+    o.slots.resize(static_cast<size_t>(bits) * Patterns);
     o.squares.assign(bits, {});
     o.candidates.clear();
     o.candidates.reserve(count);
     std::vector<uint16_t> here;
-    for (int square = 0; square + 1 < bits; ++square) {
+    for (int square = 0; square < bits; ++square) {
         here.clear();
         for (uint32_t k = start[square]; k < start[square + 1]; ++k)
             if (!Prob.images || Prob.excluded[ids[k]] == 0) here.push_back(ids[k]);
@@ -441,11 +441,16 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
         }
         Square& sq = o.squares[square];
         sq.begin = static_cast<uint32_t>(o.candidates.size());
-        if (here.empty()) continue;
-        // fits[w], present[w]: the placements that cover just the window squares w,
-        // and their pieces.
-        uint64_t fits[Patterns] = {};
-        uint16_t present[Patterns] = {};
+        Slot* const slots = &o.slots[static_cast<size_t>(square) * Patterns];
+        if (here.empty()) {
+            std::fill_n(slots, Patterns, Slot{});
+            continue;
+        }
+        // sets[q]: the placements that leave free just the window squares of q (bits
+        // 0-63 of the pair) and their pieces (bits 64-127): one vector operation joins
+        // both halves.
+        using Pair = uint64_t __attribute__((vector_size(16)));
+        Pair sets[Patterns] = {};
         for (size_t i = 0; i < here.size(); ++i) {
             const uint16_t id = here[i];
             const Placement& p = Prob.placements[id];
@@ -453,21 +458,15 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
             const uint8_t marks = static_cast<uint8_t>((HasBit(m, o.aBit) ? MarkA : 0) | (HasBit(m, o.bBit) ? MarkB : 0));
             o.candidates.push_back({m, id, marks, static_cast<uint16_t>(Prob.rowIndex[p.anchor])});
             sq.pieceBits[p.piece] |= uint64_t{1} << i;
-            const unsigned w = WindowAt(m, square + 1);
-            fits[w] |= uint64_t{1} << i;
-            present[w] = static_cast<uint16_t>(present[w] | 1u << p.piece);
+            sets[~WindowAt(m, square + 1) & (Patterns - 1)] |= Pair{uint64_t{1} << i, uint64_t{1} << p.piece};
         }
-        // Summed over subsets, they hold the placements that cover no more of the
-        // window than w; a pattern takes those of the squares it leaves free.
+        // A pattern (the window squares covered) takes the placements that leave its
+        // squares free: the union of sets[q] over every q that holds it.
         for (unsigned b = 1; b < Patterns; b <<= 1)
             for (unsigned low = 0; low < Patterns; low += 2 * b)
-                for (unsigned w = low; w < low + b; ++w) {
-                    fits[w + b] |= fits[w];
-                    present[w + b] = static_cast<uint16_t>(present[w + b] | present[w]);
-                }
-        Slot* const slots = &o.slots[static_cast<size_t>(square) * Patterns];
+                for (unsigned pattern = low; pattern < low + b; ++pattern) sets[pattern] |= sets[pattern + b];
         for (unsigned pattern = 0; pattern < Patterns; ++pattern)
-            slots[pattern] = {fits[~pattern & (Patterns - 1)], present[~pattern & (Patterns - 1)]};
+            slots[pattern] = {sets[pattern][0], static_cast<uint16_t>(sets[pattern][1])};
     }
 
     for (int i = 0; i < K; ++i) o.outside.w[i] = ~uint64_t{0};
