@@ -582,11 +582,16 @@ struct DeadEndTable {
     virtual ~DeadEndTable() = default;
 };
 
-// A table of 2^bits positions that any thread may read and write at once. Each
-// entry has a version, odd while it is written: a reader takes an entry only when
-// the version is even and the same before and after it read the rest, so a half
-// written entry is never taken; a writer that finds an entry being written leaves it.
-// The memory comes zeroed from the system and is touched only where it is used.
+// A table of 2^bits positions that any thread may read and write at once. An entry
+// is the squares of a position and a check word worked out from them, its key and
+// the search's number; a reader takes it only when both match. For squares that
+// match, the check tells every key and search apart, so an entry is never taken for
+// another position; one half written by another thread at once (the squares of one
+// position, the check of another) fails the check but for a chance of one in 2^64.
+// Without a lock or a version an entry of a one-word mask is 16 bytes, none across
+// two cache lines (at 24 bytes, one in three was): the look-up is a walk's most
+// frequent wait for memory. The memory comes zeroed from the system and is touched
+// only where it is used.
 template <int K>
 class DeadEnds : public DeadEndTable {
 public:
@@ -599,33 +604,20 @@ public:
 
     bool Holds(const Mask<K>& covered, uint32_t key) const {
         Entry& e = table_[Slot(covered, key)];
-        const uint32_t version = Atomic(e.version).load(std::memory_order_acquire);
-        if ((version & 1) != 0 || Atomic(e.key).load(std::memory_order_relaxed) != key ||
-            Atomic(e.search).load(std::memory_order_relaxed) != SearchNumber)
-            return false;
         for (int i = 0; i < K; ++i)
             if (Atomic(e.covered[i]).load(std::memory_order_relaxed) != covered.w[i]) return false;
-        std::atomic_thread_fence(std::memory_order_acquire);
-        return Atomic(e.version).load(std::memory_order_relaxed) == version;
+        return Atomic(e.check).load(std::memory_order_relaxed) == Check(covered, key);
     }
     void Add(const Mask<K>& covered, uint32_t key) {
         Entry& e = table_[Slot(covered, key)];
-        uint32_t version = Atomic(e.version).load(std::memory_order_relaxed);
-        if ((version & 1) != 0 || !Atomic(e.version).compare_exchange_strong(version, version + 1, std::memory_order_relaxed))
-            return;
-        std::atomic_thread_fence(std::memory_order_release);
-        Atomic(e.key).store(key, std::memory_order_relaxed);
-        Atomic(e.search).store(SearchNumber, std::memory_order_relaxed);
         for (int i = 0; i < K; ++i) Atomic(e.covered[i]).store(covered.w[i], std::memory_order_relaxed);
-        Atomic(e.version).store(version + 2, std::memory_order_release);
+        Atomic(e.check).store(Check(covered, key), std::memory_order_relaxed);
     }
 
 private:
     struct Entry {
-        uint32_t version;
-        uint32_t key;
-        uint32_t search;  // 0: empty
         uint64_t covered[K];
+        uint64_t check;  // an empty entry is all 0, and no position's squares are
     };
     template <typename T>
     static std::atomic_ref<T> Atomic(T& field) { return std::atomic_ref<T>(field); }
@@ -633,6 +625,18 @@ private:
         uint64_t h = key * 0x9E3779B97F4A7C15ull;
         for (int i = 0; i < K; ++i) h = (h ^ covered.w[i]) * 0xFF51AFD7ED558CCDull;
         return static_cast<size_t>(h >> (64 - bits_));
+    }
+    // A mix of the key and search with the squares, one to one in the first two for
+    // any squares: two steps that each turn a word into another, one to one.
+    static uint64_t Check(const Mask<K>& covered, uint32_t key) {
+        uint64_t h = Scramble(uint64_t{SearchNumber} << 32 | key);
+        for (int i = 0; i < K; ++i) h = Scramble(h ^ covered.w[i]);
+        return h;
+    }
+    static uint64_t Scramble(uint64_t x) {
+        x = (x ^ x >> 33) * 0xFF51AFD7ED558CCDull;
+        x = (x ^ x >> 33) * 0xC4CEB9FE1A85EC53ull;
+        return x ^ x >> 33;
     }
     int bits_;
     Entry* table_;
