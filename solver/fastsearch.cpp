@@ -738,9 +738,12 @@ inline void NotePiece(Walker& w, const Mask<K>& m, int piece) {
 
 // Covers the first free square of the order with every placement that fits, in the
 // order's list order, and walks on; false when the walk must stop. A placement that
-// shuts free squares in, as the order's test finds them, is not tried.
+// shuts free squares in, as the order's test finds them, is not tried. Its code
+// begins on a cache line: where its loops fell against the lines moved with changes
+// anywhere else in the program, and its speed with them, by a tenth from one build to
+// the next.
 template <int K, ShutTest Shut, bool Lex>
-bool WalkWith(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, int depth) {
+[[gnu::aligned(64)]] bool WalkWith(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, int depth) {
     const int anchor = FirstZero(covered);
     if (anchor + 1 >= K * WordBits) return true;  // no placement starts that late
     if constexpr (Lex) {
