@@ -595,21 +595,34 @@ struct DeadEndTable {
 template <int K>
 class DeadEnds : public DeadEndTable {
 public:
-    explicit DeadEnds(int bits) : bits_(bits), table_(static_cast<Entry*>(std::calloc(size_t{1} << bits, sizeof(Entry)))) {
+    DeadEnds(int bits, bool own) : bits_(bits), table_(static_cast<Entry*>(std::calloc(size_t{1} << bits, sizeof(Entry)))) {
         if (table_ == nullptr) throw std::bad_alloc();
+        if (own) filled_.assign((size_t{1} << bits) / WordBits, 0);
+    }
+    // A thread's own table notes the entries its search has written, one bit each:
+    // the notes stay in the core's nearest cache, and an entry not written yet is
+    // not fetched from memory. Clears them when a new search began.
+    void Begin() {
+        if (filled_.empty() || filledFor_ == SearchNumber) return;
+        std::fill(filled_.begin(), filled_.end(), 0);
+        filledFor_ = SearchNumber;
     }
     ~DeadEnds() override { std::free(table_); }
     DeadEnds(const DeadEnds&) = delete;
     DeadEnds& operator=(const DeadEnds&) = delete;
 
     bool Holds(const Mask<K>& covered, uint32_t key) const {
-        Entry& e = table_[Slot(covered, key)];
+        const size_t slot = Slot(covered, key);
+        if (!filled_.empty() && (filled_[slot / WordBits] >> slot % WordBits & 1) == 0) return false;
+        Entry& e = table_[slot];
         for (int i = 0; i < K; ++i)
             if (Atomic(e.covered[i]).load(std::memory_order_relaxed) != covered.w[i]) return false;
         return Atomic(e.check).load(std::memory_order_relaxed) == Check(covered, key);
     }
     void Add(const Mask<K>& covered, uint32_t key) {
-        Entry& e = table_[Slot(covered, key)];
+        const size_t slot = Slot(covered, key);
+        if (!filled_.empty()) filled_[slot / WordBits] |= uint64_t{1} << slot % WordBits;
+        Entry& e = table_[slot];
         for (int i = 0; i < K; ++i) Atomic(e.covered[i]).store(covered.w[i], std::memory_order_relaxed);
         Atomic(e.check).store(Check(covered, key), std::memory_order_relaxed);
     }
@@ -640,6 +653,8 @@ private:
     }
     int bits_;
     Entry* table_;
+    std::vector<uint64_t> filled_;  // a thread's own table: the entries written in search filledFor_
+    uint32_t filledFor_ = 0;
 };
 
 // Every dead-end table, owned here until the exit. A thread that ends (the pool ends
@@ -649,8 +664,8 @@ std::vector<std::unique_ptr<DeadEndTable>> Tables;
 
 // Makes a table of 2^bits positions and hands it to the list.
 template <int J>
-DeadEnds<J>* NewTable(int bits) {
-    auto made = std::make_unique<DeadEnds<J>>(bits);
+DeadEnds<J>* NewTable(int bits, bool own) {
+    auto made = std::make_unique<DeadEnds<J>>(bits, own);
     DeadEnds<J>* table = made.get();
     std::lock_guard<std::mutex> hold(TablesLock);
     Tables.push_back(std::move(made));
@@ -664,11 +679,12 @@ bool ShareDeadEnds;  // the search runs on several threads; set before any threa
 template <int J, bool Columns>
 DeadEnds<J>* TableFor() {
     if (ShareDeadEnds) {
-        static DeadEnds<J>* const shared = NewTable<J>(DeadSharedBits);
+        static DeadEnds<J>* const shared = NewTable<J>(DeadSharedBits, false);
         return shared;
     }
     thread_local DeadEnds<J>* table = nullptr;
-    if (table == nullptr) table = NewTable<J>(DeadSlotBits);
+    if (table == nullptr) table = NewTable<J>(DeadSlotBits, true);
+    table->Begin();
     return table;
 }
 
