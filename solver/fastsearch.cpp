@@ -192,6 +192,7 @@ struct ProblemRecordFast {
     int n;            // pieces per covering
     bool complete;    // every square must be covered
     bool rectangle;   // the shape fills its box
+    int boxWidth, boxHeight;  // the box's
     bool sorted;      // subtrees searched column by column and sorted back
     bool images;      // only one of each set of images searched, the rest made from it
     int leftOver;     // squares that every covering leaves free
@@ -260,6 +261,8 @@ struct Candidate {
     uint16_t id;
     uint8_t marks;
     uint16_t rowAnchor;  // the scan-order number of its first square
+    uint8_t window;      // the Window squares after its first square that it covers
+    uint8_t piece;
 };
 constexpr uint8_t MarkA = 1, MarkB = 2;
 
@@ -268,6 +271,7 @@ constexpr uint8_t MarkA = 1, MarkB = 2;
 // a set stands for candidates[begin + i], and pieceBits[p] holds piece p's.
 struct Square {
     uint32_t begin;
+    uint32_t count;
     uint64_t pieceBits[PieceCount];
 };
 
@@ -277,18 +281,27 @@ struct Square {
 // placements at a square on a 6 x 10 are of a used piece, and most of the others do
 // not fit. One set per pattern keeps the tables small: a worker that starts a search
 // pulls them into its cache, and a list of the placements for each pattern would be six
-// times the size.
+// times the size. On a shape at most LazyLines squares across the walk's lines the
+// sets are made when a walk first needs one (SlotAt): such a search is short and meets
+// few of the patterns (a 3 x 20 about 220 of its 3,840; making them all took a
+// twentieth of its time), while on wider shapes the test whether a set is made cost
+// the walk more than making them all does. Any thread may make one, and two that make
+// it at once store the same.
 struct Slot {
     uint64_t fits;
     uint16_t present;  // bit p: piece p has placements among them
+    uint32_t made;     // made on first use: the order's made number once they are
 };
+constexpr int LazyLines = 3;
 
 // The placements of one square order: for each square and pattern of the Window
 // squares after it the placements whose first square it is that fit the pattern, and
 // every placement's mask in that order.
 template <int K>
 struct Order {
-    std::vector<Slot> slots;  // square * Patterns + pattern
+    mutable std::vector<Slot> slots;  // square * Patterns + pattern
+    bool lazy;                        // slots are made on first use
+    uint32_t made;                    // a number of its own for every build, never 0
     std::vector<Square> squares;
     std::vector<Candidate<K>> candidates;  // by first square
     std::vector<Mask<K>> mask;       // by placement number
@@ -344,9 +357,10 @@ bool FindSteps(Order<K>& o, int bits) {
     }
 }
 
-// Builds the tables of one square order from a numbering of the squares.
+// Builds the tables of one square order from a numbering of the squares whose lines
+// (rows, or columns) are at most across squares long.
 template <int K>
-void BuildOrder(Order<K>& o, const int16_t* index) {
+void BuildOrder(Order<K>& o, const int16_t* index, int across) {
     const int bits = K * WordBits;
     const size_t count = Prob.placements.size();
     o.mask.assign(count, Mask<K>{});
@@ -421,6 +435,12 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
     // subtree does not matter, since its coverings are sorted back. A placement fits
     // a pattern when the squares it covers of the window are among those the pattern
     // leaves free: the sets are gathered by the squares each leaves free and joined.
+    static uint32_t builds;
+    if (++builds == 0) ++builds;
+    o.made = builds;
+    o.lazy = K == 1 && Prob.complete && across <= LazyLines;
+    // Each square's slots are all made here, or made on first use: slots left from an
+    // earlier build have another made number.
     o.slots.resize(static_cast<size_t>(bits) * Patterns);
     o.squares.assign(bits, {});
     o.candidates.clear();
@@ -441,32 +461,31 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
         }
         Square& sq = o.squares[square];
         sq.begin = static_cast<uint32_t>(o.candidates.size());
-        Slot* const slots = &o.slots[static_cast<size_t>(square) * Patterns];
-        if (here.empty()) {
-            std::fill_n(slots, Patterns, Slot{});
-            continue;
-        }
-        // sets[q]: the placements that leave free just the window squares of q (bits
-        // 0-63 of the pair) and their pieces (bits 64-127): one vector operation joins
-        // both halves.
-        using Pair = uint64_t __attribute__((vector_size(16)));
-        Pair sets[Patterns] = {};
+        sq.count = static_cast<uint32_t>(here.size());
         for (size_t i = 0; i < here.size(); ++i) {
             const uint16_t id = here[i];
             const Placement& p = Prob.placements[id];
             const Mask<K>& m = o.mask[id];
             const uint8_t marks = static_cast<uint8_t>((HasBit(m, o.aBit) ? MarkA : 0) | (HasBit(m, o.bBit) ? MarkB : 0));
-            o.candidates.push_back({m, id, marks, static_cast<uint16_t>(Prob.rowIndex[p.anchor])});
+            o.candidates.push_back({m, id, marks, static_cast<uint16_t>(Prob.rowIndex[p.anchor]),
+                                    static_cast<uint8_t>(WindowAt(m, square + 1)), p.piece});
             sq.pieceBits[p.piece] |= uint64_t{1} << i;
-            sets[~WindowAt(m, square + 1) & (Patterns - 1)] |= Pair{uint64_t{1} << i, uint64_t{1} << p.piece};
         }
+        if (o.lazy) continue;
+        // sets[q]: the placements that leave free just the window squares of q (bits
+        // 0-63 of the pair) and their pieces (bits 64-127): one vector operation joins
+        // both halves.
+        using Pair = uint64_t __attribute__((vector_size(16)));
+        Pair sets[Patterns] = {};
+        const Candidate<K>* const c = o.candidates.data() + sq.begin;
+        for (uint32_t i = 0; i < sq.count; ++i) sets[~c[i].window & (Patterns - 1)] |= Pair{uint64_t{1} << i, uint64_t{1} << c[i].piece};
         // A pattern (the window squares covered) takes the placements that leave its
         // squares free: the union of sets[q] over every q that holds it.
         for (unsigned b = 1; b < Patterns; b <<= 1)
             for (unsigned low = 0; low < Patterns; low += 2 * b)
                 for (unsigned pattern = low; pattern < low + b; ++pattern) sets[pattern] |= sets[pattern + b];
         for (unsigned pattern = 0; pattern < Patterns; ++pattern)
-            slots[pattern] = {sets[pattern][0], static_cast<uint16_t>(sets[pattern][1])};
+            o.slots[static_cast<size_t>(square) * Patterns + pattern] = {sets[pattern][0], static_cast<uint16_t>(sets[pattern][1]), 0};
     }
 
     for (int i = 0; i < K; ++i) o.outside.w[i] = ~uint64_t{0};
@@ -489,6 +508,42 @@ void BuildOrder(Order<K>& o, const int16_t* index) {
         }
     }
 
+}
+
+// The placements at square anchor that fit a pattern of the Window squares after it
+// (those covered) in an order whose sets are made on first use: those that cover none
+// of them. The made number is stored last and read first, so a thread that finds it
+// sees the sets stored before it.
+template <int K>
+[[gnu::noinline]] void MakeSlot(const Order<K>& o, Slot& slot, int anchor, unsigned pattern) {
+    const Square& sq = o.squares[anchor];
+    const Candidate<K>* c = o.candidates.data() + sq.begin;
+    uint64_t fits = 0;
+    uint32_t present = 0;
+    for (uint32_t i = 0; i < sq.count; ++i)
+        if ((c[i].window & pattern) == 0) {
+            fits |= uint64_t{1} << i;
+            present |= 1u << c[i].piece;
+        }
+    std::atomic_ref<uint64_t>(slot.fits).store(fits, std::memory_order_relaxed);
+    std::atomic_ref<uint16_t>(slot.present).store(static_cast<uint16_t>(present), std::memory_order_relaxed);
+    std::atomic_ref<uint32_t>(slot.made).store(o.made, std::memory_order_release);
+}
+struct Fitting {
+    uint64_t fits;
+    uint32_t present;
+};
+template <int K, bool Lazy>
+inline Fitting SlotAt(const Order<K>& o, int anchor, unsigned pattern) {
+    Slot& slot = o.slots[static_cast<size_t>(anchor) * Patterns + pattern];
+    if constexpr (!Lazy) {
+        return {slot.fits, slot.present};
+    } else {
+        if (std::atomic_ref<uint32_t>(slot.made).load(std::memory_order_acquire) != o.made) [[unlikely]]
+            MakeSlot(o, slot, anchor, pattern);
+        return {std::atomic_ref<uint64_t>(slot.fits).load(std::memory_order_relaxed),
+                std::atomic_ref<uint16_t>(slot.present).load(std::memory_order_relaxed)};
+    }
 }
 
 // True when a free square next to a placement has no free neighbour left once it is
@@ -525,7 +580,7 @@ inline Around Neighbours(const Order<1>& o, uint64_t set) {
 // True when, with the covered squares of a one-word order (those outside the shape
 // among them), one, two or three free squares are shut in: a free square with no free
 // neighbour, two next to each other with one each, or one with two that have one each.
-inline bool ShiftsShutIn(const Order<1>& o, uint64_t covered) {
+[[gnu::always_inline]] inline bool ShiftsShutIn(const Order<1>& o, uint64_t covered) {
     const uint64_t free = ~covered;
     const Around around = Neighbours(o, free);
     if ((free & ~around.one) != 0) return true;
@@ -758,14 +813,14 @@ inline void NotePiece(Walker& w, const Mask<K>& m, int piece) {
 // begins on a cache line: where its loops fell against the lines moved with changes
 // anywhere else in the program, and its speed with them, by a tenth from one build to
 // the next.
-template <int K, ShutTest Shut, bool Lex>
+template <int K, ShutTest Shut, bool Lex, bool Lazy>
 [[gnu::aligned(64)]] bool WalkWith(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, int depth) {
     const int anchor = FirstZero(covered);
     if (anchor + 1 >= K * WordBits) return true;  // no placement starts that late
     if constexpr (Lex) {
         switch (MirrorOrder(o, w, covered, anchor, depth)) {
         case Lead::Later: ++w.mirrorCut; return true;
-        case Lead::First: return WalkWith<K, Shut, false>(o, w, covered, used, depth);
+        case Lead::First: return WalkWith<K, Shut, false, Lazy>(o, w, covered, used, depth);
         case Lead::Open: break;
         }
     }
@@ -775,7 +830,7 @@ template <int K, ShutTest Shut, bool Lex>
     const uint32_t key = dead != nullptr ? DeadKey(used, w.aPiece, w.bPiece) : 0;
     if (dead != nullptr && dead->Holds(covered, key)) return true;
     const uint64_t nodesBefore = w.nodes, emittedBefore = w.emitted;
-    const Slot& slot = o.slots[anchor * Patterns + WindowAt(covered, anchor + 1)];
+    const Fitting slot = SlotAt<K, Lazy>(o, anchor, WindowAt(covered, anchor + 1));
     const Square& sq = o.squares[anchor];
     const Candidate<K>* base = o.candidates.data() + sq.begin;
     for (uint32_t pieces = slot.present & ~used; pieces != 0; pieces &= pieces - 1) {
@@ -812,7 +867,7 @@ template <int K, ShutTest Shut, bool Lex>
                     w.nextPoll = w.nodes + w.pollEvery;
                     if (!w.poll(w, depth + 1)) return false;
                 }
-                if (!WalkWith<K, Shut, Lex>(o, w, Union(covered, m), used | (1u << piece), depth + 1)) return false;
+                if (!WalkWith<K, Shut, Lex, Lazy>(o, w, Union(covered, m), used | (1u << piece), depth + 1)) return false;
             }
             w.aPiece = savedA;
             w.bPiece = savedB;
@@ -826,20 +881,22 @@ template <int K, ShutTest Shut, bool Lex>
 }
 
 // The walk of an order, with the shut-in test where the order asks for it.
-template <int K, bool Lex>
+template <int K, bool Lex, bool Lazy>
 bool WalkAs(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, int depth) {
     switch (o.shutTest) {
-    case ShutTest::Squares: return WalkWith<K, ShutTest::Squares, Lex>(o, w, covered, used, depth);
+    case ShutTest::Squares: return WalkWith<K, ShutTest::Squares, Lex, Lazy>(o, w, covered, used, depth);
     case ShutTest::Shifts:
-        if constexpr (K == 1) return WalkWith<K, ShutTest::Shifts, Lex>(o, w, covered, used, depth);
+        if constexpr (K == 1) return WalkWith<K, ShutTest::Shifts, Lex, Lazy>(o, w, covered, used, depth);
         break;
     case ShutTest::None: break;
     }
-    return WalkWith<K, ShutTest::None, Lex>(o, w, covered, used, depth);
+    return WalkWith<K, ShutTest::None, Lex, Lazy>(o, w, covered, used, depth);
 }
 template <int K>
 bool Walk(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, int depth) {
-    return w.mirror != nullptr ? WalkAs<K, true>(o, w, covered, used, depth) : WalkAs<K, false>(o, w, covered, used, depth);
+    if constexpr (K == 1)
+        if (o.lazy) return w.mirror != nullptr ? WalkAs<K, true, true>(o, w, covered, used, depth) : WalkAs<K, false, true>(o, w, covered, used, depth);
+    return w.mirror != nullptr ? WalkAs<K, true, false>(o, w, covered, used, depth) : WalkAs<K, false, false>(o, w, covered, used, depth);
 }
 
 // The walk of a partial cover in another order than the scan: the first free square
@@ -2089,8 +2146,8 @@ bool RunSearch(int threads) {
         // A complete cover without images goes by rows or by columns, whichever
         // searches a sample of its subtrees with fewer placements.
         if (Prob.complete && !Prob.images && Prob.n > SampleDepth) {
-            BuildOrder(rows, Prob.rowIndex);
-            BuildOrder(cols, Prob.colIndex);
+            BuildOrder(rows, Prob.rowIndex, Prob.boxWidth);
+            BuildOrder(cols, Prob.colIndex, Prob.boxHeight);
             bool byColumns = Prob.sorted;
             WalkStarted = Clock::now();
             if (!ChooseDirection(rows, cols, threads, byColumns)) return false;
@@ -2100,8 +2157,8 @@ bool RunSearch(int threads) {
     // A search over images by columns needs only the column order.
     const bool columnsOnly = Prob.images && Prob.sorted;
     const bool built = Prob.complete && !Prob.images && Prob.n > SampleDepth;
-    if (!columnsOnly && !built) BuildOrder(rows, Prob.rowIndex);
-    if (Prob.sorted && !built) BuildOrder(cols, Prob.colIndex);
+    if (!columnsOnly && !built) BuildOrder(rows, Prob.rowIndex, Prob.boxWidth);
+    if (Prob.sorted && !built) BuildOrder(cols, Prob.colIndex, Prob.boxHeight);
     if (!built) WalkStarted = Clock::now();
 
     if (Prob.images) {
@@ -2301,7 +2358,9 @@ void BuildProblem() {
         for (int row = 0; row < BoardRows; ++row)
             if (Prob.rowIndex[row * BoardCols + col] >= 0) Prob.colIndex[row * BoardCols + col] = column++;
     Prob.complete = CellsPerPiece * Prob.n == squares;
-    Prob.rectangle = squares == (maxCol - minCol + 1) * (maxRow - minRow + 1);
+    Prob.boxWidth = maxCol - minCol + 1;
+    Prob.boxHeight = maxRow - minRow + 1;
+    Prob.rectangle = squares == Prob.boxWidth * Prob.boxHeight;
     // Wide shapes are searched column by column: complete covers, and partial ones
     // with a few squares left over on a shape of at most 64 squares.
     Prob.leftOver = squares - CellsPerPiece * Prob.n;
