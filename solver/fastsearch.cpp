@@ -2412,35 +2412,39 @@ void BuildProblem() {
             for (int k = 1; k < CellsPerPiece && at != 0; ++k) at &= freeFrom(word, shapes[i].offset[k]);
             for (; at != 0; at &= at - 1) fitting[Prob.rowIndex[word * WordBits + std::countr_zero(at)]] |= uint64_t{1} << i;
         }
+    // Each placement is made in place: one put together beside the list and copied in
+    // whole waited for its fields' stores every time.
     Prob.placements.clear();
+    Prob.word.clear();
+    Prob.refs.clear();
+    const uint16_t refA = SymmetryPair[0], refB = SymmetryPair[1];
     int highest = 0;
     for (int word = 0; word < BoardWords; ++word)
         for (uint64_t at = anchors[word]; at != 0; at &= at - 1) {
             const int anchor = word * WordBits + std::countr_zero(at);
             for (uint64_t fits = fitting[Prob.rowIndex[anchor]]; fits != 0; fits &= fits - 1) {
                 const Shape& shape = shapes[std::countr_zero(fits)];
-                Placement p{shape.piece, shape.run, static_cast<uint16_t>(anchor), {}};
-                for (int k = 0; k < CellsPerPiece; ++k) p.cells[k] = static_cast<uint16_t>(anchor + shape.offset[k]);
+                Placement& p = Prob.placements.emplace_back();
+                p.piece = shape.piece;
+                p.run = shape.run;
+                p.anchor = static_cast<uint16_t>(anchor);
+                uint8_t refs = 0;
+                for (int k = 0; k < CellsPerPiece; ++k) {
+                    const int cell = anchor + shape.offset[k];
+                    p.cells[k] = static_cast<uint16_t>(cell);
+                    refs |= static_cast<uint8_t>((cell == refA ? MarkA : 0) | (cell == refB ? MarkB : 0));
+                }
+                Prob.word.push_back(PlacementWord(shape.piece, shape.run, anchor));
+                Prob.refs.push_back(refs);
                 highest = std::max<int>(highest, Prob.rowIndex[anchor + shape.last]);
-                Prob.placements.push_back(p);
             }
         }
     Prob.words = highest / WordBits + 1;
 
-    Prob.word.resize(Prob.placements.size());
-    Prob.refs.assign(Prob.placements.size(), 0);
     Prob.filterOn = IgnoreSymmetric && SymmetryCount != 0;
     auto code = [](int piece, int pos) { return piece < PieceCount ? static_cast<uint8_t>(PieceTable[piece].letter) : Board[pos]; };
     for (int a = 0; a <= PieceCount; ++a)
         for (int b = 0; b <= PieceCount; ++b) Prob.accept[a][b] = AcceptCodes(code(a, SymmetryPair[0]), code(b, SymmetryPair[1]));
-    const uint16_t refA = SymmetryPair[0], refB = SymmetryPair[1];
-    for (size_t id = 0; id < Prob.placements.size(); ++id) {
-        const Placement& p = Prob.placements[id];
-        Prob.word[id] = PlacementWord(p.piece, p.run, p.anchor);
-        uint8_t refs = 0;
-        for (uint16_t cell : p.cells) refs |= static_cast<uint8_t>((cell == refA ? MarkA : 0) | (cell == refB ? MarkB : 0));
-        Prob.refs[id] = refs;
-    }
 
     Prob.filterA = Prob.filterB = -1;
     if (IgnoreSymmetric && SymmetryCount == 2 && SymmetryPair[0] < BoardCells && SymmetryPair[1] < BoardCells &&
