@@ -580,6 +580,8 @@ inline Around Neighbours(const Order<1>& o, uint64_t set) {
 // True when, with the covered squares of a one-word order (those outside the shape
 // among them), one, two or three free squares are shut in: a free square with no free
 // neighbour, two next to each other with one each, or one with two that have one each.
+// Always inlined: with the walk compiled twice over (sets made ahead and on first use)
+// g++ called it instead, and 6 x 10 lost 4 %.
 [[gnu::always_inline]] inline bool ShiftsShutIn(const Order<1>& o, uint64_t covered) {
     const uint64_t free = ~covered;
     const Around around = Neighbours(o, free);
