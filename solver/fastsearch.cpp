@@ -192,7 +192,7 @@ struct ProblemRecordFast {
     int n;            // pieces per covering
     bool complete;    // every square must be covered
     bool rectangle;   // the shape fills its box
-    int boxWidth, boxHeight;  // the box's
+    int boxWidth, boxHeight;  // the shape's box, in squares
     bool sorted;      // subtrees searched column by column and sorted back
     bool images;      // only one of each set of images searched, the rest made from it
     int leftOver;     // squares that every covering leaves free
