@@ -290,7 +290,7 @@ struct Square {
 struct Slot {
     uint64_t fits;
     uint16_t present;  // bit p: piece p has placements among them
-    uint32_t made;     // made on first use: the order's made number once they are
+    uint32_t made;     // made on first use: the number of the search that made them
 };
 constexpr int LazyLines = 3;
 
@@ -301,7 +301,6 @@ template <int K>
 struct Order {
     mutable std::vector<Slot> slots;  // square * Patterns + pattern
     bool lazy;                        // slots are made on first use
-    uint32_t made;                    // a number of its own for every build, never 0
     std::vector<Square> squares;
     std::vector<Candidate<K>> candidates;  // by first square
     std::vector<Mask<K>> mask;       // by placement number
@@ -432,15 +431,10 @@ void BuildOrder(Order<K>& o, const int16_t* index, int across) {
     // A square's placements go by piece (at most 63 of them: one for each way a
     // pentomino can lie): in the scan order they already do (the placements are
     // numbered by anchor, then piece), in the column order the walk's order within a
-    // subtree does not matter, since its coverings are sorted back. A placement fits
-    // a pattern when the squares it covers of the window are among those the pattern
-    // leaves free: the sets are gathered by the squares each leaves free and joined.
-    static uint32_t builds;
-    if (++builds == 0) ++builds;
-    o.made = builds;
+    // subtree does not matter, since its coverings are sorted back.
     o.lazy = K == 1 && Prob.complete && across <= LazyLines;
-    // Each square's slots are all made here, or made on first use: slots left from an
-    // earlier build have another made number.
+    // Each square's slots are all made here, or made on first use: an order is built
+    // once per search, and slots left from an earlier one have another search number.
     o.slots.resize(static_cast<size_t>(bits) * Patterns);
     o.squares.assign(bits, {});
     o.candidates.clear();
@@ -510,9 +504,12 @@ void BuildOrder(Order<K>& o, const int16_t* index, int across) {
 
 }
 
+// The running search's number, never 0; set before any thread walks.
+uint32_t SearchNumber;
+
 // The placements at square anchor that fit a pattern of the Window squares after it
 // (those covered) in an order whose sets are made on first use: those that cover none
-// of them. The made number is stored last and read first, so a thread that finds it
+// of them. The search number is stored last and read first, so a thread that finds it
 // sees the sets stored before it.
 template <int K>
 [[gnu::noinline]] void MakeSlot(const Order<K>& o, Slot& slot, int anchor, unsigned pattern) {
@@ -527,22 +524,18 @@ template <int K>
         }
     std::atomic_ref<uint64_t>(slot.fits).store(fits, std::memory_order_relaxed);
     std::atomic_ref<uint16_t>(slot.present).store(static_cast<uint16_t>(present), std::memory_order_relaxed);
-    std::atomic_ref<uint32_t>(slot.made).store(o.made, std::memory_order_release);
+    std::atomic_ref<uint32_t>(slot.made).store(SearchNumber, std::memory_order_release);
 }
-struct Fitting {
-    uint64_t fits;
-    uint32_t present;
-};
 template <int K, bool Lazy>
-inline Fitting SlotAt(const Order<K>& o, int anchor, unsigned pattern) {
+inline Slot SlotAt(const Order<K>& o, int anchor, unsigned pattern) {
     Slot& slot = o.slots[static_cast<size_t>(anchor) * Patterns + pattern];
     if constexpr (!Lazy) {
-        return {slot.fits, slot.present};
+        return slot;
     } else {
-        if (std::atomic_ref<uint32_t>(slot.made).load(std::memory_order_acquire) != o.made) [[unlikely]]
+        if (std::atomic_ref<uint32_t>(slot.made).load(std::memory_order_acquire) != SearchNumber) [[unlikely]]
             MakeSlot(o, slot, anchor, pattern);
         return {std::atomic_ref<uint64_t>(slot.fits).load(std::memory_order_relaxed),
-                std::atomic_ref<uint16_t>(slot.present).load(std::memory_order_relaxed)};
+                std::atomic_ref<uint16_t>(slot.present).load(std::memory_order_relaxed), SearchNumber};
     }
 }
 
@@ -632,7 +625,6 @@ struct Walker {
 // position takes the slot of an old one. The tables are kept from one search to the
 // next, each entry stamped with the number of the search that made it: a new table
 // for each search would be megabytes to map and fault in.
-uint32_t SearchNumber;  // the running search's; set before any thread walks
 
 // What every dead-end table has in common: its owner, the list below.
 struct DeadEndTable {
@@ -832,7 +824,7 @@ template <int K, ShutTest Shut, bool Lex, bool Lazy>
     const uint32_t key = dead != nullptr ? DeadKey(used, w.aPiece, w.bPiece) : 0;
     if (dead != nullptr && dead->Holds(covered, key)) return true;
     const uint64_t nodesBefore = w.nodes, emittedBefore = w.emitted;
-    const Fitting slot = SlotAt<K, Lazy>(o, anchor, WindowAt(covered, anchor + 1));
+    const Slot slot = SlotAt<K, Lazy>(o, anchor, WindowAt(covered, anchor + 1));
     const Square& sq = o.squares[anchor];
     const Candidate<K>* base = o.candidates.data() + sq.begin;
     for (uint32_t pieces = slot.present & ~used; pieces != 0; pieces &= pieces - 1) {
@@ -894,11 +886,17 @@ bool WalkAs(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used,
     }
     return WalkWith<K, ShutTest::None, Lex, Lazy>(o, w, covered, used, depth);
 }
+// ... comparing with the mirror image where the walker has a mirror, and with the
+// sets made on first use where the order asks for it (only one-word orders do).
+template <int K, bool Lazy>
+bool WalkMirrored(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, int depth) {
+    return w.mirror != nullptr ? WalkAs<K, true, Lazy>(o, w, covered, used, depth) : WalkAs<K, false, Lazy>(o, w, covered, used, depth);
+}
 template <int K>
 bool Walk(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, int depth) {
     if constexpr (K == 1)
-        if (o.lazy) return w.mirror != nullptr ? WalkAs<K, true, true>(o, w, covered, used, depth) : WalkAs<K, false, true>(o, w, covered, used, depth);
-    return w.mirror != nullptr ? WalkAs<K, true, false>(o, w, covered, used, depth) : WalkAs<K, false, false>(o, w, covered, used, depth);
+        if (o.lazy) return WalkMirrored<K, true>(o, w, covered, used, depth);
+    return WalkMirrored<K, false>(o, w, covered, used, depth);
 }
 
 // The walk of a partial cover in another order than the scan: the first free square
@@ -947,7 +945,8 @@ bool WalkLeavingFree(const Order<1>& o, Walker& w, uint64_t covered, uint32_t us
 }
 
 // Sets up a walker on the given placements: the squares they cover, the pieces they
-// use and the pieces on the filter's squares; false when the filter rejects them.
+// use and the pieces on the filter's squares, and for a walker with a mirror the
+// pieces on its squares; false when the filter rejects them.
 template <int K>
 bool Seed(const Order<K>& o, Walker& w, const uint16_t* ids, int count, Mask<K>& covered, uint32_t& used) {
     covered = o.outside;
@@ -960,8 +959,10 @@ bool Seed(const Order<K>& o, Walker& w, const uint16_t* ids, int count, Mask<K>&
         used |= 1u << piece;
         if (HasBit(m, o.aBit)) w.aPiece = piece;
         if (HasBit(m, o.bBit)) w.bPiece = piece;
+        if (w.mirror != nullptr) NotePiece(w, m, piece);
         w.stack[i] = ids[i];
     }
+    w.mirrorAt[count] = 0;
     return !(w.bPiece >= 0 && w.aPiece > w.bPiece);
 }
 
@@ -1236,18 +1237,14 @@ bool ReportRuns() {
 // Walks the subtree below a prefix in the given order; false when it was stopped.
 template <int K>
 bool WalkTask(const Order<K>& o, const Task& t, Walker& w) {
+    // Over images, the prefix begins with a placement of the chosen piece.
+    const int mirror = Prob.images ? Prob.mirrored[t.prefix[0]] : 0;
+    w.mirror = mirror != 0 ? o.mirror[mirror - 1].data() : nullptr;
     Mask<K> covered;
     uint32_t used;
     if (!Seed(o, w, t.prefix, t.length, covered, used)) return true;
     w.target = Prob.n;
     if (t.length == Prob.n) return w.emit(w);
-    // Over images, the prefix begins with a placement of the chosen piece.
-    const int mirror = Prob.images ? Prob.mirrored[t.prefix[0]] : 0;
-    w.mirror = mirror != 0 ? o.mirror[mirror - 1].data() : nullptr;
-    if (w.mirror != nullptr) {
-        for (int i = 0; i < t.length; ++i) NotePiece(w, o.mask[t.prefix[i]], Prob.placements[t.prefix[i]].piece);
-        w.mirrorAt[t.length] = 0;
-    }
     return Walk(o, w, covered, used, t.length);
 }
 
