@@ -180,6 +180,11 @@ struct Placement {
     uint16_t anchor;  // board position of its first cell in scan order
     uint16_t cells[CellsPerPiece];
 };
+// A placement as eight 16-bit lanes (piece, run, anchor, the cells), made with one
+// vector addition from its orientation's at anchor 0.
+using PlacementLanes = uint16_t __attribute__((vector_size(16)));
+static_assert(sizeof(Placement) == sizeof(PlacementLanes) && offsetof(Placement, anchor) == 4 &&
+              offsetof(Placement, cells) == 6);
 
 // Orientations numbered by their runs over RunLength: the runs follow one another
 // RunLength apart, but for one end marker after each piece's, so the numbers differ.
@@ -224,7 +229,7 @@ struct ProblemRecordFast {
         int shift = 0;         // from the moved anchor to the image's anchor
     };
     std::vector<std::vector<int16_t>> maps;
-    std::vector<std::vector<Turned>> turned;
+    std::vector<Turned> turned;  // g * Orientations + orientation
     std::vector<uint16_t> byRun;
     std::vector<std::vector<uint16_t>> imageOf;
     // What the workers need to take a covering as the main thread would: every
@@ -246,7 +251,7 @@ inline uint16_t ImageOf(size_t g, uint16_t id) {
     uint16_t image = known.load(std::memory_order_relaxed);
     if (image != NoImage) return image;
     const Placement& p = Prob.placements[id];
-    const ProblemRecordFast::Turned& t = Prob.turned[g][static_cast<size_t>(OrientationOf(p))];
+    const ProblemRecordFast::Turned& t = Prob.turned[g * Orientations + static_cast<size_t>(OrientationOf(p))];
     const int anchor = Prob.maps[g][p.anchor] + t.shift;
     image = Prob.byRun[static_cast<size_t>(Prob.rowIndex[anchor]) * Orientations + static_cast<size_t>(t.orientation)];
     known.store(image, std::memory_order_relaxed);
@@ -362,9 +367,10 @@ template <int K>
 void BuildOrder(Order<K>& o, const int16_t* index, int across) {
     const int bits = K * WordBits;
     const size_t count = Prob.placements.size();
-    o.mask.assign(count, Mask<K>{});
+    o.mask.resize(count);
     std::vector<int> first(count);
     std::vector<uint32_t> perSquare(bits + 1, 0);
+    bool inOrder = true;  // the placements come by first square already, as in the scan order
     for (size_t id = 0; id < count; ++id) {
         const Placement& p = Prob.placements[id];
         int lowest = bits;
@@ -374,6 +380,7 @@ void BuildOrder(Order<K>& o, const int16_t* index, int across) {
             lowest = std::min<int>(lowest, index[cell]);
         }
         o.mask[id] = m;
+        inOrder = inOrder && (id == 0 || first[id - 1] <= lowest);
         first[id] = lowest;
         ++perSquare[lowest];
     }
@@ -386,8 +393,12 @@ void BuildOrder(Order<K>& o, const int16_t* index, int across) {
     }
     start[bits] = start[bits + 1] = sum;
     std::vector<uint16_t> ids(count, 0);
-    std::vector<uint32_t> fill(start.begin(), start.end());
-    for (size_t id = 0; id < count; ++id) ids[fill[first[id]]++] = static_cast<uint16_t>(id);
+    if (inOrder) {
+        for (size_t id = 0; id < count; ++id) ids[id] = static_cast<uint16_t>(id);
+    } else {
+        std::vector<uint32_t> fill(start.begin(), start.end());
+        for (size_t id = 0; id < count; ++id) ids[fill[first[id]]++] = static_cast<uint16_t>(id);
+    }
 
     o.aBit = o.bBit = NoBit;
     if (Prob.filterA >= 0) {
@@ -2227,14 +2238,21 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
         }
     if (allowed != Prob.n) return;
     const int dx = maxCol - minCol, dy = maxRow - minRow;
+    std::vector<int> shape;
+    for (int pos = minRow * BoardCols; pos <= maxRow * BoardCols + maxCol; ++pos)
+        if (Prob.rowIndex[pos] >= 0) shape.push_back(pos);
+    // The maps are kept from one search to the next; only the shape's squares are
+    // moved, the rest stay -1.
     std::vector<std::vector<int16_t>>& maps = Prob.maps;
-    maps.clear();
+    size_t made = 0;
     for (int g = 0; g < BoxMoves; ++g) {
         if (g >= BoxMoves / 2 && dx != dy) break;
-        std::vector<int16_t> map(BoardCells, -1);
+        if (made == maps.size()) maps.emplace_back(BoardCells, -1);
+        else std::fill(maps[made].begin(), maps[made].end(), -1);
+        std::vector<int16_t>& map = maps[made];
         bool holds = true;
-        for (int pos = 0; pos < BoardCells && holds; ++pos) {
-            if (Prob.rowIndex[pos] < 0) continue;
+        for (size_t i = 0; i < shape.size() && holds; ++i) {
+            const int pos = shape[i];
             int r2, c2;
             MoveInBox(g, dx, dy, pos / BoardCols - minRow, pos % BoardCols - minCol, r2, c2);
             const int image = (minRow + r2) * BoardCols + minCol + c2;
@@ -2242,12 +2260,13 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
             map[pos] = static_cast<int16_t>(image);
         }
         if (holds) {
-            maps.push_back(std::move(map));
+            ++made;
             // Moves 1 and 2 mirror the columns and the rows, move 4 turns rows into columns.
-            if (g == (Prob.sorted ? 2 : 1)) Prob.mirrors[0] = static_cast<int>(maps.size()) - 1;
-            if (g == 4 && !Prob.sorted) Prob.mirrors[1] = static_cast<int>(maps.size()) - 1;
+            if (g == (Prob.sorted ? 2 : 1)) Prob.mirrors[0] = static_cast<int>(made) - 1;
+            if (g == 4 && !Prob.sorted) Prob.mirrors[1] = static_cast<int>(made) - 1;
         }
     }
+    maps.resize(made);
     if (maps.size() < 2) return;
 
     // Every placement that fits is listed (in a complete cover each has its anchor
@@ -2269,7 +2288,7 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
     uint64_t keyOf[Orientations] = {};
     for (int o = 0; o < Orientations; ++o)
         if (firstOf[o] >= 0) keyOf[o] = CellsKey(Prob.placements[firstOf[o]].cells, Prob.placements[firstOf[o]].anchor);
-    Prob.turned.assign(maps.size(), std::vector<ProblemRecordFast::Turned>(Orientations));
+    Prob.turned.assign(maps.size() * Orientations, {});
     for (size_t g = 0; g < maps.size(); ++g)
         for (int o = 0; o < Orientations; ++o) {
             if (firstOf[o] < 0) continue;
@@ -2283,13 +2302,10 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
             for (int run = PieceTable[p.piece].orientationStart; square < squares && OrientationTable[run] != 0; run += RunLength)
                 if (keyOf[run / RunLength] == key) image = run / RunLength;
             if (image < 0 || Prob.byRun[static_cast<size_t>(square) * Orientations + image] == NoImage) return;  // an image the search does not list
-            Prob.turned[g][o] = {image, anchor - maps[g][p.anchor]};
+            Prob.turned[g * Orientations + static_cast<size_t>(o)] = {image, anchor - maps[g][p.anchor]};
         }
     // after[m][g]: the symmetry that moves each square of the shape as mirror m and
     // then g do.
-    std::vector<int> shape;
-    for (int pos = 0; pos < BoardCells; ++pos)
-        if (Prob.rowIndex[pos] >= 0) shape.push_back(pos);
     std::vector<uint8_t> after[2];
     for (int m = 0; m < 2; ++m) {
         after[m].assign(maps.size(), 0);
@@ -2312,11 +2328,12 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
             Prob.excluded[id] = 1;
             continue;
         }
-        std::vector<uint16_t> seen;
+        uint16_t seen[BoxMoves];
+        size_t images = 0;
         for (size_t g = 0; g < maps.size(); ++g) {
             const uint16_t image = ImageOf(g, static_cast<uint16_t>(id));
-            if (std::find(seen.begin(), seen.end(), image) != seen.end()) continue;
-            seen.push_back(image);
+            if (std::find(seen, seen + images, image) != seen + images) continue;
+            seen[images++] = image;
             Prob.moves[id].push_back(static_cast<uint8_t>(g));
         }
         // When a mirror leaves the placement where it is, the walk keeps one of each
@@ -2372,8 +2389,10 @@ void BuildProblem() {
     struct Shape {
         uint8_t piece;
         uint16_t run;
+        uint16_t word;  // the stored word of its placement at anchor 0; the anchor adds to it
         int offset[CellsPerPiece];
         int last;  // the offset of its last square in scan order
+        PlacementLanes at0;  // its placement at anchor 0
     };
     Shape shapes[OrientationRunCount];
     int shapeCount = 0;
@@ -2381,9 +2400,15 @@ void BuildProblem() {
         if (PieceTable[piece].blocked != 0) continue;
         for (int run = PieceTable[piece].orientationStart; OrientationTable[run] != 0; run += RunLength) {
             Shape& shape = shapes[shapeCount++];
-            shape = {static_cast<uint8_t>(piece), static_cast<uint16_t>(run), {}, 0};
+            shape = Shape{};
+            shape.piece = static_cast<uint8_t>(piece);
+            shape.run = static_cast<uint16_t>(run);
+            shape.word = PlacementWord(piece, run, 0);
             for (int k = 1; k < CellsPerPiece; ++k) shape.offset[k] = shape.offset[k - 1] + OrientationTable[run + k - 1];
             shape.last = *std::max_element(shape.offset, shape.offset + CellsPerPiece);
+            Placement p{shape.piece, shape.run, 0, {}};
+            for (int k = 0; k < CellsPerPiece; ++k) p.cells[k] = static_cast<uint16_t>(shape.offset[k]);
+            std::memcpy(&shape.at0, &p, sizeof p);
         }
     }
     // An orientation fits at an anchor when the board is free at each of its offsets
@@ -2411,30 +2436,39 @@ void BuildProblem() {
             for (int k = 1; k < CellsPerPiece && at != 0; ++k) at &= freeFrom(word, shapes[i].offset[k]);
             for (; at != 0; at &= at - 1) fitting[Prob.rowIndex[word * WordBits + std::countr_zero(at)]] |= uint64_t{1} << i;
         }
-    // Each placement is made in place: one put together beside the list and copied in
-    // whole waited for its fields' stores every time.
-    Prob.placements.clear();
-    Prob.word.clear();
-    Prob.refs.clear();
+    // The lists are sized first and each placement is made in place: one put together
+    // beside the list and copied in whole waited for its fields' stores every time, and
+    // growing the lists one by one kept their ends in memory.
+    size_t count = 0;
+    for (int word = 0; word < BoardWords; ++word)
+        for (uint64_t at = anchors[word]; at != 0; at &= at - 1)
+            count += static_cast<size_t>(std::popcount(fitting[Prob.rowIndex[word * WordBits + std::countr_zero(at)]]));
+    Prob.placements.resize(count);
+    Prob.word.resize(count);
+    Prob.refs.resize(count);
+    Placement* p = Prob.placements.data();
+    uint16_t* words = Prob.word.data();
+    uint8_t* refs = Prob.refs.data();
+    // The lanes that the anchor moves (its own and the cells'), and the cells'.
+    constexpr PlacementLanes Moved = {0, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    constexpr PlacementLanes Cells = {0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    const auto any = [](PlacementLanes lanes) {
+        using Halves = uint64_t __attribute__((vector_size(16)));
+        const Halves h = reinterpret_cast<Halves>(lanes);
+        return (h[0] | h[1]) != 0;
+    };
     const uint16_t refA = SymmetryPair[0], refB = SymmetryPair[1];
     int highest = 0;
     for (int word = 0; word < BoardWords; ++word)
         for (uint64_t at = anchors[word]; at != 0; at &= at - 1) {
             const int anchor = word * WordBits + std::countr_zero(at);
-            for (uint64_t fits = fitting[Prob.rowIndex[anchor]]; fits != 0; fits &= fits - 1) {
+            const PlacementLanes move = (PlacementLanes{} + static_cast<uint16_t>(anchor)) & Moved;
+            for (uint64_t fits = fitting[Prob.rowIndex[anchor]]; fits != 0; fits &= fits - 1, ++p) {
                 const Shape& shape = shapes[std::countr_zero(fits)];
-                Placement& p = Prob.placements.emplace_back();
-                p.piece = shape.piece;
-                p.run = shape.run;
-                p.anchor = static_cast<uint16_t>(anchor);
-                uint8_t refs = 0;
-                for (int k = 0; k < CellsPerPiece; ++k) {
-                    const int cell = anchor + shape.offset[k];
-                    p.cells[k] = static_cast<uint16_t>(cell);
-                    refs |= static_cast<uint8_t>((cell == refA ? MarkA : 0) | (cell == refB ? MarkB : 0));
-                }
-                Prob.word.push_back(PlacementWord(shape.piece, shape.run, anchor));
-                Prob.refs.push_back(refs);
+                const PlacementLanes made = shape.at0 + move;
+                std::memcpy(p, &made, sizeof made);
+                *words++ = static_cast<uint16_t>(shape.word + anchor);
+                *refs++ = static_cast<uint8_t>((any((made == refA) & Cells) ? MarkA : 0) | (any((made == refB) & Cells) ? MarkB : 0));
                 highest = std::max<int>(highest, Prob.rowIndex[anchor + shape.last]);
             }
         }
