@@ -2267,15 +2267,16 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
         }
     }
     maps.resize(made);
-    if (maps.size() < 2) return;
+    if (maps.size() < 2 || Prob.placements.empty()) return;
 
     // Every placement that fits is listed (in a complete cover each has its anchor
     // among the first squares - 4) and a symmetry of the shape moves it onto one that
     // fits: so once the first placement of each orientation has its image, found by
     // its squares, every placement has one.
     const size_t count = Prob.placements.size();
-    int squares = 0;  // anchors are numbered by their squares in scan order
-    for (const Placement& p : Prob.placements) squares = std::max(squares, Prob.rowIndex[p.anchor] + 1);
+    // Anchors are numbered by their squares in scan order; the last placement has the
+    // last anchor.
+    const int squares = Prob.rowIndex[Prob.placements.back().anchor] + 1;
     Prob.byRun.assign(static_cast<size_t>(squares) * Orientations, NoImage);
     int32_t firstOf[Orientations];
     std::fill(firstOf, firstOf + Orientations, -1);
@@ -2430,19 +2431,20 @@ void BuildProblem() {
     };
     uint64_t fitting[WordBits * MaxWords] = {};  // by anchor's square number: the shapes that fit there
     static_assert(CellsPerPiece * (PieceCount - 1) < WordBits * MaxWords);
+    int firstWord = 0, endWord = BoardWords;  // the words that hold anchors
+    while (firstWord < BoardWords && anchors[firstWord] == 0) ++firstWord;
+    while (endWord > firstWord && anchors[endWord - 1] == 0) --endWord;
+    size_t count = 0;
     for (int i = 0; i < shapeCount; ++i)
-        for (int word = 0; word < BoardWords; ++word) {
+        for (int word = firstWord; word < endWord; ++word) {
             uint64_t at = anchors[word];
-            for (int k = 1; k < CellsPerPiece && at != 0; ++k) at &= freeFrom(word, shapes[i].offset[k]);
+            for (int k = 1; k < CellsPerPiece; ++k) at &= freeFrom(word, shapes[i].offset[k]);
+            count += static_cast<size_t>(std::popcount(at));
             for (; at != 0; at &= at - 1) fitting[Prob.rowIndex[word * WordBits + std::countr_zero(at)]] |= uint64_t{1} << i;
         }
     // The lists are sized first and each placement is made in place: one put together
     // beside the list and copied in whole waited for its fields' stores every time, and
     // growing the lists one by one kept their ends in memory.
-    size_t count = 0;
-    for (int word = 0; word < BoardWords; ++word)
-        for (uint64_t at = anchors[word]; at != 0; at &= at - 1)
-            count += static_cast<size_t>(std::popcount(fitting[Prob.rowIndex[word * WordBits + std::countr_zero(at)]]));
     Prob.placements.resize(count);
     Prob.word.resize(count);
     Prob.refs.resize(count);
@@ -2459,7 +2461,7 @@ void BuildProblem() {
     };
     const uint16_t refA = SymmetryPair[0], refB = SymmetryPair[1];
     int highest = 0;
-    for (int word = 0; word < BoardWords; ++word)
+    for (int word = firstWord; word < endWord; ++word)
         for (uint64_t at = anchors[word]; at != 0; at &= at - 1) {
             const int anchor = word * WordBits + std::countr_zero(at);
             const PlacementLanes move = (PlacementLanes{} + static_cast<uint16_t>(anchor)) & Moved;
@@ -2476,8 +2478,9 @@ void BuildProblem() {
 
     Prob.filterOn = IgnoreSymmetric && SymmetryCount != 0;
     auto code = [](int piece, int pos) { return piece < PieceCount ? static_cast<uint8_t>(PieceTable[piece].letter) : Board[pos]; };
-    for (int a = 0; a <= PieceCount; ++a)
-        for (int b = 0; b <= PieceCount; ++b) Prob.accept[a][b] = AcceptCodes(code(a, SymmetryPair[0]), code(b, SymmetryPair[1]));
+    if (Prob.filterOn)
+        for (int a = 0; a <= PieceCount; ++a)
+            for (int b = 0; b <= PieceCount; ++b) Prob.accept[a][b] = AcceptCodes(code(a, SymmetryPair[0]), code(b, SymmetryPair[1]));
 
     Prob.filterA = Prob.filterB = -1;
     if (IgnoreSymmetric && SymmetryCount == 2 && SymmetryPair[0] < BoardCells && SymmetryPair[1] < BoardCells &&
