@@ -229,6 +229,9 @@ TEST(FastSearch, SymmetricShapesThatUseEveryAllowedPieceMatch) {
         }
     }
     EXPECT_GT(searchedImages, 0);
+    // A symmetric shape that its one allowed piece (I) does not fit: no placement at all.
+    ExpectSameAsLiteral(FromPicture({".#.", "###", ".#."}, 1, static_cast<uint16_t>(0x0fff & ~(1u << PieceIndexOf('I'))), false),
+                        "no placement fits");
 }
 
 TEST(FastSearch, PartialCoversAndNumLimitsMatch) {
