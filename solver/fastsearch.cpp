@@ -56,6 +56,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <numeric>
 #include <semaphore>
 #include <system_error>
 #include <thread>
@@ -395,7 +396,7 @@ void BuildOrder(Order<K>& o, const int16_t* index, int across) {
     start[bits] = start[bits + 1] = sum;
     std::vector<uint16_t> ids(count, 0);
     if (inOrder) {
-        for (size_t id = 0; id < count; ++id) ids[id] = static_cast<uint16_t>(id);
+        std::iota(ids.begin(), ids.end(), uint16_t{0});
     } else {
         std::vector<uint32_t> fill(start.begin(), start.end());
         for (size_t id = 0; id < count; ++id) ids[fill[first[id]]++] = static_cast<uint16_t>(id);
@@ -2389,12 +2390,10 @@ void BuildProblem() {
     const int lastAnchor = CellsPerPiece * (Prob.n - 1);
     // The allowed orientations, each as the offsets of its cells from the anchor.
     struct Shape {
-        uint8_t piece;
-        uint16_t run;
-        uint16_t word;  // the stored word of its placement at anchor 0; the anchor adds to it
+        PlacementLanes at0;  // its placement at anchor 0: piece, run, the offsets as cells
+        uint16_t word;       // the stored word of its placement at anchor 0; the anchor adds to it
         int offset[CellsPerPiece];
         int last;  // the offset of its last square in scan order
-        PlacementLanes at0;  // its placement at anchor 0
     };
     Shape shapes[OrientationRunCount];
     int shapeCount = 0;
@@ -2403,14 +2402,12 @@ void BuildProblem() {
         for (int run = PieceTable[piece].orientationStart; OrientationTable[run] != 0; run += RunLength) {
             Shape& shape = shapes[shapeCount++];
             shape = Shape{};
-            shape.piece = static_cast<uint8_t>(piece);
-            shape.run = static_cast<uint16_t>(run);
             shape.word = PlacementWord(piece, run, 0);
             for (int k = 1; k < CellsPerPiece; ++k) shape.offset[k] = shape.offset[k - 1] + OrientationTable[run + k - 1];
             shape.last = *std::max_element(shape.offset, shape.offset + CellsPerPiece);
-            Placement p{shape.piece, shape.run, 0, {}};
-            for (int k = 0; k < CellsPerPiece; ++k) p.cells[k] = static_cast<uint16_t>(shape.offset[k]);
-            std::memcpy(&shape.at0, &p, sizeof p);
+            Placement at0{static_cast<uint8_t>(piece), static_cast<uint16_t>(run), 0, {}};
+            for (int k = 0; k < CellsPerPiece; ++k) at0.cells[k] = static_cast<uint16_t>(shape.offset[k]);
+            std::memcpy(&shape.at0, &at0, sizeof at0);
         }
     }
     // An orientation fits at an anchor when the board is free at each of its offsets
@@ -2443,9 +2440,10 @@ void BuildProblem() {
             count += static_cast<size_t>(std::popcount(at));
             for (; at != 0; at &= at - 1) fitting[Prob.rowIndex[word * WordBits + std::countr_zero(at)]] |= uint64_t{1} << i;
         }
-    // The lists are sized first and each placement is made in place: one put together
-    // beside the list and copied in whole waited for its fields' stores every time, and
-    // growing the lists one by one kept their ends in memory.
+    // The lists are sized first and each placement is put together in a vector register
+    // and stored whole: one put together field by field in memory and then copied
+    // waited for its fields' stores every time, and lists grown one by one kept their
+    // ends in memory.
     Prob.placements.resize(count);
     Prob.word.resize(count);
     Prob.refs.resize(count);
