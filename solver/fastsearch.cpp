@@ -280,15 +280,24 @@ struct Square {
     uint32_t begin;
     uint32_t count;
     uint64_t pieceBits[PieceCount];
+    // The placements of the pieces not in the set, without a branch: one that the
+    // processor could not foresee cost more than the twelve steps.
+    uint64_t Unused(uint32_t used) const {
+        uint64_t unused = 0;
+        for (int p = 0; p < PieceCount; ++p) unused |= pieceBits[p] & ((used >> p & 1) - uint64_t{1});
+        return unused;
+    }
 };
 
 // The placements at one square that leave one pattern of the Window squares after it
-// free, as a set of the square's placements. A walk goes through the unused pieces
-// alone and, for each, through its placements that fit the pattern: three in four
+// free, as a set of the square's placements. A walk takes the set's placements of
+// unused pieces in one pass, in bit order, which is piece order: three in four
 // placements at a square on a 6 x 10 are of a used piece, and most of the others do
-// not fit. One set per pattern keeps the tables small: a worker that starts a search
-// pulls them into its cache, and a list of the placements for each pattern would be six
-// times the size. On a shape at most LazyLines squares across the walk's lines the
+// not fit. (A pass over the unused pieces with one over each piece's placements
+// inside it cost 6 x 10 a seventh more: the inner pass's end is a branch the
+// processor mispredicts.) One set per pattern keeps the tables small: a worker that
+// starts a search pulls them into its cache, and a list of the placements for each
+// pattern would be six times the size. On a shape at most LazyLines squares across the walk's lines the
 // sets are made when a walk first needs one (SlotAt): such a search is short and meets
 // few of the patterns (a 3 x 20 about 220 of its 3,840; making them all took a
 // twentieth of its time), while on wider shapes the test whether a set is made cost
@@ -296,8 +305,7 @@ struct Square {
 // it at once store the same.
 struct Slot {
     uint64_t fits;
-    uint16_t present;  // bit p: piece p has placements among them
-    uint32_t made;     // made on first use: the number of the search that made them
+    uint32_t made;  // made on first use: the number of the search that made them
 };
 constexpr int LazyLines = 3;
 
@@ -306,8 +314,11 @@ constexpr int LazyLines = 3;
 // every placement's mask in that order.
 template <int K>
 struct Order {
-    mutable std::vector<Slot> slots;  // square * Patterns + pattern
-    bool lazy;                        // slots are made on first use
+    // Square * Patterns + pattern: sets made ahead, 8 bytes each (so that more of
+    // them stay in the nearest cache), or made on first use with their stamps.
+    std::vector<uint64_t> fits;
+    mutable std::vector<Slot> slots;
+    bool lazy;
     std::vector<Square> squares;
     std::vector<Candidate<K>> candidates;  // by first square
     std::vector<Mask<K>> mask;       // by placement number
@@ -448,7 +459,13 @@ void BuildOrder(Order<K>& o, const int16_t* index, int across) {
     o.lazy = K == 1 && Prob.complete && across <= LazyLines;
     // Each square's slots are all made here, or made on first use: an order is built
     // once per search, and slots left from an earlier one have another search number.
-    o.slots.resize(static_cast<size_t>(bits) * Patterns);
+    if (o.lazy) {
+        o.fits.clear();
+        o.slots.resize(static_cast<size_t>(bits) * Patterns);
+    } else {
+        o.slots.clear();
+        o.fits.assign(static_cast<size_t>(bits) * Patterns, 0);
+    }
     o.squares.assign(bits, {});
     o.candidates.clear();
     o.candidates.reserve(count);
@@ -479,20 +496,15 @@ void BuildOrder(Order<K>& o, const int16_t* index, int across) {
             sq.pieceBits[p.piece] |= uint64_t{1} << i;
         }
         if (o.lazy) continue;
-        // sets[q]: the placements that leave free just the window squares of q (bits
-        // 0-63 of the pair) and their pieces (bits 64-127): one vector operation joins
-        // both halves.
-        using Pair = uint64_t __attribute__((vector_size(16)));
-        Pair sets[Patterns] = {};
-        const Candidate<K>* const c = o.candidates.data() + sq.begin;
-        for (uint32_t i = 0; i < sq.count; ++i) sets[~c[i].window & (Patterns - 1)] |= Pair{uint64_t{1} << i, uint64_t{1} << c[i].piece};
-        // A pattern (the window squares covered) takes the placements that leave its
+        // sets[q]: the placements that leave free just the window squares of q. A
+        // pattern (the window squares covered) takes the placements that leave its
         // squares free: the union of sets[q] over every q that holds it.
+        uint64_t* const sets = o.fits.data() + static_cast<size_t>(square) * Patterns;
+        const Candidate<K>* const c = o.candidates.data() + sq.begin;
+        for (uint32_t i = 0; i < sq.count; ++i) sets[~c[i].window & (Patterns - 1)] |= uint64_t{1} << i;
         for (unsigned b = 1; b < Patterns; b <<= 1)
             for (unsigned low = 0; low < Patterns; low += 2 * b)
                 for (unsigned pattern = low; pattern < low + b; ++pattern) sets[pattern] |= sets[pattern + b];
-        for (unsigned pattern = 0; pattern < Patterns; ++pattern)
-            o.slots[static_cast<size_t>(square) * Patterns + pattern] = {sets[pattern][0], static_cast<uint16_t>(sets[pattern][1]), 0};
     }
 
     for (int i = 0; i < K; ++i) o.outside.w[i] = ~uint64_t{0};
@@ -529,26 +541,21 @@ template <int K>
     const Square& sq = o.squares[anchor];
     const Candidate<K>* c = o.candidates.data() + sq.begin;
     uint64_t fits = 0;
-    uint32_t present = 0;
     for (uint32_t i = 0; i < sq.count; ++i)
-        if ((c[i].window & pattern) == 0) {
-            fits |= uint64_t{1} << i;
-            present |= 1u << c[i].piece;
-        }
+        if ((c[i].window & pattern) == 0) fits |= uint64_t{1} << i;
     std::atomic_ref<uint64_t>(slot.fits).store(fits, std::memory_order_relaxed);
-    std::atomic_ref<uint16_t>(slot.present).store(static_cast<uint16_t>(present), std::memory_order_relaxed);
     std::atomic_ref<uint32_t>(slot.made).store(SearchNumber, std::memory_order_release);
 }
 template <int K, bool Lazy>
-inline Slot SlotAt(const Order<K>& o, int anchor, unsigned pattern) {
-    Slot& slot = o.slots[static_cast<size_t>(anchor) * Patterns + pattern];
+inline uint64_t FitsAt(const Order<K>& o, int anchor, unsigned pattern) {
+    const size_t at = static_cast<size_t>(anchor) * Patterns + pattern;
     if constexpr (!Lazy) {
-        return slot;
+        return o.fits[at];
     } else {
+        Slot& slot = o.slots[at];
         if (std::atomic_ref<uint32_t>(slot.made).load(std::memory_order_acquire) != SearchNumber) [[unlikely]]
             MakeSlot(o, slot, anchor, pattern);
-        return {std::atomic_ref<uint64_t>(slot.fits).load(std::memory_order_relaxed),
-                std::atomic_ref<uint16_t>(slot.present).load(std::memory_order_relaxed), SearchNumber};
+        return std::atomic_ref<uint64_t>(slot.fits).load(std::memory_order_relaxed);
     }
 }
 
@@ -837,48 +844,46 @@ template <int K, ShutTest Shut, bool Lex, bool Lazy>
     const uint32_t key = dead != nullptr ? DeadKey(used, w.aPiece, w.bPiece) : 0;
     if (dead != nullptr && dead->Holds(covered, key)) return true;
     const uint64_t nodesBefore = w.nodes, emittedBefore = w.emitted;
-    const Slot slot = SlotAt<K, Lazy>(o, anchor, WindowAt(covered, anchor + 1));
+    const uint64_t fits = FitsAt<K, Lazy>(o, anchor, WindowAt(covered, anchor + 1));
     const Square& sq = o.squares[anchor];
     const Candidate<K>* base = o.candidates.data() + sq.begin;
-    for (uint32_t pieces = slot.present & ~used; pieces != 0; pieces &= pieces - 1) {
-        const int piece = std::countr_zero(pieces);
-        for (uint64_t todo = slot.fits & sq.pieceBits[piece]; todo != 0; todo &= todo - 1) {
-            const Candidate<K>* c = base + std::countr_zero(todo);
-            if (Intersects(c->mask, covered)) continue;
-            const Mask<K>& m = c->mask;
-            const uint16_t id = c->id;
-            const int savedA = w.aPiece, savedB = w.bPiece;
-            if (!MarkReferences(w, c->marks, piece)) continue;
-            w.stack[depth] = id;
-            ++w.nodes;
-            if constexpr (Lex) NotePiece(w, m, piece);
-            if (depth + 1 == w.target) {
-                if constexpr (Lex) {
-                    if (MirrorOrder(o, w, Union(covered, m), K * WordBits, depth + 1) == Lead::Later) {
-                        ++w.mirrorCut;
-                        continue;
-                    }
-                }
-                ++w.emitted;
-                if (!w.emit(w)) return false;
-            } else {
-                bool shut = false;
-                if constexpr (Shut == ShutTest::Squares) shut = ShutsIn(o, o.border[id], Union(covered, m));
-                if constexpr (Shut == ShutTest::Shifts) shut = ShiftsShutIn(o, covered.w[0] | m.w[0]);
-                if (shut) {
-                    w.aPiece = savedA;
-                    w.bPiece = savedB;
+    for (uint64_t todo = fits & sq.Unused(used); todo != 0; todo &= todo - 1) {
+        const Candidate<K>* c = base + std::countr_zero(todo);
+        if (Intersects(c->mask, covered)) continue;
+        const int piece = c->piece;
+        const Mask<K>& m = c->mask;
+        const uint16_t id = c->id;
+        const int savedA = w.aPiece, savedB = w.bPiece;
+        if (!MarkReferences(w, c->marks, piece)) continue;
+        w.stack[depth] = id;
+        ++w.nodes;
+        if constexpr (Lex) NotePiece(w, m, piece);
+        if (depth + 1 == w.target) {
+            if constexpr (Lex) {
+                if (MirrorOrder(o, w, Union(covered, m), K * WordBits, depth + 1) == Lead::Later) {
+                    ++w.mirrorCut;
                     continue;
                 }
-                if (w.nodes >= w.nextPoll) {
-                    w.nextPoll = w.nodes + w.pollEvery;
-                    if (!w.poll(w, depth + 1)) return false;
-                }
-                if (!WalkWith<K, Shut, Lex, Lazy>(o, w, Union(covered, m), used | (1u << piece), depth + 1)) return false;
             }
-            w.aPiece = savedA;
-            w.bPiece = savedB;
+            ++w.emitted;
+            if (!w.emit(w)) return false;
+        } else {
+            bool shut = false;
+            if constexpr (Shut == ShutTest::Squares) shut = ShutsIn(o, o.border[id], Union(covered, m));
+            if constexpr (Shut == ShutTest::Shifts) shut = ShiftsShutIn(o, covered.w[0] | m.w[0]);
+            if (shut) {
+                w.aPiece = savedA;
+                w.bPiece = savedB;
+                continue;
+            }
+            if (w.nodes >= w.nextPoll) {
+                w.nextPoll = w.nodes + w.pollEvery;
+                if (!w.poll(w, depth + 1)) return false;
+            }
+            if (!WalkWith<K, Shut, Lex, Lazy>(o, w, Union(covered, m), used | (1u << piece), depth + 1)) return false;
         }
+        w.aPiece = savedA;
+        w.bPiece = savedB;
     }
     // A position whose walk left coverings out for MirrorOrder may hold some on another
     // path to it: only one with none at all below it is a dead end.
@@ -921,35 +926,33 @@ bool WalkLeavingFree(const Order<1>& o, Walker& w, uint64_t covered, uint32_t us
                      int lastAnchor, int firstLeft) {
     const int anchor = std::countr_zero(~covered);
     if (anchor + 1 >= WordBits) return true;
-    const Slot& slot = o.slots[anchor * Patterns + WindowAt(Mask<1>{{covered}}, anchor + 1)];
     const Square& sq = o.squares[anchor];
     const Candidate<1>* base = o.candidates.data() + sq.begin;
-    for (uint32_t pieces = slot.present & ~used; pieces != 0; pieces &= pieces - 1) {
-        const int piece = std::countr_zero(pieces);
-        for (uint64_t todo = slot.fits & sq.pieceBits[piece]; todo != 0; todo &= todo - 1) {
-            const Candidate<1>* c = base + std::countr_zero(todo);
-            if (((c->mask.w[0] & covered) != 0) | (c->rowAnchor >= firstLeft)) continue;
-            const int savedA = w.aPiece, savedB = w.bPiece;
-            if (!MarkReferences(w, c->marks, piece)) continue;
-            w.stack[depth] = c->id;
-            ++w.nodes;
-            const uint64_t next = covered | c->mask.w[0];
-            const int last = std::max<int>(lastAnchor, c->rowAnchor);
-            if (depth + 1 == w.target) {
-                // The squares still free besides those left must come after every anchor.
-                bool after = true;
-                for (uint64_t open = ~next; open != 0 && after; open &= open - 1) after = o.scanNumber[std::countr_zero(open)] > last;
-                if (after && !w.emit(w)) return false;
-            } else {
-                if (w.nodes >= w.nextPoll) {
-                    w.nextPoll = w.nodes + w.pollEvery;
-                    if (!w.poll(w, depth + 1)) return false;
-                }
-                if (!WalkLeavingFree(o, w, next, used | (1u << piece), depth + 1, freeLeft, last, firstLeft)) return false;
+    for (uint64_t todo = FitsAt<1, false>(o, anchor, WindowAt(Mask<1>{{covered}}, anchor + 1)) & sq.Unused(used); todo != 0;
+         todo &= todo - 1) {
+        const Candidate<1>* c = base + std::countr_zero(todo);
+        if (((c->mask.w[0] & covered) != 0) | (c->rowAnchor >= firstLeft)) continue;
+        const int piece = c->piece;
+        const int savedA = w.aPiece, savedB = w.bPiece;
+        if (!MarkReferences(w, c->marks, piece)) continue;
+        w.stack[depth] = c->id;
+        ++w.nodes;
+        const uint64_t next = covered | c->mask.w[0];
+        const int last = std::max<int>(lastAnchor, c->rowAnchor);
+        if (depth + 1 == w.target) {
+            // The squares still free besides those left must come after every anchor.
+            bool after = true;
+            for (uint64_t open = ~next; open != 0 && after; open &= open - 1) after = o.scanNumber[std::countr_zero(open)] > last;
+            if (after && !w.emit(w)) return false;
+        } else {
+            if (w.nodes >= w.nextPoll) {
+                w.nextPoll = w.nodes + w.pollEvery;
+                if (!w.poll(w, depth + 1)) return false;
             }
-            w.aPiece = savedA;
-            w.bPiece = savedB;
+            if (!WalkLeavingFree(o, w, next, used | (1u << piece), depth + 1, freeLeft, last, firstLeft)) return false;
         }
+        w.aPiece = savedA;
+        w.bPiece = savedB;
     }
     if (freeLeft > 0 && o.scanNumber[anchor] > lastAnchor)
         return WalkLeavingFree(o, w, covered | (uint64_t{1} << anchor), used, depth, freeLeft - 1, lastAnchor,
