@@ -117,9 +117,11 @@ constexpr unsigned Patterns = 1u << Window;
 
 // How a walk finds the placements that shut free squares in, which a complete cover
 // need not try: not at all, square by square (a free square with no free neighbour
-// left), or with shifts of a one-word order's whole mask at once (also two or three
-// free squares with no other free neighbour).
-enum class ShutTest { None, Squares, Shifts };
+// left), with shifts of a one-word order's whole mask at once (also two or three
+// free squares with no other free neighbour), or with the shifts and then the
+// growth of the free squares after the last covered one (regions cut off in a size
+// that pieces of five squares cannot fill).
+enum class ShutTest { None, Squares, Shifts, Regions };
 constexpr int MaxSteps = 4;  // the most distances between squares above one another a shifts test takes
 
 // A set of squares, one bit per square in the order of the search that uses it.
@@ -440,8 +442,11 @@ void BuildOrder(Order<K>& o, const int16_t* index, int across) {
     // little on rectangles, where the squares after the first free one shut little in;
     // a one-word order has its whole mask tested at once, for a few shifts, which pays
     // on every shape.
+    // Growing the regions pays on shapes at most LazyLines across, whose pieces cut
+    // off pockets often (3 x 20: 4,080 placements -> 2,185), and costs on wider ones,
+    // where the smaller tests find nearly all (6 x 10: 3 % fewer placements).
     o.shutTest = !Prob.complete || representable != squares ? ShutTest::None
-                 : FindSteps(o, bits)                      ? ShutTest::Shifts
+                 : FindSteps(o, bits)                      ? (across <= LazyLines ? ShutTest::Regions : ShutTest::Shifts)
                  : Prob.rectangle                          ? ShutTest::None
                                                            : ShutTest::Squares;
     // The squares next to each placement, for the square by square test.
@@ -603,6 +608,26 @@ inline Around Neighbours(const Order<1>& o, uint64_t set) {
     const Around nextToLone = Neighbours(o, lone);
     if ((lone & nextToLone.one) != 0) return true;
     return (free & around.two & ~around.three & nextToLone.two) != 0;
+}
+
+// True when free squares of a one-word order, with the covered squares (those
+// outside the shape among them), are cut off from those after the last covered
+// square in a number that is not a multiple of five. Those after it are grown a step
+// at a time until they stop: the squares they reach are whole regions, and so are the
+// ones they do not, of which one at least then holds a number of squares that pieces
+// of five cannot fill. Grown from there, not from the first free square, the growth
+// crosses only the few lines that pieces cover, not the free lines after them.
+inline bool CutOff(const Order<1>& o, uint64_t covered) {
+    const uint64_t free = ~covered, inside = covered & ~o.outside.w[0];
+    uint64_t reached = free & ~(~uint64_t{0} >> std::countl_zero(inside));
+    for (;;) {
+        uint64_t grown = reached | (reached >> 1 & o.toNext) | (reached << 1 & o.toBefore);
+        for (int k = 0; k < o.steps; ++k) grown |= (reached >> o.step[k] & o.toOn[k]) | (reached << o.step[k] & o.toBack[k]);
+        grown &= free;
+        if (grown == reached) break;
+        reached = grown;
+    }
+    return std::popcount(free & ~reached) % CellsPerPiece != 0;
 }
 
 // The state of one depth-first walk, and where its coverings and polls go.
@@ -871,6 +896,8 @@ template <int K, ShutTest Shut, bool Lex, bool Lazy>
             bool shut = false;
             if constexpr (Shut == ShutTest::Squares) shut = ShutsIn(o, o.border[id], Union(covered, m));
             if constexpr (Shut == ShutTest::Shifts) shut = ShiftsShutIn(o, covered.w[0] | m.w[0]);
+            if constexpr (Shut == ShutTest::Regions)
+                shut = ShiftsShutIn(o, covered.w[0] | m.w[0]) || CutOff(o, covered.w[0] | m.w[0]);
             if (shut) {
                 w.aPiece = savedA;
                 w.bPiece = savedB;
@@ -899,6 +926,9 @@ bool WalkAs(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used,
     case ShutTest::Squares: return WalkWith<K, ShutTest::Squares, Lex, Lazy>(o, w, covered, used, depth);
     case ShutTest::Shifts:
         if constexpr (K == 1) return WalkWith<K, ShutTest::Shifts, Lex, Lazy>(o, w, covered, used, depth);
+        break;
+    case ShutTest::Regions:
+        if constexpr (K == 1) return WalkWith<K, ShutTest::Regions, Lex, Lazy>(o, w, covered, used, depth);
         break;
     case ShutTest::None: break;
     }
