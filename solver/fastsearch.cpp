@@ -2136,6 +2136,27 @@ bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool re
 // Takes a covering of a sample walk and forgets it.
 bool CountEmit(Walker&) { return true; }
 
+// A sample's walk in one direction stops once it has tried SampleCap times the
+// placements (and SampleSlack more) of the same subtree walked the other way to the
+// end: that direction has lost the sample by then. The losing walks were most of the
+// choice's time, and on some shapes most of the search's (example 39: 46 of 79 ms).
+// The two ways of a sample are separate jobs, which threads may walk at once.
+constexpr uint64_t SampleCap = 4, SampleSlack = 256, SamplePollEvery = 256;
+struct SampleLimit {
+    const std::atomic<uint64_t>* other;  // the other way's placements + 1 once it is walked, else 0
+    bool reached;
+    PollProc poll;  // the poll of the thread that walks the sample
+};
+bool SamplePoll(Walker& w, int depth) {
+    auto& limit = *static_cast<SampleLimit*>(w.sink);
+    const uint64_t other = limit.other->load(std::memory_order_relaxed);
+    if (other != 0 && w.nodes >= SampleCap * (other - 1) + SampleSlack) {
+        limit.reached = true;
+        return false;
+    }
+    return limit.poll(w, depth);
+}
+
 // Searches evenly spread subtrees of the literal order (its first SampleDepth
 // placements) by rows and by columns and sets byColumns when columns took less time;
 // false when the search was stopped meanwhile.
@@ -2151,16 +2172,21 @@ bool ChooseDirection(const Order<1>& rows, const Order<1>& cols, int threads, bo
     std::atomic<size_t> next{0};
     std::atomic<bool> stopped{false};
     const size_t jobs = 2 * picked.size();
+    std::vector<std::atomic<uint64_t>> walked(jobs);  // [job]: its placements + 1 once walked to the end
     auto sampleOne = [&](size_t job, bool onMain) {
         const int columns = static_cast<int>(job % 2);
+        SampleLimit limit{&walked[job ^ 1], false, onMain ? MainPoll : WorkerPoll};
         Walker sample{};
-        sample.nextPoll = PollInterval;
+        sample.nextPoll = sample.pollEvery = SamplePollEvery;
         sample.emit = CountEmit;
-        sample.poll = onMain ? MainPoll : WorkerPoll;
+        sample.poll = SamplePoll;
+        sample.sink = &limit;
         const Task& t = Tasks[picked[job / 2]];
         const auto start = Clock::now();
-        if (!(columns != 0 ? WalkColumns(cols, t, sample) : WalkTask(rows, t, sample))) stopped = true;
+        const bool whole = columns != 0 ? WalkColumns(cols, t, sample) : WalkTask(rows, t, sample);
         spent[columns] += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+        if (whole) walked[job].store(sample.nodes + 1, std::memory_order_relaxed);
+        else if (!limit.reached) stopped = true;
     };
     auto helper = [&] {
         for (size_t job; (job = next.fetch_add(1)) < jobs && !stopped.load();) sampleOne(job, false);
