@@ -299,9 +299,9 @@ struct Square {
 // inside it cost 6 x 10 a seventh more: the inner pass's end is a branch the
 // processor mispredicts.) One set per pattern keeps the tables small: a worker that
 // starts a search pulls them into its cache, and a list of the placements for each
-// pattern would be six times the size. On a shape at most LazyLines squares across the walk's lines the
-// sets are made when a walk first needs one (SlotAt): such a search is short and meets
-// few of the patterns (a 3 x 20 about 220 of its 3,840; making them all took a
+// pattern would be six times the size. On a shape at most LazyLines squares across
+// the walk's lines the sets are made when a walk first needs one (FitsAt): such a
+// search is short and meets few of the patterns (a 3 x 20 about 220 of its 3,840; making them all took a
 // twentieth of its time), while on wider shapes the test whether a set is made cost
 // the walk more than making them all does. Any thread may make one, and two that make
 // it at once store the same.
@@ -442,9 +442,9 @@ void BuildOrder(Order<K>& o, const int16_t* index, int across) {
     // little on rectangles, where the squares after the first free one shut little in;
     // a one-word order has its whole mask tested at once, for a few shifts, which pays
     // on every shape.
-    // Growing the regions pays on shapes at most LazyLines across, whose pieces cut
-    // off pockets often (3 x 20: 4,080 placements -> 2,185), and costs on wider ones,
-    // where the smaller tests find nearly all (6 x 10: 3 % fewer placements).
+    // The regions cut off (CutOff) pay on shapes at most LazyLines across, whose
+    // pieces cut off pockets often (3 x 20: 4,080 placements -> 2,185), and cost on
+    // wider ones, where the smaller tests find nearly all (6 x 10: 3 % fewer).
     o.shutTest = !Prob.complete || representable != squares ? ShutTest::None
                  : FindSteps(o, bits)                      ? (across <= LazyLines ? ShutTest::Regions : ShutTest::Shifts)
                  : Prob.rectangle                          ? ShutTest::None
@@ -2147,6 +2147,8 @@ struct SampleLimit {
     bool reached;
     PollProc poll;  // the poll of the thread that walks the sample
 };
+// A helper's poll during the samples, whose placements are not the search's.
+bool HelperPoll(Walker&, int) { return WorkerGoing(); }
 bool SamplePoll(Walker& w, int depth) {
     auto& limit = *static_cast<SampleLimit*>(w.sink);
     const uint64_t other = limit.other->load(std::memory_order_relaxed);
@@ -2175,7 +2177,7 @@ bool ChooseDirection(const Order<1>& rows, const Order<1>& cols, int threads, bo
     std::vector<std::atomic<uint64_t>> walked(jobs);  // [job]: its placements + 1 once walked to the end
     auto sampleOne = [&](size_t job, bool onMain) {
         const int columns = static_cast<int>(job % 2);
-        SampleLimit limit{&walked[job ^ 1], false, onMain ? MainPoll : WorkerPoll};
+        SampleLimit limit{&walked[job ^ 1], false, onMain ? MainPoll : HelperPoll};
         Walker sample{};
         sample.nextPoll = sample.pollEvery = SamplePollEvery;
         sample.emit = CountEmit;
