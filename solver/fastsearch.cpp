@@ -299,7 +299,7 @@ struct Square {
 // inside it cost 6 x 10 a seventh more: the inner pass's end is a branch the
 // processor mispredicts.) One set per pattern keeps the tables small: a worker that
 // starts a search pulls them into its cache, and a list of the placements for each
-// pattern would be six times the size. On a shape at most LazyLines squares across
+// pattern would be six times the size. On a shape at most NarrowLines squares across
 // the walk's lines the sets are made when a walk first needs one (FitsAt): such a
 // search is short and meets few of the patterns (a 3 x 20 about 220 of its 3,840; making them all took a
 // twentieth of its time), while on wider shapes the test whether a set is made cost
@@ -309,7 +309,10 @@ struct Slot {
     uint64_t fits;
     uint32_t made;  // made on first use: the number of the search that made them
 };
-constexpr int LazyLines = 3;
+// Shapes at most this many squares across the walk's lines are searched in few
+// placements, which pieces often cut into pockets: their sets are made on first use
+// and their walk also finds the regions a placement cuts off (CutOff).
+constexpr int NarrowLines = 3;
 
 // The placements of one square order: for each square and pattern of the Window
 // squares after it the placements whose first square it is that fit the pattern, and
@@ -442,11 +445,11 @@ void BuildOrder(Order<K>& o, const int16_t* index, int across) {
     // little on rectangles, where the squares after the first free one shut little in;
     // a one-word order has its whole mask tested at once, for a few shifts, which pays
     // on every shape.
-    // The regions cut off (CutOff) pay on shapes at most LazyLines across, whose
+    // The regions cut off (CutOff) pay on shapes at most NarrowLines across, whose
     // pieces cut off pockets often (3 x 20: 4,080 placements -> 2,185), and cost on
     // wider ones, where the smaller tests find nearly all (6 x 10: 3 % fewer).
     o.shutTest = !Prob.complete || representable != squares ? ShutTest::None
-                 : FindSteps(o, bits)                      ? (across <= LazyLines ? ShutTest::Regions : ShutTest::Shifts)
+                 : FindSteps(o, bits)                      ? (across <= NarrowLines ? ShutTest::Regions : ShutTest::Shifts)
                  : Prob.rectangle                          ? ShutTest::None
                                                            : ShutTest::Squares;
     // The squares next to each placement, for the square by square test.
@@ -461,7 +464,7 @@ void BuildOrder(Order<K>& o, const int16_t* index, int across) {
     // pentomino can lie): in the scan order they already do (the placements are
     // numbered by anchor, then piece), in the column order the walk's order within a
     // subtree does not matter, since its coverings are sorted back.
-    o.lazy = K == 1 && Prob.complete && across <= LazyLines;
+    o.lazy = K == 1 && Prob.complete && across <= NarrowLines;
     // Each square's slots are all made here, or made on first use: an order is built
     // once per search, and slots left from an earlier one have another search number.
     if (o.lazy) {
@@ -895,9 +898,8 @@ template <int K, ShutTest Shut, bool Lex, bool Lazy>
         } else {
             bool shut = false;
             if constexpr (Shut == ShutTest::Squares) shut = ShutsIn(o, o.border[id], Union(covered, m));
-            if constexpr (Shut == ShutTest::Shifts) shut = ShiftsShutIn(o, covered.w[0] | m.w[0]);
-            if constexpr (Shut == ShutTest::Regions)
-                shut = ShiftsShutIn(o, covered.w[0] | m.w[0]) || CutOff(o, covered.w[0] | m.w[0]);
+            if constexpr (Shut == ShutTest::Shifts || Shut == ShutTest::Regions) shut = ShiftsShutIn(o, covered.w[0] | m.w[0]);
+            if constexpr (Shut == ShutTest::Regions) shut = shut || CutOff(o, covered.w[0] | m.w[0]);
             if (shut) {
                 w.aPiece = savedA;
                 w.bPiece = savedB;
