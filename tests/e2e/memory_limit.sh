@@ -26,6 +26,49 @@ for example in 1 26 51 87 122; do
   done
 done
 
+# Under limits of a few megabytes, where even the search's shared tables find no
+# room, and the PNG pages under limits where their images and the threads that
+# compress them find room or not: the outcome is the full output, or the orderly
+# out-of-memory end (203 with its message), never an abort.
+# Checks one limited run: its exit code in code, its output in $work/limited.
+# The outcome must be the free run's output ($work/free), or 203 and the message.
+limited_outcome() {
+  local what=$1
+  if [ "$code" = 0 ]; then
+    cmp -s "$work/free" "$work/limited" || fail "$what: other output"
+  elif [ "$code" = 203 ]; then
+    grep -q "out of memory" "$work/err" || fail "$what: exit code 203 without its message"
+  else
+    fail "$what: exit code $code: $(head -c 300 "$work/err")"
+  fi
+}
+for threads in 1 15; do
+  "$solve" --example 3 --count --threads "$threads" > "$work/free"
+  for kb in $(seq 5000 500 12000); do
+    code=0
+    prlimit --as=$((kb << 10)) "$solve" --example 3 --count --threads "$threads" > "$work/limited" 2> "$work/err" || code=$?
+    limited_outcome "quadr-solve --example 3 --count --threads $threads under $kb KB"
+  done
+done
+mkdir "$work/png"
+"$solve" --example 87 --limit 400 --png "$work/png/free" > /dev/null
+pages=$(ls "$work/png" | grep -c '^free-')
+# The page files of a prefix, in page order, as one stream (a missing page ends it).
+concat_pages() {
+  local n
+  for n in $(seq 1 "$pages"); do cat "$work/png/$1-$n.png" 2> /dev/null || return 0; done
+}
+concat_pages free > "$work/free"
+for mb in $(seq 20 4 100); do
+  for threads in 1 15; do
+    rm -f "$work/png"/page-*.png
+    code=0
+    prlimit --as=$((mb * 1000000)) "$solve" --example 87 --limit 400 --png "$work/png/page" --threads "$threads" > /dev/null 2> "$work/err" || code=$?
+    concat_pages page > "$work/limited"
+    limited_outcome "quadr-solve --example 87 --limit 400 --png --threads $threads under $mb MB"
+  done
+done
+
 # The interactive program: Make on a 6 x 10 rectangle (searched over images on every
 # core) under each limit, then Alt-X.
 printf '6x10\r\n~ :12\r\n' > "$work/R.pdt"
