@@ -162,6 +162,33 @@ int FileErrorNumber(int err, bool writing, const std::string& name) {
     return IoErrorNumber(err, writing);
 }
 
+std::string PrintableText(std::string_view text) {
+    constexpr char Hex[] = "0123456789abcdef";
+    constexpr unsigned char Delete = 0x7F, C1Lead = 0xC2, C1First = 0x80, C1Last = 0x9F;
+    std::string out;
+    out.reserve(text.size());
+    const auto escape = [&out, &Hex](unsigned char b) {
+        out += "\\x";
+        out += Hex[b >> 4];
+        out += Hex[b & 0xF];
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < ' ' || b == Delete) {
+            escape(b);
+        } else if (b == '\\') {
+            out += "\\\\";
+        } else if (b == C1Lead && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= C1First &&
+                   static_cast<unsigned char>(text[i + 1]) <= C1Last) {
+            escape(b);
+            escape(static_cast<unsigned char>(text[++i]));
+        } else {
+            out += static_cast<char>(b);
+        }
+    }
+    return out;
+}
+
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 Bytes ReadFileBytes(const std::string& name, size_t maxBytes) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using Bytes = std::vector<uint8_t>;
@@ -40,6 +41,12 @@ Bytes ReadFileBytes(const std::string& name, size_t maxBytes);
 // error code, except that a missing folder on the way to the file is 3 ("path not
 // found") where a missing file is 2.
 int FileErrorNumber(int err, bool writing, const std::string& name);
+
+// The text as a message shows it, for messages that name files: each control
+// character (0-31, 127, and U+0080-U+009F in UTF-8) as \xNN, two lower-case hex
+// digits a byte, and a backslash as \\, so that no byte of a name reaches the
+// terminal as a control and the escapes cannot be mistaken for the name's own text.
+std::string PrintableText(std::string_view text);
 
 // Makes a write beyond the file size limit fail like a full disk (the write error
 // 101, the old file kept) instead of killing the program. Called once at start-up.

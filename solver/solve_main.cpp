@@ -72,7 +72,7 @@ std::string LoadingPath;
 void OnReaderExit(int code, const char* line) {
     std::string why = line != nullptr && *line != '\0' ? line : "";
     if (why.empty()) why = code == ExitTooManyShapeLines ? "more than 23 shape lines" : "exit code " + std::to_string(code);
-    Fail(LoadingPath + ": cannot be read: " + why);
+    Fail(PrintableText(LoadingPath) + ": cannot be read: " + why);
 }
 
 // The store ran out of memory: the solutions found so far cannot be counted on.
@@ -234,12 +234,12 @@ bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
 void LoadFile(const std::string& path) {
     const bool pdt = EndsWithNoCase(path, ".pdt");
     const bool bin = EndsWithNoCase(path, ".bin");
-    if (!pdt && !bin) Fail(path + ": the file name must end in .pdt or .BIN");
+    if (!pdt && !bin) Fail(PrintableText(path) + ": the file name must end in .pdt or .BIN");
 
     const size_t slash = path.rfind('/');
     if (slash != std::string::npos) {
         const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
-        if (chdir(dir.c_str()) != 0) Fail(dir + ": " + std::strerror(errno));
+        if (chdir(dir.c_str()) != 0) Fail(PrintableText(dir) + ": " + std::strerror(errno));
     }
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     FileName = name.substr(0, name.size() - 4);

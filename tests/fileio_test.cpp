@@ -108,6 +108,35 @@ TEST(BoundedReads, LoadingAHugeFileEndsAtOnceWithReadError100) {
     EXPECT_EQ(s.Console(), "Runtime error 100: cannot read huge.pdt: the file is larger than 1048576 bytes");
 }
 
+// ---- Names in messages ------------------------------------------------------------------
+
+TEST(NamesInMessages, ControlCharactersAreEscapedAndTheRestKept) {
+    const struct {
+        std::string text, shown;
+    } cases[] = {
+        {"plain name.pdt", "plain name.pdt"},
+        {"\x1b]0;title\x07.pdt", "\\x1b]0;title\\x07.pdt"},
+        {std::string("a\0b\n\r\t\x7f", 7), "a\\x00b\\x0a\\x0d\\x09\\x7f"},
+        {"back\\slash", "back\\\\slash"},
+        {"csi\xc2\x9b""31m", "csi\\xc2\\x9b31m"},         // U+009B, a C1 control in UTF-8
+        {"\xc2\x80\xc2\x9f", "\\xc2\\x80\\xc2\\x9f"},  // the first and last C1 control
+        {"caf\xc3\xa9 \xc2\xa0", "caf\xc3\xa9 \xc2\xa0"},  // other UTF-8 kept, U+00A0 too
+        {"lone\xc2", "lone\xc2"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PrintableText(c.text), c.shown) << c.shown;
+}
+
+TEST(NamesInMessages, ARefusedFileNamedWithEscapesIsNamedEscaped) {
+    Session s;
+    const std::string name = "\x1b[2J\x07huge.pdt";
+    s.WriteFile(name, "");
+    fs::resize_file(s.Dir() + "/" + name, 2'000'000'000);
+    s.Send({Keys::Alt('l'), Keys::Enter});
+    EXPECT_EQ(s.ExitCode(), 100);
+    EXPECT_EQ(s.Console(), "Runtime error 100: cannot read \\x1b[2J\\x07huge.pdt: the file is larger than 1048576 bytes");
+}
+
 // ---- The safe save ---------------------------------------------------------------------
 
 TEST(SafeSave, AKilledRunLeavesNoTemporaryFile) {
