@@ -40,6 +40,11 @@ constexpr const char* TempPrefix = ".~quadr-";
 // given its name through it.
 constexpr const char* OpenFilesFolder = "/proc/self/fd/";
 
+// Escapes of control characters in messages: the digits, DEL, and the C1 controls,
+// which UTF-8 writes as 0xC2 and a second byte 0x80 to 0x9F.
+constexpr char Hex[] = "0123456789abcdef";
+constexpr unsigned char Delete = 0x7F, C1Lead = 0xC2, C1First = 0x80, C1Last = 0x9F;
+
 // Ends the program with the run-time error of a failed operation.
 [[noreturn]] void Fail(int err, bool writing, const char* operation, const std::string& name) {
     RunError(FileErrorNumber(err, writing, name), std::string(operation) + " " + name + ": " + std::strerror(err));
@@ -275,11 +280,9 @@ int FileErrorNumber(int err, bool writing, const std::string& name) {
 }
 
 std::string PrintableText(std::string_view text) {
-    constexpr char Hex[] = "0123456789abcdef";
-    constexpr unsigned char Delete = 0x7F, C1Lead = 0xC2, C1First = 0x80, C1Last = 0x9F;
     std::string out;
     out.reserve(text.size());
-    const auto escape = [&out, &Hex](unsigned char b) {
+    const auto escape = [&out](unsigned char b) {
         out += "\\x";
         out += Hex[b >> 4];
         out += Hex[b & 0xF];
