@@ -8,6 +8,7 @@
 #include <cairo.h>
 #include <png.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -622,12 +623,18 @@ uint32_t PagesNeeded(uint32_t solutions) {
     return (bands + perPage - 1) / perPage;
 }
 
+// The PDF or SVG document's output: the target file, or standard output for "-".
+void OpenPagesOutput() {
+    if (Run.target == PagesToStandardOutput) OpenOutputStream(STDOUT_FILENO);
+    else OpenOutput(Run.target);
+}
+
 // The document begun: the PDF surface on the output file, the SVG's opening on the
 // output file, or the PNG page image.
 void BeginDocument(uint32_t pages) {
     const PageFrameRecord& f = Run.frame;
     if (Svg()) {
-        OpenOutput(Run.target);
+        OpenPagesOutput();
         const std::string w = Num(f.width), h = Num(f.height * pages);
         OutputBytes("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                     "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
@@ -641,7 +648,7 @@ void BeginDocument(uint32_t pages) {
     const std::string why = LoadDrawingLibraries();
     if (!why.empty()) RunError(ErrWrite, "cannot draw " + CurrentFileName() + ": " + why);
     if (Run.kind == PrintPdf) {
-        OpenOutput(Run.target);
+        OpenPagesOutput();
         Run.surface = cairo_pdf_surface_create_for_stream(WriteToOutput, nullptr, f.width, f.height);
     } else {
         Run.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(f.width * PngPixelsPerPoint),
