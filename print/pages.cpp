@@ -113,6 +113,18 @@ namespace {
 QUADR_DRAWING_CALLS(QUADR_POINTER)
 #undef QUADR_POINTER
 
+#ifdef QUADR_LINK_DRAWING
+// Linked as ordinary shared libraries: every call is the library's own.
+std::string LoadDrawingLibraries() {
+    static const bool loaded = [] {
+#define QUADR_LOAD(name) name = &::name;
+        QUADR_DRAWING_CALLS(QUADR_LOAD)
+#undef QUADR_LOAD
+        return true;
+    }();
+    return loaded ? std::string() : std::string("not loaded");
+}
+#else
 // The libraries' file names: the sonames the program was built against.
 constexpr const char* CairoLibrary = "libcairo.so.2";
 constexpr const char* PngLibrary = "libpng16.so.16";
@@ -138,6 +150,7 @@ std::string LoadDrawingLibraries() {
     }();
     return failure;
 }
+#endif
 
 constexpr int PointsPerInch = 72;
 constexpr int TenthsPerInch = 10;
