@@ -65,15 +65,8 @@ constexpr OptionRule OptionRules[] = {
 // The largest thread count taken: far more than any machine's cores.
 constexpr unsigned long MaxThreads = 1024;
 
-// The option as the user wrote it, for messages: "--name" or "-x".
-std::string Spelled(int id) {
-    for (const OptionRule& rule : OptionRules)
-        if (rule.id == id) return std::string("--") + rule.name;
-    return std::string("-") + static_cast<char>(id);
-}
-
-std::string NeedsNumber(int id, const char* text, unsigned long min) {
-    return Spelled(id) + " needs a number of at least " + std::to_string(min) + ", not \"" + text + "\"";
+std::string NeedsNumber(const std::string& option, const char* text, unsigned long min) {
+    return option + " needs a number of at least " + std::to_string(min) + ", not \"" + text + "\"";
 }
 
 // Takes the problem named on the command line; only one may be given.
@@ -95,8 +88,9 @@ bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
     return true;
 }
 
-// Applies one option and its value; the message of a bad value, else empty.
-std::string Apply(SolveOptions& o, int id, const char* value) {
+// Applies one option and its value; the message of a bad value (naming the option as
+// written: "--name" or "-x"), else empty.
+std::string Apply(SolveOptions& o, int id, const char* value, const std::string& spelled) {
     unsigned long n = 0;
     switch (id) {
         case IdRecord: return SetSource(o, SolveOptions::Source::Record, value);
@@ -105,7 +99,7 @@ std::string Apply(SolveOptions& o, int id, const char* value) {
         case IdBin: o.kind = SolveOptions::FileKind::Binary; break;
         case IdNoIgnoreSymmetric: o.bothImages = true; break;
         case 'l':
-            if (!ParseDecimal(value, 1, ULONG_MAX, n)) return NeedsNumber(id, value, 1);
+            if (!ParseDecimal(value, 1, ULONG_MAX, n)) return NeedsNumber(spelled, value, 1);
             o.limit = n;
             break;
         case 'w': o.words = true; break;
@@ -116,7 +110,7 @@ std::string Apply(SolveOptions& o, int id, const char* value) {
         case IdLiteral: o.literal = true; break;
         case 't':
             if (!ParseDecimal(value, 0, MaxThreads, n))
-                return Spelled(id) + " needs a number from 0 to " + std::to_string(MaxThreads) + ", not \"" + value + "\"";
+                return spelled + " needs a number from 0 to " + std::to_string(MaxThreads) + ", not \"" + value + "\"";
             o.threads = static_cast<int>(n);
             break;
         case IdPdf: o.pages[0] = value; break;
@@ -181,7 +175,6 @@ std::string ParseSolveOptions(int argc, char* const* argv, SolveOptions& options
         if (rule.letter != 0) shortOptions += std::string(1, rule.letter) + (rule.value != nullptr ? ":" : "");
     }
     longOptions.push_back({nullptr, 0, nullptr, 0});
-    const char* pageOptions[3] = {"--pdf", "--svg", "--png"};
 
     // Options and problem names may come in any order; "--" ends the options.
     optind = 0;  // a fresh scan, also when called again
@@ -199,11 +192,13 @@ std::string ParseSolveOptions(int argc, char* const* argv, SolveOptions& options
         if (id == ':') return std::string(written) + " needs a value";
         sawText = sawText || id == IdPdt;
         sawBinary = sawBinary || id == IdBin;
-        for (int i = 0; i < 3; ++i)
-            if ((id == IdPdf + i) && (optarg == nullptr || *optarg == '\0'))
-                return std::string(pageOptions[i]) + " needs a file name, not an empty one";
-        if (id == IdDump && (optarg == nullptr || *optarg == '\0')) return "--dump-examples needs a file name, not an empty one";
-        std::string why = Apply(options, id, optarg);
+        // A file name given empty ("--pdf ''", "--svg=") would name no file.
+        const bool namesFile = id == IdPdf || id == IdSvg || id == IdPng || id == IdDump;
+        if (namesFile && (optarg == nullptr || *optarg == '\0'))
+            return std::string("--") + longOptions[static_cast<size_t>(index)].name + " needs a file name, not an empty one";
+        const std::string spelled = index >= 0 ? std::string("--") + longOptions[static_cast<size_t>(index)].name
+                                               : std::string("-") + static_cast<char>(id);
+        std::string why = Apply(options, id, optarg, spelled);
         if (!why.empty()) return why;
     }
     const bool bothKinds = sawText && sawBinary;

@@ -185,12 +185,18 @@ interrupted_listing() {
     exec 3< fifo
     local first
     IFS= read -r first <&3
+    # The pipe is full and the listing waits for its reader: it is in the middle of
+    # its lines, whatever the machine's speed.
+    writing() { cat /proc/$pid/task/*/wchan 2>/dev/null | grep -q pipe_write; }
+    local tries=0
+    while ! writing && ((tries++ < 1000)); do sleep 0.01; done
     kill -INT $pid
     if [ "$signals" = 2 ]; then
         # Signals of one kind do not queue: the second is sent once the first has been
         # taken (the handler is then gone from the process's caught signals).
         caught() { [ $((0x$(awk '/^SigCgt/ {print $2}' /proc/$pid/status) & 2)) -ne 0 ]; }
-        while caught; do sleep 0.01; done
+        tries=0
+        while caught && ((tries++ < 1000)); do sleep 0.01; done
         kill -INT $pid
     fi
     { printf '%s\n' "$first"; cat <&3; } > listing
