@@ -1,9 +1,12 @@
 // quadr-solve: the batch companion of the interactive program. It puts one problem on
 // the board (a record in hexadecimal, an entry of the example library, a text problem
-// file or a binary problem file), runs the program's own covering search on it with
-// no screen, prints what was asked for each accepted covering and ends with the line
-// "solutions: N". It can also only count the coverings, past the store's cap, and
-// count them up to the symmetries of the shape; JSON output is for scripts.
+// file or a binary problem file, from a name or from standard input), runs the
+// program's own covering search on it with no screen, prints what was asked for each
+// accepted covering and ends with the line "solutions: N". It can also only count the
+// coverings, past the store's cap, and count them up to the symmetries of the shape;
+// JSON output is for scripts. The command line is read into a SolveOptions record
+// (solver/solve_options.h). Standard output holds only data, and a write to it that
+// fails ends the program with the write error of its other outputs.
 #include <signal.h>
 #include <unistd.h>
 
