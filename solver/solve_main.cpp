@@ -353,7 +353,10 @@ void ListCovering(const uint16_t* words, int n) {
     if (Opt.json) return Emit(JsonCovering(words, n));
     std::string text;
     if (Opt.words) {
-        for (int i = 0; i < n; ++i) text += (i == 0 ? "" : " ") + std::to_string(words[i]);
+        for (int i = 0; i < n; ++i) {
+            if (i > 0) text += ' ';
+            text += std::to_string(words[i]);
+        }
         text += "\n";
     }
     if (Opt.picture) {
