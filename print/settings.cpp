@@ -9,10 +9,11 @@
 // file anew beside the old one (same permissions) and renaming it over it. That is
 // done only while the file is still the one read at start-up (a rebuild meanwhile
 // keeps its own bytes) and only to a file the user owns and may write. Where the
-// program's file cannot be rewritten that way (an installed program), the same 6
-// bytes go into the user's own settings file, which, when it holds a record, is read
-// at start-up in place of the program file's. Where neither can be written the values
-// last for the run only.
+// program's file cannot be rewritten that way, the same 6 bytes go into the user's
+// own settings file, which, when it holds a record, is read at start-up in place of
+// the program file's. Where neither can be written the values last for the run only,
+// and the program says so once as it ends: the user's settings file never ends the
+// program with a run-time error.
 #include "print/settings.h"
 
 #include <fcntl.h>
