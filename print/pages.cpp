@@ -9,6 +9,7 @@
 #include <png.h>
 #include <dlfcn.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -119,18 +120,30 @@ namespace {
 QUADR_DRAWING_CALLS(QUADR_POINTER)
 #undef QUADR_POINTER
 
-// The libraries' file names: the sonames the program was built against.
-constexpr const char* CairoLibrary = "libcairo.so.2";
-constexpr const char* PngLibrary = "libpng16.so.16";
-// Address space that loading the libraries and those they bring takes, at least.
-constexpr size_t LibrariesSpace = size_t{16} << 20;
-
 // Whether the drawing libraries could be loaded: empty when done, else why not, and
 // whether it was for want of memory.
 struct DrawingLibraries {
     std::string failure;
     bool noMemory;
 };
+
+#ifdef QUADR_LINK_DRAWING
+// Linked as ordinary shared libraries: every call is the library's own.
+const DrawingLibraries& LoadDrawingLibraries() {
+    static const DrawingLibraries loaded = [] {
+#define QUADR_LOAD(name) name = &::name;
+        QUADR_DRAWING_CALLS(QUADR_LOAD)
+#undef QUADR_LOAD
+        return DrawingLibraries{};
+    }();
+    return loaded;
+}
+#else
+// The libraries' file names: the sonames the program was built against.
+constexpr const char* CairoLibrary = "libcairo.so.2";
+constexpr const char* PngLibrary = "libpng16.so.16";
+// Address space that loading the libraries and those they bring takes, at least.
+constexpr size_t LibrariesSpace = size_t{16} << 20;
 
 // Opens both libraries and finds every call.
 const DrawingLibraries& LoadDrawingLibraries() {
@@ -164,6 +177,7 @@ const DrawingLibraries& LoadDrawingLibraries() {
     }();
     return loaded;
 }
+#endif
 
 // Ends the program for memory that has run out, the way an allocation does.
 [[noreturn]] void OutOfMemory() {
@@ -734,12 +748,18 @@ uint32_t PagesNeeded(uint32_t solutions) {
     return (bands + perPage - 1) / perPage;
 }
 
+// The PDF or SVG document's output: the target file, or standard output for "-".
+void OpenPagesOutput() {
+    if (Run.target == PagesToStandardOutput) OpenOutputStream(STDOUT_FILENO);
+    else OpenOutput(Run.target);
+}
+
 // The document begun: the PDF surface on the output file, the SVG's opening on the
 // output file, or the PNG page image.
 void BeginDocument(uint32_t pages) {
     const PageFrameRecord& f = Run.frame;
     if (Svg()) {
-        OpenOutput(Run.target);
+        OpenPagesOutput();
         const std::string w = Num(f.width), h = Num(f.height * pages);
         OutputBytes("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                     "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
@@ -758,7 +778,7 @@ void BeginDocument(uint32_t pages) {
     if (libraries.noMemory) OutOfMemory();
     if (!libraries.failure.empty()) RunError(ErrWrite, "cannot draw " + CurrentFileName() + ": " + libraries.failure);
     if (Run.kind == PrintPdf) {
-        OpenOutput(Run.target);
+        OpenPagesOutput();
         Run.surface = cairo_pdf_surface_create_for_stream(WriteToOutput, nullptr, f.width, f.height);
     } else {
         Run.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(f.width * PngPixelsPerPoint),
