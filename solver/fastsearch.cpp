@@ -40,6 +40,7 @@
 
 #include <malloc.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -689,12 +690,38 @@ struct DeadEndTable {
 // two cache lines (at 24 bytes, one in three was): the look-up is a walk's most
 // frequent wait for memory. The memory comes zeroed from the system and is touched
 // only where it is used.
+//
+// A shared table is mapped on its own in whole huge pages where the system has them:
+// every page of it is touched at random by all the threads at once, and in pages of
+// 4 KB each was faulted in twice (read as the zero page, then written), by threads
+// that queued for the lock of the page table they share, in every process that ran a
+// search on several threads.
+constexpr size_t HugePage = size_t{2} << 20;
+
+// Zeroed memory of the given size in a mapping of its own, aligned to a huge page and
+// asked to be backed by huge pages; null when the system gives none.
+void* MapZeroed(size_t bytes) {
+    const size_t whole = (bytes + HugePage - 1) / HugePage * HugePage;
+    void* raw = mmap(nullptr, whole + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = (at + HugePage - 1) / HugePage * HugePage;
+    if (aligned > at) munmap(raw, aligned - at);
+    if (const uintptr_t end = at + whole + HugePage; end > aligned + whole)
+        munmap(reinterpret_cast<void*>(aligned + whole), end - aligned - whole);
+    void* table = reinterpret_cast<void*>(aligned);
+    madvise(table, whole, MADV_HUGEPAGE);  // a hint: without it the table is in small pages
+    return table;
+}
+void Unmap(void* table, size_t bytes) { munmap(table, (bytes + HugePage - 1) / HugePage * HugePage); }
+
 template <int K>
 class DeadEnds : public DeadEndTable {
 public:
-    DeadEnds(int bits, bool own) : bits_(bits), table_(static_cast<Entry*>(std::calloc(size_t{1} << bits, sizeof(Entry)))) {
+    DeadEnds(int bits, bool own)
+        : bits_(bits), own_(own), table_(static_cast<Entry*>(own ? std::calloc(Entries(), sizeof(Entry)) : MapZeroed(Bytes()))) {
         if (table_ == nullptr) throw std::bad_alloc();
-        if (own) filled_.assign((size_t{1} << bits) / WordBits, 0);
+        if (own) filled_.assign(Entries() / WordBits, 0);
     }
     // A thread's own table notes the entries its search has written, one bit each:
     // the notes stay in the core's nearest cache, and an entry not written yet is
@@ -704,7 +731,10 @@ public:
         std::fill(filled_.begin(), filled_.end(), 0);
         filledFor_ = SearchNumber;
     }
-    ~DeadEnds() override { std::free(table_); }
+    ~DeadEnds() override {
+        if (own_) std::free(table_);
+        else Unmap(table_, Bytes());
+    }
     DeadEnds(const DeadEnds&) = delete;
     DeadEnds& operator=(const DeadEnds&) = delete;
 
@@ -748,7 +778,10 @@ private:
         x = (x ^ x >> 33) * 0xC4CEB9FE1A85EC53ull;
         return x ^ x >> 33;
     }
+    size_t Entries() const { return size_t{1} << bits_; }
+    size_t Bytes() const { return Entries() * sizeof(Entry); }
     int bits_;
+    bool own_;
     Entry* table_;
     std::vector<uint64_t> filled_;  // a thread's own table: the entries written in search filledFor_
     uint32_t filledFor_ = 0;
