@@ -1147,12 +1147,18 @@ bool MainEmit(Walker& w) { return !Accepted(w.stack) || Deliver(w.stack); }
 // The progress check of a walk on the main thread.
 bool MainPoll(Walker& w, int depth) { return Check(w.stack, depth); }
 
+// A count that only counts (no covering hook): the workers count the coverings of
+// their subtrees themselves and hand over only how many, since the order in which
+// they are counted changes nothing. An Esc then stops the count after a subtree.
+bool CountByWorkers;
+
 // ---- Subtrees ----
 
 struct Task {
     uint16_t prefix[PieceCount];
     int length;
     std::vector<uint16_t> found;  // coverings of n placements each, in literal order
+    uint64_t counted;             // in a count by the workers: the coverings its worker counted
     bool done;    // read and written through IsDone and SetDone
     bool failed;  // its worker ran out of memory; the main thread searches it again
 };
@@ -1168,6 +1174,7 @@ bool PrefixEmit(Walker& w) {
     Task& t = Tasks.emplace_back();
     std::copy(w.stack, w.stack + w.target, t.prefix);
     t.length = w.target;
+    t.counted = 0;
     t.done = false;
     t.failed = false;
     return true;
@@ -1779,6 +1786,12 @@ bool StreamPoll(Walker& w, int) {
     return WorkerGoing();
 }
 
+// Counts a covering that the filter accepts, in a count by the workers.
+bool TallyEmit(Walker& w) {
+    *static_cast<uint64_t*>(w.sink) += Accepted(w.stack) ? 1 : 0;
+    return true;
+}
+
 // A worker's poll in a sorted subtree.
 bool WorkerPoll(Walker& w, int) {
     CountNodes(w);
@@ -1814,7 +1827,13 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
                 w.sink = &found;
                 const bool whole = WalkCollected(*rows, *cols, t, w);
                 if (whole) SortSubtree(found);
-                t.found.swap(found);
+                if (CountByWorkers) t.counted = found.size() / static_cast<size_t>(Prob.n);
+                else t.found.swap(found);
+            } else if (CountByWorkers) {
+                w.emit = TallyEmit;
+                w.poll = WorkerPoll;
+                w.sink = &t.counted;
+                WalkTask(*rows, t, w);
             } else {
                 WorkerSink s{&t, next, {}};
                 w.emit = StreamEmit;
@@ -1931,7 +1950,9 @@ bool ReportHere(const Order<K>& rows, const Order<1>& cols, Task& t) {
 // searching those no worker could; false when the search was stopped.
 template <int K>
 bool ConsumeTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
-    const bool streamed = !Prob.sorted;  // else each subtree's coverings come whole, sorted back
+    // Else each subtree's coverings come whole, sorted back, or in a count by the
+    // workers only their number.
+    const bool streamed = !Prob.sorted && !CountByWorkers;
     for (size_t i = first; i < Tasks.size(); ++i) {
         Task& t = Tasks[i];
         ReportingTask = i;
@@ -1963,6 +1984,10 @@ bool ConsumeTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
             }
             if (!ReportAll(batch)) return false;
             reported += batch.size() / Prob.n;
+            if (done && CountByWorkers) {
+                CoveringsCounted += t.counted;
+                break;
+            }
             if (done) {
                 std::lock_guard<std::mutex> hold(Lock);
                 if (t.found.empty()) break;
@@ -2002,7 +2027,10 @@ bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
             {
                 std::unique_lock<std::mutex> hold(Lock);
                 AwaitNews(hold, i, false);
-                if (IsDone(t)) break;
+                if (IsDone(t)) {
+                    if (CountByWorkers) CoveringsCounted += t.counted;
+                    break;
+                }
                 orphaned = Orphaned(t);
             }
             if (orphaned) {
@@ -2621,6 +2649,7 @@ void FastSearch() {
     // A search of this many pieces may well outlast the hand-over: the threads kept
     // from an earlier search wake while the tables are built.
     PoolPrimed = threads > 1 && TargetCount >= PrimeFrom && PrimePool(threads - 1);
+    CountByWorkers = CountOnly && CoveringHook == nullptr;
     BuildProblem();
     LastFastSearch.sorted = Prob.sorted;
     LastFastSearch.images = Prob.images;
