@@ -711,6 +711,10 @@ void* MapZeroed(size_t bytes) {
         munmap(reinterpret_cast<void*>(aligned + whole), end - aligned - whole);
     void* table = reinterpret_cast<void*>(aligned);
     madvise(table, whole, MADV_HUGEPAGE);  // a hint: without it the table is in small pages
+    // Written once here, on the thread that makes it, before other threads read it: a
+    // page read first is the shared zero page, and then each thread that wrote to it
+    // at once made and zeroed a page of its own, of which one was kept.
+    for (size_t page = 0; page < whole; page += HugePage) static_cast<volatile char*>(table)[page] = 0;
     return table;
 }
 void Unmap(void* table, size_t bytes) { munmap(table, (bytes + HugePage - 1) / HugePage * HugePage); }
