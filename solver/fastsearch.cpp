@@ -40,7 +40,6 @@
 
 #include <malloc.h>
 #include <pthread.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -110,7 +109,7 @@ constexpr size_t Samples = 32;  // how many of them
 // asked only with DeadLeftShared placements to go, where a hit saves more.
 constexpr int DeadFrom = 2, DeadLeft = 2, DeadLeftShared = 5;
 constexpr uint64_t DeadNodes = 8;
-constexpr int DeadSlotBits = 14, DeadSharedBits = 17;
+constexpr int DeadSlotBits = 14, DeadSharedBits = 16;
 constexpr int MaxLeftOver = 4;  // squares left free that a column search allows
 constexpr int Window = 6;       // squares after the first free one that select a list
 constexpr int PieceIndexX = 8;  // the piece with one orientation
@@ -691,41 +690,21 @@ struct DeadEndTable {
 // frequent wait for memory. The memory comes zeroed from the system and is touched
 // only where it is used.
 //
-// A shared table is mapped on its own in whole huge pages where the system has them:
-// every page of it is touched at random by all the threads at once, and in pages of
-// 4 KB each was faulted in twice (read as the zero page, then written), by threads
-// that queued for the lock of the page table they share, in every process that ran a
-// search on several threads.
-constexpr size_t HugePage = size_t{2} << 20;
-
-// Zeroed memory of the given size in a mapping of its own, aligned to a huge page and
-// asked to be backed by huge pages; null when the system gives none.
-void* MapZeroed(size_t bytes) {
-    const size_t whole = (bytes + HugePage - 1) / HugePage * HugePage;
-    void* raw = mmap(nullptr, whole + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) return nullptr;
-    const uintptr_t at = reinterpret_cast<uintptr_t>(raw);
-    const uintptr_t aligned = (at + HugePage - 1) / HugePage * HugePage;
-    if (aligned > at) munmap(raw, aligned - at);
-    if (const uintptr_t end = at + whole + HugePage; end > aligned + whole)
-        munmap(reinterpret_cast<void*>(aligned + whole), end - aligned - whole);
-    void* table = reinterpret_cast<void*>(aligned);
-    madvise(table, whole, MADV_HUGEPAGE);  // a hint: without it the table is in small pages
-    // Written once here, on the thread that makes it, before other threads read it: a
-    // page read first is the shared zero page, and then each thread that wrote to it
-    // at once made and zeroed a page of its own, of which one was kept.
-    for (size_t page = 0; page < whole; page += HugePage) static_cast<volatile char*>(table)[page] = 0;
-    return table;
-}
-void Unmap(void* table, size_t bytes) { munmap(table, (bytes + HugePage - 1) / HugePage * HugePage); }
+// A shared table also notes, a bit for each page of it, the pages written in this
+// process, and reads no entry of a page not written yet: a page of the system's is
+// faulted in once, when it is first written, instead of first as the shared zero
+// page and then again. Its pages are faulted in by all the threads at once, which
+// queue for the lock of the page table they share. (Mapped in huge pages it was one
+// fault, but a huge page of memory the machine had not used yet took milliseconds.)
+constexpr size_t PageBytes = 4096;
 
 template <int K>
 class DeadEnds : public DeadEndTable {
 public:
-    DeadEnds(int bits, bool own)
-        : bits_(bits), own_(own), table_(static_cast<Entry*>(own ? std::calloc(Entries(), sizeof(Entry)) : MapZeroed(Bytes()))) {
+    DeadEnds(int bits, bool own) : bits_(bits), table_(static_cast<Entry*>(std::calloc(size_t{1} << bits, sizeof(Entry)))) {
         if (table_ == nullptr) throw std::bad_alloc();
-        if (own) filled_.assign(Entries() / WordBits, 0);
+        if (own) filled_.assign((size_t{1} << bits) / WordBits, 0);
+        else written_.assign(((size_t{1} << bits) * sizeof(Entry) / PageBytes + WordBits - 1) / WordBits, 0);
     }
     // A thread's own table notes the entries its search has written, one bit each:
     // the notes stay in the core's nearest cache, and an entry not written yet is
@@ -735,16 +714,17 @@ public:
         std::fill(filled_.begin(), filled_.end(), 0);
         filledFor_ = SearchNumber;
     }
-    ~DeadEnds() override {
-        if (own_) std::free(table_);
-        else Unmap(table_, Bytes());
-    }
+    ~DeadEnds() override { std::free(table_); }
     DeadEnds(const DeadEnds&) = delete;
     DeadEnds& operator=(const DeadEnds&) = delete;
 
     bool Holds(const Mask<K>& covered, uint32_t key) const {
         const size_t slot = Slot(covered, key);
         if (!filled_.empty() && (filled_[slot / WordBits] >> slot % WordBits & 1) == 0) return false;
+        if (!written_.empty()) {
+            const size_t page = slot * sizeof(Entry) / PageBytes;
+            if ((Atomic(written_[page / WordBits]).load(std::memory_order_relaxed) >> page % WordBits & 1) == 0) return false;
+        }
         Entry& e = table_[slot];
         for (int i = 0; i < K; ++i)
             if (Atomic(e.covered[i]).load(std::memory_order_relaxed) != covered.w[i]) return false;
@@ -753,6 +733,12 @@ public:
     void Add(const Mask<K>& covered, uint32_t key) {
         const size_t slot = Slot(covered, key);
         if (!filled_.empty()) filled_[slot / WordBits] |= uint64_t{1} << slot % WordBits;
+        if (!written_.empty()) {
+            const size_t page = slot * sizeof(Entry) / PageBytes;
+            const uint64_t bit = uint64_t{1} << page % WordBits;
+            std::atomic_ref<uint64_t> word = Atomic(written_[page / WordBits]);
+            if ((word.load(std::memory_order_relaxed) & bit) == 0) word.fetch_or(bit, std::memory_order_relaxed);
+        }
         Entry& e = table_[slot];
         for (int i = 0; i < K; ++i) Atomic(e.covered[i]).store(covered.w[i], std::memory_order_relaxed);
         Atomic(e.check).store(Check(covered, key), std::memory_order_relaxed);
@@ -782,12 +768,10 @@ private:
         x = (x ^ x >> 33) * 0xC4CEB9FE1A85EC53ull;
         return x ^ x >> 33;
     }
-    size_t Entries() const { return size_t{1} << bits_; }
-    size_t Bytes() const { return Entries() * sizeof(Entry); }
     int bits_;
-    bool own_;
     Entry* table_;
     std::vector<uint64_t> filled_;  // a thread's own table: the entries written in search filledFor_
+    mutable std::vector<uint64_t> written_;  // a shared table: the pages written in this process
     uint32_t filledFor_ = 0;
 };
 
