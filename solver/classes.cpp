@@ -33,9 +33,28 @@ struct ClassTables {
     std::array<std::vector<uint16_t>, BoxMoves> slotImage;  // by slot: the slot of its image
     std::vector<int16_t> squares;                        // the shape's squares in scan order
     bool partial;                                        // coverings leave squares free
-    uint8_t codes[BoardCells];  // the bare shape; a covering is painted on it while it is judged
+    uint8_t codes[BoardCells];  // the bare shape
+    unsigned prepared;          // how many times the tables were prepared
 };
 ClassTables Classes;
+
+// The bare shape of the thread that judges a covering, which it paints the covering
+// on while it judges it: the search's threads judge coverings at once.
+struct Canvas {
+    uint8_t codes[BoardCells];
+    unsigned prepared = 0;  // the preparation it was copied from
+};
+thread_local Canvas OwnCanvas;
+
+// The calling thread's canvas, the bare shape of the tables as last prepared.
+uint8_t* CanvasCodes() {
+    Canvas& c = OwnCanvas;
+    if (c.prepared != Classes.prepared) {
+        std::copy(Classes.codes, Classes.codes + BoardCells, c.codes);
+        c.prepared = Classes.prepared;
+    }
+    return c.codes;
+}
 
 // The slot of a placement: its number in the literal order.
 int SlotOf(int anchor, int piece, int orientation) { return (anchor * PieceCount + piece) * OrientationSlots + orientation; }
@@ -57,7 +76,7 @@ std::array<int, CellsPerPiece> Offsets(const int* cells) {
 }
 
 // Whether a board position is a square of the shape.
-bool OnShape(int pos) { return pos >= 0 && pos < BoardCells && IsSquare(Classes.codes[pos]); }
+bool OnShape(int pos) { return pos >= 0 && pos < BoardCells && IsSquare(Classes.codes[pos]); }  // the bare shape
 
 // The symmetries of the shape's box that map the shape onto itself.
 void FindMoves() {
@@ -159,6 +178,7 @@ void PrepareClasses() {
     Classes.partial = static_cast<int>(Classes.squares.size()) > CellsPerPiece * TargetCount;
     FindMoves();
     FindSlotImages();
+    ++Classes.prepared;
 }
 
 // The number of symmetries of the prepared shape.
@@ -166,6 +186,7 @@ int ShapeSymmetryCount() { return Classes.moves; }
 
 // Whether no reported image of the covering comes before it in the literal order.
 bool FirstOfClass(const uint16_t* words, int n) {
+    uint8_t* codes = CanvasCodes();
     uint16_t own[PieceCount];
     for (int i = 0; i < n; ++i) {
         const int anchor = words[i] % WordAnchors, piece = words[i] / WordAnchors % WordPieces;
@@ -173,14 +194,14 @@ bool FirstOfClass(const uint16_t* words, int n) {
         own[i] = static_cast<uint16_t>(SlotOf(anchor, piece, orientation));
         int cells[CellsPerPiece];
         CellsOf(anchor, piece, orientation, cells);
-        for (int cell : cells) Classes.codes[cell] = static_cast<uint8_t>(PieceTable[piece].letter);
+        for (int cell : cells) codes[cell] = static_cast<uint8_t>(PieceTable[piece].letter);
     }
     SortSlots(own, n);
     int16_t left[BoardCells];  // the squares the covering leaves free
     int leftCount = 0;
     if (Classes.partial)
         for (int pos : Classes.squares)
-            if (Classes.codes[pos] == Free) left[leftCount++] = static_cast<int16_t>(pos);
+            if (codes[pos] == Free) left[leftCount++] = static_cast<int16_t>(pos);
 
     bool first = true;
     for (int g = 1; g < Classes.moves && first; ++g) {
@@ -195,13 +216,13 @@ bool FirstOfClass(const uint16_t* words, int n) {
             continue;
         // ...and the filter accepts it: its reference squares hold what their preimages hold here.
         const auto& preimage = Classes.preimage[static_cast<size_t>(g)];
-        first = !AcceptCodes(Classes.codes[preimage[SymmetryPair[0]]], Classes.codes[preimage[SymmetryPair[1]]]);
+        first = !AcceptCodes(codes[preimage[SymmetryPair[0]]], codes[preimage[SymmetryPair[1]]]);
     }
 
     for (int i = 0; i < n; ++i) {
         int cells[CellsPerPiece];
         CellsOf(own[i] / SlotsPerAnchor, own[i] / OrientationSlots % PieceCount, own[i] % OrientationSlots, cells);
-        for (int cell : cells) Classes.codes[cell] = Free;
+        for (int cell : cells) codes[cell] = Free;
     }
     return first;
 }

@@ -1050,6 +1050,19 @@ bool Accepted(const uint16_t* ids) {
     return Prob.accept[a][b];
 }
 
+// A count that only counts (no covering hook): the workers count the coverings of
+// their subtrees themselves, and their classes where the class hook is set, and hand
+// over only how many, since the order in which they are counted changes nothing. An
+// Esc then stops the count after a subtree.
+bool CountByWorkers;
+
+// Whether the class hook holds for a covering of Prob.n placements. Any thread.
+bool InClassCount(const uint16_t* ids) {
+    uint16_t words[PieceCount];
+    for (int i = 0; i < Prob.n; ++i) words[i] = Prob.word[ids[i]];
+    return ClassHook(words, Prob.n);
+}
+
 // ---- The board, the placement array and the reports (main thread only) ----
 
 uint16_t Shown[PieceCount];  // the placements now painted on the board
@@ -1100,6 +1113,7 @@ bool Deliver(const uint16_t* ids) {
     if (CoveringHook != nullptr) return Report(ids);
     if (CountOnly) {
         ++CoveringsCounted;
+        if (ClassHook != nullptr) ClassesCounted += InClassCount(ids) ? 1 : 0;
     } else {
         ++SolutionCount;
         uint16_t* words = NewSolutionWords(n);
@@ -1135,18 +1149,15 @@ bool MainEmit(Walker& w) { return !Accepted(w.stack) || Deliver(w.stack); }
 // The progress check of a walk on the main thread.
 bool MainPoll(Walker& w, int depth) { return Check(w.stack, depth); }
 
-// A count that only counts (no covering hook): the workers count the coverings of
-// their subtrees themselves and hand over only how many, since the order in which
-// they are counted changes nothing. An Esc then stops the count after a subtree.
-bool CountByWorkers;
-
 // ---- Subtrees ----
 
 struct Task {
     uint16_t prefix[PieceCount];
     int length;
     std::vector<uint16_t> found;  // coverings of n placements each, in literal order
-    uint64_t counted;             // in a count by the workers: the coverings its worker counted
+    // In a count by the workers: the coverings its worker counted, and of them those
+    // the class hook held for.
+    uint64_t counted, classes;
     bool done;    // read and written through IsDone and SetDone
     bool failed;  // its worker ran out of memory; the main thread searches it again
 };
@@ -1162,7 +1173,7 @@ bool PrefixEmit(Walker& w) {
     Task& t = Tasks.emplace_back();
     std::copy(w.stack, w.stack + w.target, t.prefix);
     t.length = w.target;
-    t.counted = 0;
+    t.counted = t.classes = 0;
     t.done = false;
     t.failed = false;
     return true;
@@ -1774,10 +1785,19 @@ bool StreamPoll(Walker& w, int) {
     return WorkerGoing();
 }
 
-// Counts a covering that the filter accepts, in a count by the workers.
+// Counts a covering that the filter accepts into its subtree's counts, in a count by
+// the workers.
+void TallyOne(Task& t, const uint16_t* ids) {
+    ++t.counted;
+    if (ClassHook != nullptr) t.classes += InClassCount(ids) ? 1 : 0;
+}
 bool TallyEmit(Walker& w) {
-    *static_cast<uint64_t*>(w.sink) += Accepted(w.stack) ? 1 : 0;
+    if (Accepted(w.stack)) TallyOne(*static_cast<Task*>(w.sink), w.stack);
     return true;
+}
+// Counts a subtree's coverings, collected and sorted back (the filter applied).
+void Tally(Task& t, const std::vector<uint16_t>& found) {
+    for (size_t c = 0; c < found.size(); c += static_cast<size_t>(Prob.n)) TallyOne(t, found.data() + c);
 }
 
 // A worker's poll in a sorted subtree.
@@ -1815,12 +1835,12 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
                 w.sink = &found;
                 const bool whole = WalkCollected(*rows, *cols, t, w);
                 if (whole) SortSubtree(found);
-                if (CountByWorkers) t.counted = found.size() / static_cast<size_t>(Prob.n);
+                if (CountByWorkers) Tally(t, found);
                 else t.found.swap(found);
             } else if (CountByWorkers) {
                 w.emit = TallyEmit;
                 w.poll = WorkerPoll;
-                w.sink = &t.counted;
+                w.sink = &t;
                 WalkTask(*rows, t, w);
             } else {
                 WorkerSink s{&t, next, {}};
@@ -1974,6 +1994,7 @@ bool ConsumeTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
             reported += batch.size() / Prob.n;
             if (done && CountByWorkers) {
                 CoveringsCounted += t.counted;
+                ClassesCounted += t.classes;
                 break;
             }
             if (done) {
@@ -2016,7 +2037,10 @@ bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
                 std::unique_lock<std::mutex> hold(Lock);
                 AwaitNews(hold, i, false);
                 if (IsDone(t)) {
-                    if (CountByWorkers) CoveringsCounted += t.counted;
+                    if (CountByWorkers) {
+                        CoveringsCounted += t.counted;
+                        ClassesCounted += t.classes;
+                    }
                     break;
                 }
                 orphaned = Orphaned(t);
