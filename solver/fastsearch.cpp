@@ -1512,7 +1512,9 @@ struct ThreadPool {
     // asleep, so that it starts at once; how many are woken so.
     Clock::time_point primedUntil;  // under lock
     int primeRuns = 0, primeWoken = 0;  // under lock
-} Pool;
+};
+// Never destroyed: at the exit its threads are left parked on its semaphores.
+ThreadPool& Pool = *new ThreadPool;
 
 // Threads marked under the pool's lock to be woken, woken once the lock is released
 // (declare it before the lock): a wake-up is a system call that may wait for a parked
@@ -1583,6 +1585,7 @@ void PoolThread(ThreadPool* pool, PoolSeat* seat, int index) {
 }
 
 void ClosePool();
+void LeavePool();
 
 // Makes the pool count threads strong where it has fewer, as far as the address
 // space limit leaves room and the system gives threads (under a limit it may give
@@ -1590,10 +1593,10 @@ void ClosePool();
 void GrowPool(int count) {
     const int have = static_cast<int>(Pool.threads.size());
     if (count <= have) return;
-    // The threads end before the exit frees the tables they read, and before a fork:
-    // the new process would have none of them, yet a pool and a leak checker that
-    // count them.
-    static const bool watching = (std::atexit(ClosePool), pthread_atfork(ClosePool, nullptr, nullptr), true);
+    // The job's threads are done before the exit frees the tables they read, and the
+    // threads end before a fork: the new process would have none of them, yet a pool
+    // and a leak checker that count them.
+    static const bool watching = (std::atexit(LeavePool), pthread_atfork(ClosePool, nullptr, nullptr), true);
     (void)watching;
     const int more = ThreadsTheMemoryAllows(count - have);
     for (int i = 0; i < more; ++i) {
@@ -1735,6 +1738,16 @@ void ClosePool() {
     Pool.seats.clear();
     Pool.closing = false;
     Pool.primeRuns = Pool.primeWoken = 0;
+}
+
+// At the exit: stops the current job and waits for it, and leaves the parked threads
+// to end with the process. Each would have to be woken and scheduled to end, which
+// on a busy machine held the exit up.
+void LeavePool() {
+    JoinPool(true);
+    std::lock_guard<std::mutex> hold(Pool.lock);
+    for (std::thread& t : Pool.threads) t.detach();
+    Pool.threads.clear();
 }
 
 // The subtree whose coverings the main thread is reporting.
@@ -1910,7 +1923,10 @@ void AwaitNews(std::unique_lock<std::mutex>& hold, size_t i, bool streamed) {
 // mapping memory at once), so a process whose pool has not yet the threads wakes
 // what it has, at least RampFirst, and doubles them every SearchHandOver while
 // subtrees are left: a short search does not pay for threads it would not use.
+// Near the end no more are woken: a thread woken late keeps the end of the job
+// waiting for it to be scheduled, to find nothing left.
 constexpr int RampFirst = 4;
+constexpr int RampLeft = 4;  // subtrees left for each thread woken
 struct WorkerRamp {
     int wanted;                 // workers the search may have
     Clock::time_point last;     // when they last grew
@@ -1920,6 +1936,7 @@ struct WorkerRamp {
 void RampUp() {
     if (Pool.runs >= Ramp.wanted || NextTask.load() >= Tasks.size() || Clock::now() - Ramp.last < SearchHandOver) return;
     const int more = std::min(std::max(Pool.runs.load(), 1), Ramp.wanted - Pool.runs);
+    if (Tasks.size() - NextTask.load() < static_cast<size_t>(RampLeft * more)) return;
     {
         std::lock_guard<std::mutex> hold(Lock);
         LiveWorkers += more;
@@ -2061,10 +2078,20 @@ bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
 // pool was primed), from a fifth of it on while fewer than half of the subtrees are
 // done: a search that is well on by then ends sooner alone, since a worker starts
 // with cold caches and each subtree handed over costs its sort and hand-over.
+// In a process whose pool has no threads yet, sharing costs more than waking them:
+// each thread is started, with its stack and its heap, the shared table is faulted
+// in, and the threads are ended at the exit. There the hand-over waits, from
+// SearchHandOver on, until what is left, judged by the subtrees done so far, would
+// take one thread at least ColdLeft times as long again.
+constexpr int ColdLeft = 2;
 bool PoolPrimed;
 bool HandOverDue(size_t done) {
     const auto spent = Clock::now() - WalkStarted;
-    if (spent >= SearchHandOver) return true;
+    if (spent >= SearchHandOver) {
+        if (PoolSize() > 0 || done == 0) return true;
+        const auto left = spent * static_cast<Clock::rep>(Tasks.size() - done) / static_cast<Clock::rep>(done);
+        return left >= ColdLeft * SearchHandOver;
+    }
     return PoolPrimed && spent >= SearchHandOver / 5 && done * 2 < Tasks.size();
 }
 
