@@ -2297,12 +2297,23 @@ bool ChooseDirection(const Order<1>& rows, const Order<1>& cols, int threads, bo
     };
     // The main thread samples alone at first; helpers join once SearchHandOver has passed.
     Cancel = false;
+    // In a process whose threads are not started yet, RampFirst of them start, and
+    // they double every SearchHandOver while samples are left: the samples are few,
+    // and starting a thread costs the main thread.
     bool shared = threads == 1;
+    int helpers = 0;
+    Clock::time_point grown;
     for (size_t job; (job = next.fetch_add(1)) < jobs && !stopped.load();) {
         sampleOne(job, true);
-        if (!shared && Clock::now() - WalkStarted >= SearchHandOver) {
+        const auto now = Clock::now();
+        if (!shared && now - WalkStarted >= SearchHandOver) {
             shared = true;
-            StartPool(threads - 1, helper);
+            helpers = StartPool(PoolSize() > 0 ? threads - 1 : std::min(threads - 1, RampFirst), helper);
+            grown = now;
+        } else if (shared && helpers > 0 && helpers < threads - 1 && now - grown >= SearchHandOver) {
+            const int more = AddRuns(std::min(helpers, threads - 1 - helpers));
+            helpers = more > 0 ? helpers + more : threads - 1;
+            grown = now;
         }
     }
     JoinPool(stopped.load());
