@@ -2009,6 +2009,7 @@ bool ConsumeTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
             }
             if (!ReportAll(batch)) return false;
             reported += batch.size() / Prob.n;
+            LastFastSearch.handed += batch.size() / Prob.n;
             if (done && CountByWorkers) {
                 CoveringsCounted += t.counted;
                 ClassesCounted += t.classes;
@@ -2054,6 +2055,7 @@ bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
                 std::unique_lock<std::mutex> hold(Lock);
                 AwaitNews(hold, i, false);
                 if (IsDone(t)) {
+                    LastFastSearch.handed += t.found.size() / Prob.n;
                     if (CountByWorkers) {
                         CoveringsCounted += t.counted;
                         ClassesCounted += t.classes;
