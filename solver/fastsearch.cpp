@@ -1924,19 +1924,29 @@ void AwaitNews(std::unique_lock<std::mutex>& hold, size_t i, bool streamed) {
 // what it has, at least RampFirst, and doubles them every SearchHandOver while
 // subtrees are left: a short search does not pay for threads it would not use.
 // Near the end no more are woken: a thread woken late keeps the end of the job
-// waiting for it to be scheduled, to find nothing left.
+// waiting for it to be scheduled, to find nothing left. Nor are they when the
+// subtrees left would take the workers there are, at the pace they have taken them
+// since the hand-over, less than RampLeftTime times SearchHandOver.
 constexpr int RampFirst = 4;
 constexpr int RampLeft = 4;  // subtrees left for each thread woken
+constexpr int RampLeftTime = 2;
 struct WorkerRamp {
     int wanted;                 // workers the search may have
     Clock::time_point last;     // when they last grew
+    Clock::time_point start;    // the hand-over
+    size_t first;               // the first subtree handed over
 } Ramp;
 
 // Wakes more workers when the ramp says so. Main thread only.
 void RampUp() {
     if (Pool.runs >= Ramp.wanted || NextTask.load() >= Tasks.size() || Clock::now() - Ramp.last < SearchHandOver) return;
     const int more = std::min(std::max(Pool.runs.load(), 1), Ramp.wanted - Pool.runs);
-    if (Tasks.size() - NextTask.load() < static_cast<size_t>(RampLeft * more)) return;
+    const size_t next = NextTask.load(), left = Tasks.size() - next;
+    if (left < static_cast<size_t>(RampLeft * more)) return;
+    const auto now = Clock::now();
+    if (next > Ramp.first &&
+        (now - Ramp.start) * static_cast<Clock::rep>(left) / static_cast<Clock::rep>(next - Ramp.first) < RampLeftTime * SearchHandOver)
+        return;
     {
         std::lock_guard<std::mutex> hold(Lock);
         LiveWorkers += more;
@@ -2120,7 +2130,7 @@ void StartWorkers(const Order<K>& rows, const Order<1>& cols, int threads, size_
         std::lock_guard<std::mutex> hold(Lock);
         LiveWorkers -= wake - started;
     }
-    Ramp = {started < wake ? started : threads, Clock::now()};
+    Ramp = {started < wake ? started : threads, Clock::now(), Clock::now(), first};
     LastFastSearch.threads = std::max(1, started);
 }
 
