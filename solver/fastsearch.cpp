@@ -110,6 +110,10 @@ constexpr size_t Samples = 32;  // how many of them
 constexpr int DeadFrom = 2, DeadLeft = 2, DeadLeftShared = 5;
 constexpr uint64_t DeadNodes = 8;
 constexpr int DeadSlotBits = 14, DeadSharedBits = 16;
+// A search of an order whose sets are made on first use (a shape at most NarrowLines
+// across) is short and meets few positions: its own table is smaller, so that a new
+// process faults fewer of its pages in.
+constexpr int DeadNarrowSlotBits = 12;
 constexpr int MaxLeftOver = 4;  // squares left free that a column search allows
 constexpr int Window = 6;       // squares after the first free one that select a list
 constexpr int PieceIndexX = 8;  // the piece with one orientation
@@ -795,13 +799,14 @@ DeadEnds<J>* NewTable(int bits, bool own) {
 // search share; made on first use.
 bool ShareDeadEnds;  // the search runs on several threads; set before any thread walks
 template <int J, bool Columns>
-DeadEnds<J>* TableFor() {
+DeadEnds<J>* TableFor(bool narrow) {
     if (ShareDeadEnds) {
         static DeadEnds<J>* const shared = NewTable<J>(DeadSharedBits, false);
         return shared;
     }
-    thread_local DeadEnds<J>* table = nullptr;
-    if (table == nullptr) table = NewTable<J>(DeadSlotBits, true);
+    thread_local DeadEnds<J>* tables[2] = {nullptr, nullptr};  // [narrow]
+    DeadEnds<J>*& table = tables[narrow ? 1 : 0];
+    if (table == nullptr) table = NewTable<J>(narrow ? DeadNarrowSlotBits : DeadSlotBits, true);
     table->Begin();
     return table;
 }
@@ -812,10 +817,10 @@ template <int K>
 void GiveDeadEnds(Walker& w, const Order<K>& rowOrder, const Order<1>& colOrder) {
     w.deadLeft = ShareDeadEnds ? DeadLeftShared : DeadLeft;
     if (Prob.sorted) {
-        w.dead = TableFor<1, true>();
+        w.dead = TableFor<1, true>(colOrder.lazy);
         w.deadOrder = &colOrder;
     } else {
-        w.dead = TableFor<K, false>();
+        w.dead = TableFor<K, false>(rowOrder.lazy);
         w.deadOrder = &rowOrder;
     }
 }
