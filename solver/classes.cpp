@@ -30,8 +30,10 @@ struct ClassTables {
     // Each symmetry as a map of board positions (positions outside the shape stay).
     std::array<std::array<int16_t, BoardCells>, BoxMoves> image;
     std::array<std::array<int16_t, BoardCells>, BoxMoves> preimage;
-    std::array<std::vector<uint16_t>, BoxMoves> slotImage;  // by slot: the slot of its image
+    // By slot of a placement on the shape (as Dense numbers it): the slot of its image.
+    std::array<std::vector<uint16_t>, BoxMoves> slotImage;
     std::vector<int16_t> squares;                        // the shape's squares in scan order
+    int16_t squareIndex[BoardCells];                     // a square's place in squares
     bool partial;                                        // coverings leave squares free
     uint8_t codes[BoardCells];  // the bare shape
     unsigned prepared;          // how many times the tables were prepared
@@ -58,6 +60,12 @@ uint8_t* CanvasCodes() {
 
 // The slot of a placement: its number in the literal order.
 int SlotOf(int anchor, int piece, int orientation) { return (anchor * PieceCount + piece) * OrientationSlots + orientation; }
+
+// A slot whose anchor is a square of the shape, numbered among those only: the
+// tables of images stay a few pages, which a new process faults in.
+size_t Dense(int slot) {
+    return static_cast<size_t>(Classes.squareIndex[slot / SlotsPerAnchor]) * SlotsPerAnchor + static_cast<size_t>(slot % SlotsPerAnchor);
+}
 
 // The board positions of a placement's cells, the anchor first.
 void CellsOf(int anchor, int piece, int orientation, int* cells) {
@@ -122,7 +130,11 @@ void FindSlotImages() {
         }
     for (int g = 0; g < Classes.moves; ++g) {
         std::vector<uint16_t>& slots = Classes.slotImage[static_cast<size_t>(g)];
-        slots.assign(Slots, NoSlot);
+        slots.assign(Classes.squares.size() * SlotsPerAnchor, NoSlot);
+        // A turn or mirror takes an orientation to the same one wherever it lies: it is
+        // found once, at the first placement of it that fits.
+        std::array<std::array<int, OrientationSlots>, PieceCount> turned;
+        for (auto& ofPiece : turned) ofPiece.fill(-1);
         for (int anchor : Classes.squares)
             for (int piece = 0; piece < PieceCount; ++piece)
                 for (int o = 0; o < PieceOrientationCount[piece]; ++o) {
@@ -132,11 +144,14 @@ void FindSlotImages() {
                     const auto& image = Classes.image[static_cast<size_t>(g)];
                     int moved[CellsPerPiece];
                     for (int k = 0; k < CellsPerPiece; ++k) moved[k] = image[static_cast<size_t>(cells[k])];
-                    const auto offsets = Offsets(moved);
-                    const auto& ofPiece = shapes[static_cast<size_t>(piece)];
-                    const auto last = ofPiece.begin() + PieceOrientationCount[piece];
-                    const int found = static_cast<int>(std::find(ofPiece.begin(), last, offsets) - ofPiece.begin());
-                    slots[static_cast<size_t>(SlotOf(anchor, piece, o))] =
+                    int& found = turned[static_cast<size_t>(piece)][static_cast<size_t>(o)];
+                    if (found < 0) {
+                        const auto offsets = Offsets(moved);
+                        const auto& ofPiece = shapes[static_cast<size_t>(piece)];
+                        const auto last = ofPiece.begin() + PieceOrientationCount[piece];
+                        found = static_cast<int>(std::find(ofPiece.begin(), last, offsets) - ofPiece.begin());
+                    }
+                    slots[Dense(SlotOf(anchor, piece, o))] =
                         static_cast<uint16_t>(SlotOf(*std::min_element(moved, moved + CellsPerPiece), piece, found));
                 }
     }
@@ -173,6 +188,7 @@ void PrepareClasses() {
     Classes.squares.clear();
     for (int pos = 0; pos < BoardCells; ++pos) {
         Classes.codes[pos] = IsSquare(Board[pos]) ? Free : Outside;
+        Classes.squareIndex[pos] = static_cast<int16_t>(Classes.squares.size());
         if (IsSquare(Board[pos])) Classes.squares.push_back(static_cast<int16_t>(pos));
     }
     Classes.partial = static_cast<int>(Classes.squares.size()) > CellsPerPiece * TargetCount;
@@ -207,7 +223,7 @@ bool FirstOfClass(const uint16_t* words, int n) {
     for (int g = 1; g < Classes.moves && first; ++g) {
         const auto& slotImage = Classes.slotImage[static_cast<size_t>(g)];
         uint16_t moved[PieceCount];
-        for (int i = 0; i < n; ++i) moved[i] = slotImage[own[i]];
+        for (int i = 0; i < n; ++i) moved[i] = slotImage[Dense(own[i])];
         if (!SortsBefore(moved, own, n)) continue;
         // An earlier image; the search reports it when its free squares follow its last anchor...
         const auto& image = Classes.image[static_cast<size_t>(g)];
