@@ -317,9 +317,14 @@ TEST(FastSearch, ACountIsCountedByTheWorkersAndMatchesTheLiteralCount) {
                 EXPECT_EQ(LastFastSearch.handed, 0u) << what << ", threads: " << threads;
             }
         }
-    // The same problem listed on the threads hands its coverings over.
-    RunSearch(cases[0], false, 8);
-    EXPECT_GT(LastFastSearch.handed, 0u);
+    // The same problem listed on the threads hands its coverings over (unless the main
+    // thread took every subtree before a worker woke: a few tries).
+    uint64_t handed = 0;
+    for (int round = 0; round < 50 && handed == 0; ++round) {
+        RunSearch(cases[0], false, 8);
+        handed = LastFastSearch.handed;
+    }
+    EXPECT_GT(handed, 0u);
 }
 
 TEST(FastSearch, SearchesBackToBackOnFewerThreadsMatch) {
