@@ -2100,7 +2100,7 @@ bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
 // in, and the threads are ended at the exit. There the hand-over waits, from
 // SearchHandOver on, until what is left, judged by the subtrees done so far, would
 // take one thread at least ColdLeft times as long again.
-constexpr int ColdLeft = 2;
+constexpr int ColdLeft = 4;
 bool PoolPrimed;
 bool HandOverDue(size_t done) {
     const auto spent = Clock::now() - WalkStarted;
