@@ -6,5 +6,4 @@ list(APPEND QUADR_CORE_SOURCES
   solver/view.cpp
   solver/symmetry.cpp
   solver/classes.cpp
-  solver/solve_options.cpp
 )

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "solver/solve_options.h"
+#include "solve/options.h"
 
 namespace {
 

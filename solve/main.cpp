@@ -5,7 +5,7 @@
 // accepted covering and ends with the line "solutions: N". It can also only count the
 // coverings, past the store's cap, and count them up to the symmetries of the shape;
 // JSON output is for scripts. The command line is read into a SolveOptions record
-// (solver/solve_options.h). Standard output holds only data, and a write to it that
+// (solve/options.h). Standard output holds only data, and a write to it that
 // fails ends the program with the write error of its other outputs.
 #include <signal.h>
 #include <unistd.h>
@@ -35,7 +35,7 @@
 #include "solver/classes.h"
 #include "solver/fastsearch.h"
 #include "solver/search.h"
-#include "solver/solve_options.h"
+#include "solve/options.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
 

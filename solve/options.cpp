@@ -1,6 +1,6 @@
 // The command line of quadr-solve: one table of options gives getopt_long its long
 // and short forms and the usage text its lines.
-#include "solver/solve_options.h"
+#include "solve/options.h"
 
 #include <getopt.h>
 

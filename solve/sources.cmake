@@ -1,0 +1,4 @@
+# The batch program quadr-solve: its command line, and the program itself.
+set(QUADR_SOLVE_SOURCES
+  solve/options.cpp
+)
