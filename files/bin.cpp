@@ -8,7 +8,6 @@
 
 #include "model/params.h"
 #include "model/pieces.h"
-#include "shell/shell.h"
 #include "solver/store.h"
 
 namespace {
@@ -169,25 +168,31 @@ Bytes FormatBin() {
     return out;
 }
 
-uint16_t WriteBinFile() {
-    if (SolutionList.head == nullptr) return 0;
+FileError WriteBinFile(uint16_t& written) {
+    written = 0;
+    if (SolutionList.head == nullptr) return {};
     if (FileName.empty()) FileName = DefaultName;
-    if (!ShapeFitsRecord()) return 0;
+    if (!ShapeFitsRecord()) return {};
     const Bytes file = FormatBin();
-    SaveWholeFile(ExistingName(FileName, Extension), file);
-    return GetWord(file.data() + HeaderCountOffset);
+    FileError error = SaveWholeFile(ExistingName(FileName, Extension), file);
+    if (!Failed(error)) written = GetWord(file.data() + HeaderCountOffset);
+    return error;
 }
 
-void ReadBinFile() { ReadBinFrom(ExistingName(FileName, Extension)); }
+FileError ReadBinFile() { return ReadBinFrom(ExistingName(FileName, Extension)); }
 
-void ReadBinFrom(const std::string& name) {
+FileError ReadBinFrom(const std::string& name) {
     BinContents contents;
-    ReadBinContents(name, contents);
-    StoreBinContents(contents);
+    FileError error = ReadBinContents(name, contents);
+    if (!Failed(error)) StoreBinContents(contents);
+    return error;
 }
 
-void ReadBinContents(const std::string& name, BinContents& contents) {
-    const Bytes data = ReadFileBytes(name, MaxBinFileSize);
+FileError ReadBinContents(const std::string& name, BinContents& contents) {
+    Bytes data;
+    FileError error = ReadFileBytes(name, MaxBinFileSize, data);
+    if (Failed(error)) return error;
     const BinFault fault = ParseBin(data.data(), data.size(), contents);
-    if (fault != BinFault::None) RunError(ErrRead, "cannot read " + name + ": " + BinFaultText(fault));
+    if (fault != BinFault::None) return {ErrRead, "cannot read " + name + ": " + BinFaultText(fault)};
+    return {};
 }

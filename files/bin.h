@@ -62,13 +62,13 @@ Bytes FormatBin();
 
 // Writes the problem and every stored solution to FileName + ".BIN" ("$quadr$" when no
 // name is set); nothing when no solution is stored or the shape does not fit a record.
-// Returns the number of solutions written.
-uint16_t WriteBinFile();
+// written is the number of solutions written.
+FileError WriteBinFile(uint16_t& written);
 // Reads FileName + ".BIN": the problem into the working record and its solutions
 // into the solution list (the caller has freed the list and cleared the board).
-void ReadBinFile();
+FileError ReadBinFile();
 // As ReadBinFile for the named file.
-void ReadBinFrom(const std::string& name);
-// Reads the named file without touching the working problem; ends the program as
-// ReadBinFrom does when the file cannot be read or is refused.
-void ReadBinContents(const std::string& name, BinContents& contents);
+FileError ReadBinFrom(const std::string& name);
+// Reads the named file without touching the working problem; a file that is refused
+// is the read error 100 naming the fault.
+FileError ReadBinContents(const std::string& name, BinContents& contents);

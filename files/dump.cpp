@@ -24,21 +24,25 @@ constexpr uint8_t DefaultNumLimit = 12;
 
 }  // namespace
 
-void DumpExamples() {
+FileError DumpExamples() {
     FreeSolutions();
     Bytes out = {0, 0};  // the record count, filled in at the end
     uint16_t records = 0;
-    for (const std::string& name : MatchingFiles(Extension, MaxRecords)) {
+    std::vector<std::string> names;
+    FileError error = MatchingFiles(Extension, MaxRecords, names);
+    if (Failed(error)) return error;
+    for (const std::string& name : names) {
         NumLimit = DefaultNumLimit;
         FileName = BaseName(name, Extension);
         ClearBoard();
         ResetPermissions();
-        ReadProblemFrom(name);
+        error = ReadProblemFrom(name);
+        if (Failed(error)) return error;
         if (!ShapeFitsRecord()) continue;
         BoardToRecord();
         out.insert(out.end(), WorkingRecord.begin(), WorkingRecord.end());
         ++records;
     }
     PutWord(out.data(), records);
-    SaveWholeFile(DumpFileName, out);
+    return SaveWholeFile(DumpFileName, out);
 }

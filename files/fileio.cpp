@@ -1,7 +1,7 @@
 // Checked file access for the problem files: whole-file reads of regular files only,
 // the safe save through an unnamed file and a rename (or a stream into a FIFO or a
 // device), and the case-insensitive search of the current directory. Every failure
-// ends the program with a run-time error.
+// comes back as a FileError.
 #include "files/fileio.h"
 
 #include <dirent.h>
@@ -16,7 +16,6 @@
 #include <cstring>
 
 #include "screen/platform.h"
-#include "shell/shell.h"
 
 std::string PickedFileName;
 
@@ -45,9 +44,9 @@ constexpr const char* OpenFilesFolder = "/proc/self/fd/";
 constexpr char Hex[] = "0123456789abcdef";
 constexpr unsigned char Delete = 0x7F, C1Lead = 0xC2, C1First = 0x80, C1Last = 0x9F;
 
-// Ends the program with the run-time error of a failed operation.
-[[noreturn]] void Fail(int err, bool writing, const char* operation, const std::string& name) {
-    RunError(FileErrorNumber(err, writing, name), std::string(operation) + " " + name + ": " + std::strerror(err));
+// The run-time error of a failed operation.
+FileError Fail(int err, bool writing, const char* operation, const std::string& name) {
+    return {FileErrorNumber(err, writing, name), std::string(operation) + " " + name + ": " + std::strerror(err)};
 }
 
 // True when the two names are equal but for the case of ASCII letters.
@@ -154,11 +153,11 @@ bool NameUnnamed(SaveFile& file) {
     return false;
 }
 
-// Drops the save and ends the program with the error of a failed operation on it.
-[[noreturn]] void FailSave(SaveFile& file, int err, const char* operation) {
+// Drops the save; the error of a failed operation on it.
+FileError FailSave(SaveFile& file, int err, const char* operation) {
     const std::string name = file.name;
     AbandonSave(file);
-    Fail(err, true, operation, name);
+    return Fail(err, true, operation, name);
 }
 
 // How a save goes, by what its name stands for at the end of its links.
@@ -186,9 +185,9 @@ const char* RefusedKind(const struct stat& st) {
 // What follows the kind of a refused file in its message.
 constexpr const char* RefusedTail = ", not a file, a FIFO or a character device";
 
-// Ends the program: name is nothing the program saves onto (run-time error 5).
-[[noreturn]] void Refuse(const char* operation, const std::string& name, const struct stat& st) {
-    RunError(ErrAccessDenied, std::string(operation) + " " + name + ": " + RefusedKind(st) + RefusedTail);
+// The error for a name that is nothing the program saves onto (run-time error 5).
+FileError Refuse(const char* operation, const std::string& name, const struct stat& st) {
+    return {ErrAccessDenied, std::string(operation) + " " + name + ": " + RefusedKind(st) + RefusedTail};
 }
 
 // A call interrupted by a signal: a break or a signal that ends the program is acted
@@ -205,18 +204,19 @@ int OpenStream(const std::string& name) {
 }
 
 // Writes the bytes into a stream.
-void WriteStream(SaveFile& file, const uint8_t* data, size_t size) {
+FileError WriteStream(SaveFile& file, const uint8_t* data, size_t size) {
     while (size > 0) {
         const ssize_t put = write(file.fd, data, size);
         if (put < 0 && errno == EINTR) {
             ServeInterruption();
             continue;
         }
-        if (put <= 0) FailSave(file, put < 0 ? errno : ENOSPC, "cannot write");
+        if (put <= 0) return FailSave(file, put < 0 ? errno : ENOSPC, "cannot write");
         data += put;
         size -= static_cast<size_t>(put);
         file.written += static_cast<size_t>(put);
     }
+    return {};
 }
 
 // Attempts at opening a stream whose name is replaced by something else meanwhile.
@@ -306,29 +306,49 @@ std::string PrintableText(std::string_view text) {
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
-Bytes ReadFileBytes(const std::string& name, size_t maxBytes) {
+int IoErrorNumber(int err, bool writing) {
+    switch (err) {
+        case ENOENT: return ErrFileNotFound;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP: return ErrPathNotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+        case ETXTBSY:
+        case EEXIST: return ErrAccessDenied;
+        default: return writing ? ErrWrite : ErrRead;
+    }
+}
+
+std::string RunErrorLine(const FileError& error) {
+    return "Runtime error " + std::to_string(error.number) + ": " + PrintableText(error.text);
+}
+
+FileError ReadFileBytes(const std::string& name, size_t maxBytes, Bytes& data) {
     // Opened without waiting, so that a FIFO is refused below instead of blocking.
     int fd;
     do fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0) Fail(errno, false, "cannot open", name);
+    if (fd < 0) return Fail(errno, false, "cannot open", name);
     struct stat st;
     if (fstat(fd, &st) != 0) {
         const int err = errno;
         close(fd);
-        Fail(err, false, "cannot open", name);
+        return Fail(err, false, "cannot open", name);
     }
     const std::string tooLong = "cannot read " + name + ": the file is larger than " + std::to_string(maxBytes) + " bytes";
     if (!S_ISREG(st.st_mode)) {
         close(fd);
-        RunError(ErrAccessDenied, "cannot open " + name + ": not a regular file");
+        return {ErrAccessDenied, "cannot open " + name + ": not a regular file"};
     }
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
         close(fd);
-        RunError(ErrRead, tooLong);
+        return {ErrRead, tooLong};
     }
     // A file that grows while it is read is still read no further than the bound.
-    Bytes data;
+    data.clear();
     while (data.size() <= maxBytes) {
         const size_t old = data.size();
         data.resize(old + ReadChunk);
@@ -338,17 +358,17 @@ Bytes ReadFileBytes(const std::string& name, size_t maxBytes) {
             if (errno == EINTR) continue;
             const int err = errno;
             close(fd);
-            Fail(err, false, "cannot read", name);
+            return Fail(err, false, "cannot read", name);
         }
         data.resize(old + static_cast<size_t>(got));
         if (got == 0) break;
     }
     if (data.size() > maxBytes) {
         close(fd);
-        RunError(ErrRead, tooLong);
+        return {ErrRead, tooLong};
     }
-    if (close(fd) != 0) Fail(errno, false, "cannot close", name);
-    return data;
+    if (close(fd) != 0) return Fail(errno, false, "cannot close", name);
+    return {};
 }
 
 bool TryBeginSave(const std::string& name, SaveFile& file) {
@@ -357,13 +377,14 @@ bool TryBeginSave(const std::string& name, SaveFile& file) {
     return StartSave(name, file, false, refused, st);
 }
 
-SaveFile BeginSave(const std::string& name) {
-    SaveFile file;
+FileError BeginSave(const std::string& name, SaveFile& file) {
     bool refused;
     struct stat st;
-    if (StartSave(name, file, true, refused, st)) return file;
-    if (refused) Refuse("cannot create", name, st);
-    Fail(errno, true, "cannot create", file.name.empty() ? name : file.name);
+    if (StartSave(name, file, true, refused, st)) return {};
+    const int err = errno;
+    file.fd = -1;
+    if (refused) return Refuse("cannot create", name, st);
+    return Fail(err, true, "cannot create", file.name.empty() ? name : file.name);
 }
 
 void TrackSave(SaveFile& file) { OpenSave = &file; }
@@ -372,58 +393,56 @@ void AbandonOpenSave() {
     if (OpenSave != nullptr) AbandonSave(*OpenSave);
 }
 
-void SaveBytesAt(SaveFile& file, size_t offset, const uint8_t* data, size_t size) {
+FileError SaveBytesAt(SaveFile& file, size_t offset, const uint8_t* data, size_t size) {
     if (file.stream) {
-        if (offset != file.written) FailSave(file, ESPIPE, "cannot write");
-        WriteStream(file, data, size);
-        return;
+        if (offset != file.written) return FailSave(file, ESPIPE, "cannot write");
+        return WriteStream(file, data, size);
     }
     while (size > 0) {
         const ssize_t put = pwrite(file.fd, data, size, static_cast<off_t>(offset));
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) FailSave(file, put < 0 ? errno : ENOSPC, "cannot write");
+        if (put <= 0) return FailSave(file, put < 0 ? errno : ENOSPC, "cannot write");
         data += put;
         size -= static_cast<size_t>(put);
         offset += static_cast<size_t>(put);
     }
+    return {};
 }
 
-void SaveBytes(SaveFile& file, const uint8_t* data, size_t size) {
-    if (file.stream) {
-        WriteStream(file, data, size);
-        return;
-    }
+FileError SaveBytes(SaveFile& file, const uint8_t* data, size_t size) {
+    if (file.stream) return WriteStream(file, data, size);
     const off_t end = lseek(file.fd, 0, SEEK_END);
-    if (end < 0) FailSave(file, errno, "cannot write");
-    SaveBytesAt(file, static_cast<size_t>(end), data, size);
+    if (end < 0) return FailSave(file, errno, "cannot write");
+    return SaveBytesAt(file, static_cast<size_t>(end), data, size);
 }
 
-void CommitSave(SaveFile& file) {
+FileError CommitSave(SaveFile& file) {
     if (file.stream) {
         // A FIFO or a device has nothing to flush to a disk and nothing to rename.
         const int closed = close(file.fd);
         file.fd = -1;
-        if (closed != 0 && errno != EINTR) FailSave(file, errno, "cannot close");
+        if (closed != 0 && errno != EINTR) return FailSave(file, errno, "cannot close");
         if (OpenSave == &file) OpenSave = nullptr;
-        return;
+        return {};
     }
-    if (fsync(file.fd) != 0) FailSave(file, errno, "cannot write");
-    if (file.tempName.empty() && !NameUnnamed(file)) FailSave(file, errno, "cannot write");
+    if (fsync(file.fd) != 0) return FailSave(file, errno, "cannot write");
+    if (file.tempName.empty() && !NameUnnamed(file)) return FailSave(file, errno, "cannot write");
     const int closed = close(file.fd);
     file.fd = -1;
-    if (closed != 0) FailSave(file, errno, "cannot close");
+    if (closed != 0) return FailSave(file, errno, "cannot close");
     // Nothing but a regular file is ever renamed over, also where another took the
     // name's place while the new file was written.
     struct stat there;
     if (lstat(file.name.c_str(), &there) == 0 && !S_ISREG(there.st_mode)) {
         const std::string name = file.name;
         AbandonSave(file);
-        Refuse("cannot replace", name, there);
+        return Refuse("cannot replace", name, there);
     }
-    if (rename(file.tempName.c_str(), file.name.c_str()) != 0) FailSave(file, errno, "cannot replace");
+    if (rename(file.tempName.c_str(), file.name.c_str()) != 0) return FailSave(file, errno, "cannot replace");
     file.tempName.clear();
     if (OpenSave == &file) OpenSave = nullptr;
     SyncDirectory(file.name);
+    return {};
 }
 
 void AbandonSave(SaveFile& file) {
@@ -434,11 +453,14 @@ void AbandonSave(SaveFile& file) {
     file.tempName.clear();
 }
 
-void SaveWholeFile(const std::string& name, const Bytes& data) {
-    SaveFile file = BeginSave(name);
+FileError SaveWholeFile(const std::string& name, const Bytes& data) {
+    SaveFile file;
+    FileError error = BeginSave(name, file);
+    if (Failed(error)) return error;
     TrackSave(file);
-    SaveBytes(file, data);
-    CommitSave(file);
+    error = SaveBytes(file, data);
+    if (Failed(error)) return error;
+    return CommitSave(file);
 }
 
 bool HasExtension(const std::string& name, const char* extension) {
@@ -446,10 +468,10 @@ bool HasExtension(const std::string& name, const char* extension) {
     return name.size() > n && SameIgnoringCase(name.substr(name.size() - n), extension);
 }
 
-std::vector<std::string> MatchingFiles(const char* extension, size_t maxNames) {
-    std::vector<std::string> names;
+FileError MatchingFiles(const char* extension, size_t maxNames, std::vector<std::string>& names) {
+    names.clear();
     DIR* dir = opendir(".");
-    if (dir == nullptr) Fail(errno, false, "cannot search", "the current directory");
+    if (dir == nullptr) return Fail(errno, false, "cannot search", "the current directory");
     while (names.size() < maxNames) {
         const dirent* entry = readdir(dir);
         if (entry == nullptr) break;
@@ -457,7 +479,7 @@ std::vector<std::string> MatchingFiles(const char* extension, size_t maxNames) {
         if (HasExtension(name, extension) && IsRegularFile(entry)) names.push_back(name);
     }
     closedir(dir);
-    return names;
+    return {};
 }
 
 std::string ExistingName(const std::string& base, const char* extension) {

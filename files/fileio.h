@@ -1,10 +1,11 @@
 // File access for the problem files: little-endian byte helpers, checked reads and
-// writes that end the program with a run-time error on any failure, the safe save
-// that never destroys the previous file, and the case-insensitive directory search.
+// writes that return a FileError on any failure, the safe save that never destroys
+// the previous file, and the case-insensitive directory search.
 //
-// Every failure ends the program through RunError with the I/O error number of the
-// failed operation and a console line naming the operation and the file. A read that
-// ends before the bytes it needs is the read error 100.
+// Every failure comes back as a FileError: the I/O error number of the failed
+// operation and a line naming the operation and the file. Only the program's top
+// layer ends the process on one (or shows it). A read that ends before the bytes it
+// needs is the read error 100.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,36 @@
 #include <vector>
 
 using Bytes = std::vector<uint8_t>;
+
+// ---- Errors as values -----------------------------------------------------------------
+
+// Run-time error numbers: the exit code of a program ended by a failed operation.
+constexpr int ErrFileNotFound = 2;
+constexpr int ErrPathNotFound = 3;
+constexpr int ErrAccessDenied = 5;
+constexpr int ErrRead = 100;
+constexpr int ErrWrite = 101;
+constexpr int ErrNoMemory = 203;
+
+// A text problem file with a 24th shape line ends the program with this exit code
+// and no message.
+constexpr int ExitTooManyShapeLines = 1;
+
+// What a file operation (a reader, a writer, a print kind) failed with: the run-time
+// error number and the text that names what failed. Number 0 when nothing failed; an
+// empty text with a number is an exit code to end with quietly.
+struct [[nodiscard]] FileError {
+    int number = 0;
+    std::string text;
+};
+inline bool Failed(const FileError& error) { return error.number != 0; }
+
+// The console line of a run-time error: "Runtime error N: " and the text, its control
+// characters escaped.
+std::string RunErrorLine(const FileError& error);
+
+// The run-time error number for a failed file operation, from errno.
+int IoErrorNumber(int err, bool writing);
 
 // ---- Little-endian numbers --------------------------------------------------------
 
@@ -35,7 +66,7 @@ inline void AppendWord(Bytes& out, uint16_t value) {
 // Reads the whole file. Only regular files are read (a folder, a device or a FIFO is
 // the run-time error 5, and a FIFO never blocks the program); a file longer than
 // maxBytes is the read error 100, found before anything is read.
-Bytes ReadFileBytes(const std::string& name, size_t maxBytes);
+FileError ReadFileBytes(const std::string& name, size_t maxBytes, Bytes& data);
 
 // The run-time error number of a failed operation on the named file: that of the
 // error code, except that a missing folder on the way to the file is 3 ("path not
@@ -78,7 +109,7 @@ struct SaveFile {
 };
 
 // Creates the file that will replace name, or opens the FIFO or device it is.
-SaveFile BeginSave(const std::string& name);
+FileError BeginSave(const std::string& name, SaveFile& file);
 // As BeginSave, but false (errno set, nothing created) when the file cannot be made,
 // for a file that may fail quietly; it is only ever a regular file (or a new one): a
 // FIFO or a device in its place is left alone, and false.
@@ -88,17 +119,18 @@ bool TryBeginSave(const std::string& name, SaveFile& file);
 void TrackSave(SaveFile& file);
 // Drops the tracked save, if any: called on every way out of the program.
 void AbandonOpenSave();
-// Writes the bytes at the end of what has been written.
-void SaveBytes(SaveFile& file, const uint8_t* data, size_t size);
-inline void SaveBytes(SaveFile& file, const Bytes& data) { SaveBytes(file, data.data(), data.size()); }
+// Writes the bytes at the end of what has been written. On every failure of these
+// the save is dropped before the error comes back.
+FileError SaveBytes(SaveFile& file, const uint8_t* data, size_t size);
+inline FileError SaveBytes(SaveFile& file, const Bytes& data) { return SaveBytes(file, data.data(), data.size()); }
 // Writes the bytes over what has been written at offset (into a stream only at its end).
-void SaveBytesAt(SaveFile& file, size_t offset, const uint8_t* data, size_t size);
+FileError SaveBytesAt(SaveFile& file, size_t offset, const uint8_t* data, size_t size);
 // Flushes the file to the disk and puts it in place of the old one; a stream is closed.
-void CommitSave(SaveFile& file);
+FileError CommitSave(SaveFile& file);
 // Drops the file being written; the old file stays as it was.
 void AbandonSave(SaveFile& file);
 // BeginSave, SaveBytes and CommitSave in one.
-void SaveWholeFile(const std::string& name, const Bytes& data);
+FileError SaveWholeFile(const std::string& name, const Bytes& data);
 
 // ---- Directory ---------------------------------------------------------------------
 
@@ -109,7 +141,7 @@ bool HasExtension(const std::string& name, const char* extension);
 // The regular files of the current directory (hidden ones included) whose names end
 // with the extension in any case, in the order the directory returns them; at most
 // maxNames of them.
-std::vector<std::string> MatchingFiles(const char* extension, size_t maxNames);
+FileError MatchingFiles(const char* extension, size_t maxNames, std::vector<std::string>& names);
 
 // The real name of the file last chosen in the picker, or named on the command line
 // (empty before the first).

@@ -7,7 +7,6 @@
 
 #include "model/params.h"
 #include "model/pieces.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -151,20 +150,24 @@ Bytes FormatPdt() {
     return out;
 }
 
-void SaveProblemFile() {
+FileError SaveProblemFile() {
     if (FileName.empty()) FileName = DefaultSaveName;
-    SaveWholeFile(ExistingName(FileName, Extension), FormatPdt());
+    return SaveWholeFile(ExistingName(FileName, Extension), FormatPdt());
 }
 
-void ReadProblemFile() { ReadProblemFrom(ExistingName(FileName, Extension)); }
+FileError ReadProblemFile() { return ReadProblemFrom(ExistingName(FileName, Extension)); }
 
-void ReadProblemFrom(const std::string& name) {
+FileError ReadProblemFrom(const std::string& name) {
     PdtProblem problem;
-    ReadPdtFile(name, problem);
-    StorePdtProblem(problem);
+    FileError error = ReadPdtFile(name, problem);
+    if (!Failed(error)) StorePdtProblem(problem);
+    return error;
 }
 
-void ReadPdtFile(const std::string& name, PdtProblem& problem) {
-    const Bytes data = ReadFileBytes(name, MaxPdtFileSize);
-    if (ParsePdt(data.data(), data.size(), problem) == PdtResult::TooManyShapeLines) Shutdown(ExitTooManyShapeLines);
+FileError ReadPdtFile(const std::string& name, PdtProblem& problem) {
+    Bytes data;
+    FileError error = ReadFileBytes(name, MaxPdtFileSize, data);
+    if (Failed(error)) return error;
+    if (ParsePdt(data.data(), data.size(), problem) == PdtResult::TooManyShapeLines) return {ExitTooManyShapeLines, ""};
+    return {};
 }

@@ -37,7 +37,7 @@ struct PdtProblem {
 
 enum class PdtResult : uint8_t {
     Ok,
-    TooManyShapeLines,  // a 24th shape line: the program ends with exit code 1
+    TooManyShapeLines,  // a 24th shape line: the reader gives ExitTooManyShapeLines
 };
 
 // Reads the bytes of a text problem file; on TooManyShapeLines problem holds what came
@@ -57,11 +57,12 @@ void StorePdtProblem(const PdtProblem& problem);
 Bytes FormatPdt();
 
 // Alt-S: writes the working problem to FileName + ".pdt" ("quadr" when no name is set).
-void SaveProblemFile();
+FileError SaveProblemFile();
 // Reads FileName + ".pdt" into the working problem; the caller has cleared the board.
-void ReadProblemFile();
+FileError ReadProblemFile();
 // Reads the named file into the working problem; the caller has cleared the board.
-void ReadProblemFrom(const std::string& name);
-// Reads the named file without touching the working problem; ends the program as
-// ReadProblemFrom does when the file cannot be read or has a 24th shape line.
-void ReadPdtFile(const std::string& name, PdtProblem& problem);
+// On a failure the working problem is left as it was.
+FileError ReadProblemFrom(const std::string& name);
+// Reads the named file without touching the working problem. A 24th shape line is
+// the error ExitTooManyShapeLines with no text.
+FileError ReadPdtFile(const std::string& name, PdtProblem& problem);

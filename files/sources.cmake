@@ -3,6 +3,5 @@ list(APPEND QUADR_CORE_SOURCES
   files/fileio.cpp
   files/pdt.cpp
   files/bin.cpp
-  files/picker.cpp
   files/dump.cpp
 )

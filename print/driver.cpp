@@ -13,11 +13,10 @@
 #include "model/board.h"
 #include "screen/platform.h"
 #include "shell/mainscreen.h"
-#include "shell/shell.h"
 #include "solver/store.h"
 #include "solver/view.h"
 
-OutputFileRecord OutputFile = {{}, 0, {}};
+OutputFileRecord OutputFile = {{}, {}, 0, {}};
 PrintJobRecord PrintJob;
 
 namespace {
@@ -41,10 +40,15 @@ const BandFormat* CurrentFormat = nullptr;
 int OutputStream = -1;
 
 // Writes the buffered bytes to the file, or to the stream; a failed write of the
-// stream is the run-time error of a failed write of a file.
+// stream is the run-time error of a failed write of a file. After the first failure
+// nothing more is written.
 void DrainOutput() {
+    if (Failed(OutputFile.error)) {
+        OutputFile.used = 0;
+        return;
+    }
     if (OutputStream < 0) {
-        SaveBytes(OutputFile.save, OutputFile.buffer, OutputFile.used);
+        OutputFile.error = SaveBytes(OutputFile.save, OutputFile.buffer, OutputFile.used);
         OutputFile.used = 0;
         return;
     }
@@ -54,8 +58,11 @@ void DrainOutput() {
     while (left > 0) {
         const ssize_t put = write(OutputStream, data, left);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) RunError(IoErrorNumber(put < 0 ? errno : ENOSPC, true), std::string("cannot write standard output: ") +
-                                                                                 std::strerror(put < 0 ? errno : ENOSPC));
+        if (put <= 0) {
+            const int err = put < 0 ? errno : ENOSPC;
+            OutputFile.error = {IoErrorNumber(err, true), std::string("cannot write standard output: ") + std::strerror(err)};
+            return;
+        }
         data += put;
         left -= static_cast<size_t>(put);
     }
@@ -67,11 +74,12 @@ void DrainOutput() {
 uint8_t* (*ReserveBandBuffer)(size_t bytes) = NewBandBuffer;
 
 // Creates the temporary file beside the final name; a failure on the way out removes it.
-void OpenOutput(const std::string& finalName) {
+FileError OpenOutput(const std::string& finalName) {
     OutputFile.used = 0;
     OutputStream = -1;
-    OutputFile.save = BeginSave(finalName);
-    TrackSave(OutputFile.save);
+    OutputFile.error = BeginSave(finalName, OutputFile.save);
+    if (!Failed(OutputFile.error)) TrackSave(OutputFile.save);
+    return OutputFile.error;
 }
 
 // Adds bytes to the buffer, writing it out whenever it is full.
@@ -97,17 +105,21 @@ void OutputByte(uint8_t byte) { OutputBytes(&byte, 1); }
 
 void OpenOutputStream(int fd) {
     OutputFile.used = 0;
+    OutputFile.error = {};
     OutputStream = fd;
 }
 
+const FileError& OutputError() { return OutputFile.error; }
+
 // Writes the rest and gives the file its final name.
-void CommitOutput() {
+FileError CommitOutput() {
     DrainOutput();
     if (OutputStream >= 0) {
         OutputStream = -1;
-        return;
+        return OutputFile.error;
     }
-    CommitSave(OutputFile.save);
+    if (!Failed(OutputFile.error)) OutputFile.error = CommitSave(OutputFile.save);
+    return OutputFile.error;
 }
 
 // Drops the unfinished file.
@@ -146,19 +158,21 @@ void StartBands(const BandFormat& format) {
 }
 
 // The run started, the file created and the format's buffer reserved.
-void BeginBands(const BandFormat& format, const std::string& finalName) {
+FileError BeginBands(const BandFormat& format, const std::string& finalName) {
     StartBands(format);
-    OpenOutput(finalName);
+    FileError error = OpenOutput(finalName);
+    if (Failed(error)) return error;
     PrintJob.buffer = ReserveBandBuffer(PrintJob.bufferBytes);
     if (PrintJob.buffer == nullptr) {
         DiscardOutput();
-        Shutdown(ExitNoBandBuffer);
+        return {ExitNoBandBuffer, ""};
     }
+    return {};
 }
 
 // Each stored solution in list order: decoded, painted onto the board, banded.
 void BandEverySolution() {
-    for (const SolutionNode* node = SolutionList.head; node != nullptr; node = node->next) {
+    for (const SolutionNode* node = SolutionList.head; node != nullptr && !Failed(OutputFile.error); node = node->next) {
         // Reading the tick keeps the clocks running and lets a break end the program
         // at once (the unfinished file is dropped), however long the print.
         PlatformTickCount();
@@ -191,11 +205,12 @@ void FlushBand() {
 }
 
 // The last band out, the file complete, the buffer released.
-void EndBands() {
+FileError EndBands() {
     FlushBand();
-    CommitOutput();
+    FileError error = CommitOutput();
     delete[] PrintJob.buffer;
     PrintJob.buffer = nullptr;
+    return error;
 }
 
 // The first solution of a band always goes in; each further one while the end of its

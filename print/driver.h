@@ -16,24 +16,29 @@
 
 // An output file being written: bytes go through a fixed buffer into the safe save of
 // files/fileio.h, a temporary file beside the final one that replaces it only when
-// complete. Every failure ends the program with the run-time error of the operation.
+// complete. The first failure is kept as the output's error (the unfinished file
+// dropped); nothing is written after it.
 struct OutputFileRecord {
     SaveFile save;
+    FileError error;
     size_t used;
     uint8_t buffer[8192];
 };
 extern OutputFileRecord OutputFile;
 
-// Starts the file of that name (a run-time error when it cannot be created).
-void OpenOutput(const std::string& finalName);
+// Starts the file of that name; the error when it cannot be created.
+FileError OpenOutput(const std::string& finalName);
 // Starts the output on an open stream (standard output) in place of a file: written
 // as it comes, nothing renamed, the stream left open at the end.
 void OpenOutputStream(int fd);
 void OutputBytes(const uint8_t* bytes, size_t count);
 void OutputBytes(std::string_view bytes);
 void OutputByte(uint8_t byte);
-// Writes what is buffered and puts the file in place of the old one.
-void CommitOutput();
+// The first failure of the output started, none while everything went well.
+const FileError& OutputError();
+// Writes what is buffered and puts the file in place of the old one; the output's
+// error, if any.
+FileError CommitOutput();
 // Drops the unfinished file; a file of the final name is left as it was.
 void DiscardOutput();
 
@@ -83,19 +88,23 @@ extern uint8_t* (*ReserveBandBuffer)(size_t bytes);
 // height from the shape's box and the pieces per solution, the counters, the format
 // set up.
 void StartBands(const BandFormat& format);
-// StartBands, then the file created and the buffer reserved (exit 11 when it cannot
-// be had).
-void BeginBands(const BandFormat& format, const std::string& finalName);
+// The exit code when a print band buffer cannot be had.
+constexpr int ExitNoBandBuffer = 11;
+
+// StartBands, then the file created and the buffer reserved (the error
+// ExitNoBandBuffer, with no text, when it cannot be had).
+FileError BeginBands(const BandFormat& format, const std::string& finalName);
 // Paints each stored solution onto the board in list order, counting solutionNumber
-// from 1, and adds it to the band.
+// from 1, and adds it to the band; stops at the output's first failure.
 void BandEverySolution();
 // Adds the solution now on the board to the band under the header text.
 void AddToBand(std::string_view header);
 // Writes the band (when it holds a solution) and, when a further band would not fit
 // on the page, a page break.
 void FlushBand();
-// Flushes the last band, completes the file and releases the buffer.
-void EndBands();
+// Flushes the last band, completes the file and releases the buffer; the output's
+// error, if any.
+FileError EndBands();
 
 // The solutions a band holds and the bands a page holds, as AddToBand and FlushBand
 // place them in the run started.

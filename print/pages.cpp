@@ -681,9 +681,9 @@ void WriteOldestPng() {
         DiscardOutput();
         RunError(ErrWrite, "cannot draw " + name + ": libpng: " + png.error);
     }
-    OpenOutput(name);
+    EndIfFailed(OpenOutput(name));
     OutputBytes(png.bytes, png.size);
-    CommitOutput();
+    EndIfFailed(CommitOutput());
 }
 
 // The page's image handed over to be compressed; the oldest ones written while more
@@ -751,7 +751,7 @@ uint32_t PagesNeeded(uint32_t solutions) {
 // The PDF or SVG document's output: the target file, or standard output for "-".
 void OpenPagesOutput() {
     if (Run.target == PagesToStandardOutput) OpenOutputStream(STDOUT_FILENO);
-    else OpenOutput(Run.target);
+    else EndIfFailed(OpenOutput(Run.target));
 }
 
 // The document begun: the PDF surface on the output file, the SVG's opening on the
@@ -801,7 +801,7 @@ void EndDocument() {
     ReleaseStamps();
     if (Svg()) {
         OutputBytes("</svg>\n");
-        CommitOutput();
+        EndIfFailed(CommitOutput());
         return;
     }
     while (!PendingPngs.empty()) WriteOldestPng();
@@ -810,7 +810,7 @@ void EndDocument() {
     if (Run.kind == PrintPdf) {
         cairo_surface_finish(Run.surface);
         CheckDrawing();
-        CommitOutput();
+        EndIfFailed(CommitOutput());
     }
     cairo_surface_destroy(Run.surface);
     Run.surface = nullptr;

@@ -9,6 +9,7 @@
 #include "print/settings.h"
 #include "screen/toolkit.h"
 #include "shell/mainscreen.h"
+#include "shell/shell.h"
 #include "solver/store.h"
 
 uint8_t PrintType = PrintAscii;
@@ -28,23 +29,23 @@ constexpr const BandFormat* BandFormats[5] = {nullptr, &AsciiFormat, nullptr, &E
 }  // namespace
 
 // Paints each stored solution onto the board in list order and adds it to the bands.
-void PrintSolutions(uint8_t kind) {
+FileError PrintSolutions(uint8_t kind) {
     PrintJob.solutionNumber = 0;
-    if (SolutionList.head == nullptr) return;
+    if (SolutionList.head == nullptr) return {};
     if (FileName.empty()) FileName = DefaultFileName;
     if (kind == PrintBin) {
         // The BIN file walks the same list; the job counts the solutions it holds.
-        PrintJob.solutionNumber = WriteBinFile();
-        return;
+        return WriteBinFile(PrintJob.solutionNumber);
     }
     if (kind >= PrintPdf) {
         PrintPages(kind, PageFileName(kind, FileName), FileName);
-        return;
+        return {};
     }
     const BandFormat& format = *BandFormats[kind];
-    BeginBands(format, FileName + "." + format.extension);
+    FileError error = BeginBands(format, FileName + "." + format.extension);
+    if (Failed(error)) return error;
     BandEverySolution();
-    EndBands();
+    return EndBands();
 }
 
 // The pick list of the output kinds below "Print", four rows high; Esc leaves the kind
@@ -72,7 +73,7 @@ void PrintCommand() {
                 PrintMenuItem = before;
                 RunSettingsDialog();
             } else {
-                PrintSolutions(PrintType);
+                EndIfFailed(PrintSolutions(PrintType));
             }
         }
     }

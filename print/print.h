@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "files/fileio.h"
+
 // Output kinds, the numbers of the print menu's items.
 constexpr uint8_t PrintAscii = 1, PrintBin = 2, PrintEpson = 3, PrintLaser = 4, PrintConfig = 5;
 constexpr uint8_t PrintPdf = 6, PrintSvg = 7, PrintPng = 8;
@@ -23,5 +25,6 @@ inline constexpr const char* DefaultFileName = "$quadr$";
 void PrintCommand();
 // Writes every stored solution as output kind 1-4 or 6-8 into the file name with the
 // kind's extension (NAME-1.png, NAME-2.png, ... for PNG pages); nothing when no
-// solution is stored.
-void PrintSolutions(uint8_t kind);
+// solution is stored. The error of the first failed write, if any (the unfinished file
+// dropped).
+FileError PrintSolutions(uint8_t kind);

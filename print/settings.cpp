@@ -86,12 +86,16 @@ PrintSettingsRecord DecodeRecord(const uint8_t* bytes) {
 // A choice the dialog can make.
 bool ValidChoice(uint8_t choice) { return choice >= 1 && choice <= ChoiceCount; }
 
-// Reads exactly size bytes at offset; false on a short read.
-bool ReadAt(int fd, uint8_t* data, size_t size, off_t offset) {
+// Reads exactly size bytes at offset; false on a short read, and false with the
+// error set when the read fails.
+bool ReadAt(int fd, uint8_t* data, size_t size, off_t offset, FileError& error) {
     while (size > 0) {
         const ssize_t n = pread(fd, data, size, offset);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) RunError(IoErrorNumber(errno, false), "reading the settings");
+        if (n < 0) {
+            error = {IoErrorNumber(errno, false), "reading the settings"};
+            return false;
+        }
         if (n == 0) return false;
         data += n;
         size -= static_cast<size_t>(n);
@@ -238,7 +242,7 @@ enum class OwnFileWrite : uint8_t {
 
 // The program's own file written anew beside itself with the record at its place,
 // when it is still the file read at start-up and the user owns it and may write it.
-OwnFileWrite WriteOwnFile() {
+OwnFileWrite WriteOwnFile(FileError& error) {
     if (SettingsPosition <= 0 || SettingsFile.empty()) return OwnFileWrite::NotWritable;
     const int in = open(SettingsFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0) return errno == ENOENT || errno == ENOTDIR ? OwnFileWrite::NotTheSame : OwnFileWrite::NotWritable;
@@ -257,18 +261,24 @@ OwnFileWrite WriteOwnFile() {
     // whatever followed the old record's 6 bytes.
     const size_t size = static_cast<size_t>(st.st_size);
     std::vector<uint8_t> contents(size);
-    if (size > 0 && !ReadAt(in, contents.data(), size, 0)) RunError(ErrRead, "reading " + SettingsFile);
+    if (size > 0 && !ReadAt(in, contents.data(), size, 0, error)) {
+        close(in);
+        if (!Failed(error)) error = {ErrRead, "reading " + SettingsFile};
+        return OwnFileWrite::Written;
+    }
     close(in);
     const size_t place = std::min(static_cast<size_t>(SettingsPosition), size);
     if (contents.size() < place + SettingsRecordSize) contents.resize(place + SettingsRecordSize);
     EncodeRecord(PrintSettings, contents.data() + place);
     SaveFile out;
     if (!TryBeginSave(SettingsFile, out)) return OwnFileWrite::NotWritable;  // a folder the user may not write
-    SaveBytes(out, contents.data(), contents.size());
+    error = SaveBytes(out, contents.data(), contents.size());
+    if (Failed(error)) return OwnFileWrite::Written;
     // The new file is the one the next write-back must find.
     struct stat written;
     if (fstat(out.fd, &written) == 0) SettingsIdentity = {written.st_dev, written.st_ino, written.st_size};
-    CommitSave(out);
+    error = CommitSave(out);
+    if (Failed(error)) return OwnFileWrite::Written;
     SettingsPosition = static_cast<int32_t>(place);
     return OwnFileWrite::Written;
 }
@@ -348,7 +358,7 @@ int ParseTenths(std::string_view text) {
 
 // The last 6 bytes of the program's own file, opened for reading only, or the user's
 // settings file when it holds a record.
-void ReadSettings() {
+FileError ReadSettings() {
     SettingsPosition = 0;
     SettingsIdentity = {};
     bool valid = false;
@@ -362,9 +372,14 @@ void ReadSettings() {
             SettingsIdentity = {st.st_dev, st.st_ino, st.st_size};
             SettingsPosition = static_cast<int32_t>(st.st_size - SettingsRecordSize);
             uint8_t bytes[SettingsRecordSize];
-            if (ReadAt(fd, bytes, sizeof bytes, SettingsPosition)) {
+            FileError error;
+            if (ReadAt(fd, bytes, sizeof bytes, SettingsPosition, error)) {
                 PrintSettings = DecodeRecord(bytes);
                 valid = PrintSettings.magic == SettingsMagic;
+            }
+            if (Failed(error)) {
+                close(fd);
+                return error;
             }
         }
         close(fd);
@@ -378,13 +393,16 @@ void ReadSettings() {
     // outputs and the dialog's check marks always have a choice to stand on.
     if (!ValidChoice(PrintSettings.epsonMode)) PrintSettings.epsonMode = DefaultSettings.epsonMode;
     if (!ValidChoice(PrintSettings.laserResolution)) PrintSettings.laserResolution = DefaultSettings.laserResolution;
+    return {};
 }
 
 // The record into the program's own file where that can be rewritten, else into
 // the user's settings file; nothing when the program's file has been replaced.
-void WriteSettings() {
-    if (SettingsInProgramFile && !InUserFile && WriteOwnFile() != OwnFileWrite::NotWritable) return;
+FileError WriteSettings() {
+    FileError error;
+    if (SettingsInProgramFile && !InUserFile && WriteOwnFile(error) != OwnFileWrite::NotWritable) return error;
     WriteUserFile();
+    return {};
 }
 
 const std::string& SettingsNotStored() { return NotStored; }
@@ -424,6 +442,6 @@ void RunSettingsDialog() {
             default: break;
         }
     } while (!(SpecialKey && key == Key::Esc));
-    WriteSettings();
+    EndIfFailed(WriteSettings());
     PopWindow();
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/fileio.h"
+
 // Page length and width in tenths of an inch, the Epson graphics choice and the
 // LaserJet resolution choice; the same little-endian layout in memory and in the file.
 struct PrintSettingsRecord {
@@ -77,15 +79,17 @@ extern bool SettingsInProgramFile;
 // the file cannot be read or does not end in a record. The user's settings file
 // ($XDG_CONFIG_HOME/quadr/printer-settings, else ~/.config/quadr/printer-settings),
 // when it holds a record, is read in its place. Choices outside 1-4 in a record read
-// from a file are replaced by the default choices.
-void ReadSettings();
+// from a file are replaced by the default choices. A failed read of the program's
+// own file is its run-time error.
+FileError ReadSettings();
 // Writes the record at SettingsPosition of the program's own file, by writing the
 // whole file anew beside it and renaming it over the old one, when it is still the
 // file read at start-up and the user owns it and may write it and its folder. Else
 // the record goes into the user's settings file (always, once it is there), except
 // when the program's file was replaced or removed since start-up: then the values
-// last for the run.
-void WriteSettings();
+// last for the run. A failed rewrite of the program's own file is its run-time error
+// (the old file kept); the user's settings file never fails this way.
+FileError WriteSettings();
 // Why the settings could not be stored (the user's settings file could not be
 // written: a folder or a read-only folder in its place), empty when nothing failed:
 // the program says it once when it ends. Such a failure never ends the program.

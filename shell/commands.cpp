@@ -10,7 +10,7 @@
 #include "files/bin.h"
 #include "files/dump.h"
 #include "files/pdt.h"
-#include "files/picker.h"
+#include "shell/picker.h"
 #include "model/board.h"
 #include "model/editor.h"
 #include "model/examples.h"
@@ -76,7 +76,7 @@ void CmdEdit() {
 
 void CmdSave() {
     MenuIndex = ItemSave;
-    if (ShapeBox.squareCount > 0) SaveProblemFile();
+    if (ShapeBox.squareCount > 0) EndIfFailed(SaveProblemFile());
 }
 
 // Load up to the choice of a file: the solutions go, the board and the views are cleared.
@@ -97,7 +97,7 @@ void ShowLoadedProblem() {
 void CmdLoad() {
     BeginLoad();
     if (PickFile(PdtPattern, " PDT ", PdtPickPosition)) {
-        ReadProblemFile();
+        EndIfFailed(ReadProblemFile());
         ShowLoadedProblem();
     } else {
         ResetProblem(false);
@@ -127,12 +127,15 @@ void CmdBin() {
     BeginBin();
     if (PickFile(BinPattern, " BIN ", BinPickPosition)) {
         ShowFileName();
-        ReadBinFile();
+        EndIfFailed(ReadBinFile());
         ShowLoadedSolutions();
     } else {
         ResetProblem(false);
     }
 }
+
+// Alt-F9: the example database dump.
+void CmdDump() { EndIfFailed(DumpExamples()); }
 
 void CmdAllow() {
     MenuIndex = ItemAllow;
@@ -319,7 +322,7 @@ constexpr Command CommandTable[] = {
     {Key::Down,      CmdDown},
     {Key::Enter,     CmdEnter},
     {Key::CtrlEnter, CmdCtrlEnter},
-    {Key::AltF9,     DumpExamples},
+    {Key::AltF9,     CmdDump},
     {Key::Mouse,     CmdMouse},
 };
 // clang-format on
@@ -346,10 +349,10 @@ void ReadStartFile(const std::string& path) {
     StartFileName = slash == std::string::npos ? path : path.substr(slash + 1);
     if (HasExtension(path, ".pdt")) {
         StartFileKind = StartKind::Pdt;
-        ReadPdtFile(path, StartPdt);
+        EndIfFailed(ReadPdtFile(path, StartPdt));
     } else {
         StartFileKind = StartKind::Bin;
-        ReadBinContents(path, StartBin);
+        EndIfFailed(ReadBinContents(path, StartBin));
     }
     // The program works in the file's folder, as if it had been started there and the
     // file picked from the list.

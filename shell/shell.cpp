@@ -97,7 +97,7 @@ void StartUp() {
     LoadCellFont();
     InitExamples();
     FreeSolutions();
-    ReadSettings();
+    EndIfFailed(ReadSettings());
     InitPalette();
     HookTimer();
     DrawMainScreen();
@@ -140,24 +140,14 @@ void Shutdown(int code) {
 void RunError(int number, const std::string& what) {
     UndoStartUp();
     // The names in the message are shown with their control characters escaped.
-    const std::string line = "Runtime error " + std::to_string(number) + ": " + PrintableText(what);
+    const std::string line = RunErrorLine({number, what});
     PlatformExit(number, line.c_str());
 }
 
-int IoErrorNumber(int err, bool writing) {
-    switch (err) {
-        case ENOENT: return ErrFileNotFound;
-        case ENOTDIR:
-        case ENAMETOOLONG:
-        case ELOOP: return ErrPathNotFound;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-        case EISDIR:
-        case ETXTBSY:
-        case EEXIST: return ErrAccessDenied;
-        default: return writing ? ErrWrite : ErrRead;
-    }
+void EndIfFailed(const FileError& error) {
+    if (!Failed(error)) return;
+    if (error.text.empty()) Shutdown(error.number);
+    RunError(error.number, error.text);
 }
 
 void ResetProblem(bool resetPermissions) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "files/fileio.h"
+
 struct MenuItem {
     uint8_t col, row;
     uint8_t hotKey;
@@ -18,18 +20,9 @@ extern uint8_t MenuIndex;
 
 // Exit codes.
 constexpr int ExitOk = 0;
-constexpr int ExitTooManyShapeLines = 1;
 constexpr int ExitNoDisplay = 10;
-constexpr int ExitNoBandBuffer = 11;
 constexpr int ExitBreak = 255;
 
-// Run-time error numbers.
-constexpr int ErrFileNotFound = 2;
-constexpr int ErrPathNotFound = 3;
-constexpr int ErrAccessDenied = 5;
-constexpr int ErrRead = 100;
-constexpr int ErrWrite = 101;
-constexpr int ErrNoMemory = 203;
 
 // The program: start-up, the main loop until Alt-X, the normal exit. A problem file
 // named (a ".pdt" or ".bin" file; empty for none) is read before the screen is taken
@@ -44,8 +37,9 @@ constexpr int ErrNoMemory = 203;
 // line naming the error number and what failed; the number is the exit code.
 [[noreturn]] void RunError(int number, const std::string& what);
 
-// The run-time error number for a failed file operation, from errno.
-int IoErrorNumber(int err, bool writing);
+// Ends the program on a failed file operation: RunError with its number and text, or
+// Shutdown with its exit code when it has no text; nothing when nothing failed.
+void EndIfFailed(const FileError& error);
 
 // Returns the problem to the empty state; with resetPermissions every piece is
 // allowed again.

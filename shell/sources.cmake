@@ -4,4 +4,5 @@ list(APPEND QUADR_CORE_SOURCES
   shell/commands.cpp
   shell/mainscreen.cpp
   shell/help.cpp
+  shell/picker.cpp
 )

@@ -64,12 +64,20 @@ SolveOptions Opt;
     std::exit(number);
 }
 
+// Ends with a failed file operation's run-time error line on stderr, its number the
+// exit code.
+[[noreturn]] void EndWithError(const FileError& error) {
+    std::fprintf(stderr, "%s\n", RunErrorLine(error).c_str());
+    std::exit(error.number);
+}
+
 // The file being read, named in the message when its reader gives up.
 std::string LoadingPath;
 
-// A reader that gives up ends the program through the platform: its exit code and
-// the message it leaves become quadr-solve's own.
-void OnReaderExit(int code, const char* line) {
+// A reader that gives up: its exit code and its run-time error line (none for a 24th
+// shape line) become quadr-solve's own; also any end through the platform while a
+// file is read.
+[[noreturn]] void OnReaderExit(int code, const char* line) {
     std::string why = line != nullptr && *line != '\0' ? line : "";
     if (why.empty()) why = code == ExitTooManyShapeLines ? "more than 23 shape lines" : "exit code " + std::to_string(code);
     std::fprintf(stderr, "quadr-solve: %s: cannot be read: %s\n", PrintableText(LoadingPath).c_str(), why.c_str());
@@ -255,12 +263,11 @@ void LoadFile(const std::string& path) {
     // The name as given comes first; another case of it is read only when it is
     // missing. A kind told by --pdt or --bin reads exactly the name given.
     PickedFileName = name;
-    if (pdt) {
-        if (named && Opt.kind == SolveOptions::FileKind::ByName) ReadProblemFile();
-        else ReadProblemFrom(name);
-    } else {
-        if (named && Opt.kind == SolveOptions::FileKind::ByName) ReadBinFile();
-        else ReadBinFrom(name);
+    const bool byName = named && Opt.kind == SolveOptions::FileKind::ByName;
+    const FileError error = pdt ? (byName ? ReadProblemFile() : ReadProblemFrom(name))
+                                : (byName ? ReadBinFile() : ReadBinFrom(name));
+    if (Failed(error)) OnReaderExit(error.number, error.text.empty() ? "" : RunErrorLine(error).c_str());
+    if (!pdt) {
         FreeSolutions();
         SolutionCount = 0;
     }
@@ -508,7 +515,9 @@ int main(int argc, char** argv) {
     std::set_new_handler(OnOutOfMemory);
     if (!Opt.dumpPath.empty()) {
         // The block exactly as the program holds it, written under a temporary name first.
-        SaveWholeFile(FromHere(Opt.dumpPath), Bytes(ExampleLibraryData, ExampleLibraryData + ExampleLibrarySize));
+        const FileError error =
+            SaveWholeFile(FromHere(Opt.dumpPath), Bytes(ExampleLibraryData, ExampleLibraryData + ExampleLibrarySize));
+        if (Failed(error)) EndWithError(error);
         return ExitSolved;
     }
     InitPalette();

@@ -10,12 +10,20 @@
 #include "model/board.h"
 #include "model/params.h"
 #include "model/pieces.h"
+#include "shell/shell.h"
 #include "solver/search.h"
 #include "solver/store.h"
 #include "tests/files_support.h"
 #include "tests/harness.h"
 
 namespace {
+
+// Writes the BIN file; a failure ends the test program as it ends the program.
+uint16_t WriteBin() {
+    uint16_t written = 0;
+    EndIfFailed(WriteBinFile(written));
+    return written;
+}
 
 // Placement words on the 6 x 10 rectangle, which normalisation puts into columns 6-11
 // and rows 8-17: I upright at (6, 8) and (7, 8), L in orientation 2 at (6, 8).
@@ -189,7 +197,7 @@ TEST(BinFile, WriteAndReadGiveBackProblemAndSolutionsInOrder) {
     PieceTable[PieceIndexOf('X')].blocked = 1;
     DrawPalette();
     FileName = "rect";
-    WriteBinFile();
+    WriteBin();
     const std::string bytes = ReadBytes("rect.BIN");
     ASSERT_EQ(bytes.size(), 76u + 2 * 2 * 3);
     EXPECT_EQ(static_cast<uint8_t>(bytes[67]), 2);
@@ -200,7 +208,7 @@ TEST(BinFile, WriteAndReadGiveBackProblemAndSolutionsInOrder) {
     ResetPermissions();
     NumLimit = 12;
     Comment.clear();
-    ReadBinFile();
+    EndIfFailed(ReadBinFile());
     EXPECT_EQ(SolutionList.nodeCount, 3);
     std::vector<std::vector<uint16_t>> back;
     for (const SolutionNode* n = SolutionList.head; n != nullptr; n = n->next) back.push_back({n->words[0], n->words[1]});
@@ -231,11 +239,11 @@ TEST(BinFile, EverySolutionOfASearchIsReadBack) {
     for (const SolutionNode* n = SolutionList.head; n != nullptr; n = n->next)
         found.emplace_back(n->words, n->words + n->size);
     FileName = "search";
-    WriteBinFile();
+    WriteBin();
     EXPECT_EQ(ReadBytes("search.BIN").size(), 76 + 2 * 4 * found.size());
     FreeSolutions();
     ClearBoard();
-    ReadBinFile();
+    EndIfFailed(ReadBinFile());
     std::vector<std::vector<uint16_t>> back;
     for (const SolutionNode* n = SolutionList.head; n != nullptr; n = n->next)
         back.emplace_back(n->words, n->words + n->size);
@@ -247,10 +255,10 @@ TEST(BinFile, WritesNothingWithoutSolutionsAndNamesAnUnnamedFile) {
     InTempDir dir;
     RectangleWithSolutions({});
     FileName.clear();
-    WriteBinFile();
+    WriteBin();
     EXPECT_TRUE(std::filesystem::is_empty("."));
     RectangleWithSolutions({{IAt150, IAt151}});
-    WriteBinFile();
+    WriteBin();
     EXPECT_EQ(FileName, "$quadr$");
     EXPECT_EQ(ReadBytes("$quadr$.BIN").size(), 80u);
     FreeSolutions();
@@ -267,7 +275,7 @@ TEST(BinFile, AShapeTooBigForARecordIsNotWritten) {
     PiecesPerSolution = 1;
     AppendSolution(new uint16_t[1]{0}, 1);
     FileName = "big";
-    WriteBinFile();
+    WriteBin();
     EXPECT_TRUE(std::filesystem::is_empty("."));
     FreeSolutions();
 }

@@ -23,6 +23,7 @@
 #include "files/fileio.h"
 #include "files/pdt.h"
 #include "model/params.h"
+#include "shell/shell.h"
 #include "tests/files_support.h"
 #include "tests/harness.h"
 
@@ -43,10 +44,10 @@ TEST(FileErrors, AMissingFolderIsPathNotFoundAndAMissingFileFileNotFound) {
         void (*action)();
         int code;
     } cases[] = {
-        {"reading a missing file", [] { ReadProblemFrom("missing.pdt"); }, 2},
-        {"reading in a missing folder", [] { ReadProblemFrom("Q/R.pdt"); }, 3},
-        {"reading below a file", [] { ReadProblemFrom("plain/R.pdt"); }, 3},
-        {"saving into a missing folder", [] { SaveWholeFile("Q/R.pdt", Bytes{1}); }, 3},
+        {"reading a missing file", [] { EndIfFailed(ReadProblemFrom("missing.pdt")); }, 2},
+        {"reading in a missing folder", [] { EndIfFailed(ReadProblemFrom("Q/R.pdt")); }, 3},
+        {"reading below a file", [] { EndIfFailed(ReadProblemFrom("plain/R.pdt")); }, 3},
+        {"saving into a missing folder", [] { EndIfFailed(SaveWholeFile("Q/R.pdt", Bytes{1})); }, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,15 +95,15 @@ TEST(BoundedReads, OnlyRegularFilesWithinTheBoundAreRead) {
         // The alarm ends a read that hangs or never ends instead of the whole test.
         auto read = [&c] {
             alarm(20);
-            if (HasExtension(c.name, ".BIN")) ReadBinFrom(c.name);
-            else ReadProblemFrom(c.name);
+            if (HasExtension(c.name, ".BIN")) EndIfFailed(ReadBinFrom(c.name));
+            else EndIfFailed(ReadProblemFrom(c.name));
         };
         EXPECT_EXIT(read(), ::testing::ExitedWithCode(c.code), "Runtime error " + std::to_string(c.code) + ": " + c.says);
     }
     // A file of exactly the bound is read (blank lines: an empty problem).
     WriteBytes("edge.pdt", std::string(MaxPdtFileSize, ' '));
     ClearBoard();
-    ReadProblemFrom("edge.pdt");
+    EndIfFailed(ReadProblemFrom("edge.pdt"));
     EXPECT_EQ(ShapeBox.squareCount, 0);
 }
 
@@ -150,8 +151,9 @@ TEST(SafeSave, AKilledRunLeavesNoTemporaryFile) {
     InTempDir dir;
     WriteBytes("out.ASC", "old");
     auto killedWhileWriting = [] {
-        SaveFile file = BeginSave("out.ASC");
-        SaveBytes(file, Bytes(100000, 'x'));
+        SaveFile file;
+        EndIfFailed(BeginSave("out.ASC", file));
+        EndIfFailed(SaveBytes(file, Bytes(100000, 'x')));
         raise(SIGKILL);
     };
     EXPECT_EXIT(killedWhileWriting(), ::testing::KilledBySignal(SIGKILL), "");
@@ -185,7 +187,7 @@ TEST(SafeSave, ANameThatIsASymbolicLinkIsSavedIntoTheFileItPointsTo) {
         }
         for (const auto& [link, to] : c.links)
             fs::create_symlink(to[0] == '@' ? fs::current_path().string() + to.substr(1) : to, link);
-        SaveWholeFile(c.saved, Bytes{'n', 'e', 'w'});
+        EndIfFailed(SaveWholeFile(c.saved, Bytes{'n', 'e', 'w'}));
         EXPECT_EQ(ReadBytes(c.written), "new");
         for (const auto& [link, to] : c.links) EXPECT_TRUE(fs::is_symlink(link)) << link;
         if (!c.made) {
@@ -257,10 +259,11 @@ TEST(SaveOntoNodes, AFifoIsWrittenIntoAndStaysAFifoAlsoThroughALink) {
         FifoReader reader("f.pdt");
         // More than a pipe holds at once, in several writes.
         const Bytes data(200000, 'x');
-        SaveFile file = BeginSave(saved);
-        SaveBytes(file, data.data(), 100000);
-        SaveBytesAt(file, 100000, data.data() + 100000, 100000);
-        CommitSave(file);
+        SaveFile file;
+        EndIfFailed(BeginSave(saved, file));
+        EndIfFailed(SaveBytes(file, data.data(), 100000));
+        EndIfFailed(SaveBytesAt(file, 100000, data.data() + 100000, 100000));
+        EndIfFailed(CommitSave(file));
         EXPECT_EQ(reader.Finish(), std::string(200000, 'x'));
         EXPECT_EQ(NodeOf("f.pdt"), "fifo");
         EXPECT_EQ(NodeOf("l.pdt"), "link");
@@ -276,13 +279,13 @@ TEST(SaveOntoNodes, ACharacterDeviceIsWrittenIntoAndStaysOneAlsoThroughALink) {
     fs::create_symlink("full.pdt", "to-full.pdt");
     for (const char* saved : {"null.pdt", "to-null.pdt"}) {
         SCOPED_TRACE(saved);
-        SaveWholeFile(saved, Bytes(100000, 'x'));
+        EndIfFailed(SaveWholeFile(saved, Bytes(100000, 'x')));
         EXPECT_EQ(NodeOf("null.pdt"), "char 1,3");
     }
     // A write that fails on a device is the write error, and the device stays.
     for (const char* saved : {"full.pdt", "to-full.pdt"}) {
         SCOPED_TRACE(saved);
-        EXPECT_EXIT(SaveWholeFile(saved, Bytes{1}), ::testing::ExitedWithCode(101),
+        EXPECT_EXIT(EndIfFailed(SaveWholeFile(saved, Bytes{1})), ::testing::ExitedWithCode(101),
                     "Runtime error 101: cannot write .*No space left on device");
         EXPECT_EQ(NodeOf("full.pdt"), "char 1,7");
     }
@@ -314,7 +317,7 @@ TEST(SaveOntoNodes, AFolderASocketAndABlockDeviceAreRefusedWithError5) {
         for (const std::string& saved : {std::string(c.name), "to-" + std::string(c.name)}) {
             SCOPED_TRACE(saved);
             if (saved != c.name) fs::create_symlink(c.name, saved);
-            EXPECT_EXIT(SaveWholeFile(saved, Bytes{1}), ::testing::ExitedWithCode(5),
+            EXPECT_EXIT(EndIfFailed(SaveWholeFile(saved, Bytes{1})), ::testing::ExitedWithCode(5),
                         "Runtime error 5: cannot create " + saved + ": " + c.kind +
                             ", not a file, a FIFO or a character device");
             EXPECT_EQ(NodeOf(c.name), c.node);
@@ -346,11 +349,12 @@ TEST(SaveOntoNodes, NothingIsRenamedOverANodeThatTookTheFilesPlace) {
     InTempDir dir;
     WriteBytes("out.pdt", "old");
     auto replacedMeanwhile = [] {
-        SaveFile file = BeginSave("out.pdt");
-        SaveBytes(file, Bytes{'n', 'e', 'w'});
+        SaveFile file;
+        EndIfFailed(BeginSave("out.pdt", file));
+        EndIfFailed(SaveBytes(file, Bytes{'n', 'e', 'w'}));
         fs::remove("out.pdt");
         mkfifo("out.pdt", 0600);
-        CommitSave(file);
+        EndIfFailed(CommitSave(file));
     };
     EXPECT_EXIT(replacedMeanwhile(), ::testing::ExitedWithCode(5), "Runtime error 5: cannot replace .*out.pdt: not a regular file");
 }
@@ -381,7 +385,7 @@ TEST(SafeSave, LinksInACircleAreError3) {
     InTempDir dir;
     fs::create_symlink("b.pdt", "a.pdt");
     fs::create_symlink("a.pdt", "b.pdt");
-    EXPECT_EXIT(SaveWholeFile("a.pdt", Bytes{1}), ::testing::ExitedWithCode(3), "Runtime error 3: cannot create");
+    EXPECT_EXIT(EndIfFailed(SaveWholeFile("a.pdt", Bytes{1})), ::testing::ExitedWithCode(3), "Runtime error 3: cannot create");
 }
 
 TEST(SafeSave, ThroughALinkAsTheUserSavesIt) {

@@ -14,6 +14,7 @@
 #include "model/board.h"
 #include "model/params.h"
 #include "model/pieces.h"
+#include "shell/shell.h"
 #include "tests/harness.h"
 #include "tests/files_support.h"
 
@@ -159,7 +160,7 @@ TEST(PdtFile, SaveAndLoadGiveBackTheProblem) {
     DrawPalette();
     FileName.clear();
     const std::vector<uint8_t> before(std::begin(Board), std::end(Board));
-    SaveProblemFile();
+    EndIfFailed(SaveProblemFile());
     EXPECT_EQ(FileName, "quadr");
     ASSERT_TRUE(std::filesystem::exists("quadr.pdt"));
 
@@ -167,7 +168,7 @@ TEST(PdtFile, SaveAndLoadGiveBackTheProblem) {
     NumLimit = 12;
     ResetPermissions();
     ClearBoard();
-    ReadProblemFile();
+    EndIfFailed(ReadProblemFile());
     EXPECT_EQ(std::vector<uint8_t>(std::begin(Board), std::end(Board)), before);
     EXPECT_EQ(Comment, "A shape of nine");
     EXPECT_EQ(NumLimit, 2);
@@ -176,10 +177,10 @@ TEST(PdtFile, SaveAndLoadGiveBackTheProblem) {
 
     // Num 12 is saved without a colon and read back as 12.
     NumLimit = 12;
-    SaveProblemFile();
+    EndIfFailed(SaveProblemFile());
     NumLimit = 4;
     ClearBoard();
-    ReadProblemFile();
+    EndIfFailed(ReadProblemFile());
     EXPECT_EQ(NumLimit, 12);
 }
 
@@ -196,9 +197,9 @@ TEST(PdtFile, CommentsThatDoNotComeBack) {
         PutShape(shape, 1);
         Comment = c.comment;
         FileName = "c";
-        SaveProblemFile();
+        EndIfFailed(SaveProblemFile());
         ClearBoard();
-        ReadProblemFile();
+        EndIfFailed(ReadProblemFile());
         EXPECT_EQ(Comment, c.readBack);
         EXPECT_EQ(ShapeBox.squareCount, c.squares);
     }
@@ -211,7 +212,7 @@ TEST(PdtFile, SavingReplacesTheOldFileWhole) {
     Comment = "new";
     FileName = "keep";
     WriteBytes("keep.pdt", "old\r\n.\r\n");
-    SaveProblemFile();
+    EndIfFailed(SaveProblemFile());
     EXPECT_EQ(ReadBytes("keep.pdt").substr(0, 5), "new\r\n");
     // Nothing but the file itself is left in the directory.
     int entries = 0;
@@ -225,10 +226,10 @@ TEST(PdtFile, AFileInOtherCaseIsReadAndReplaced) {
     FileName = "Mixed";
     PickedFileName.clear();
     ClearBoard();
-    ReadProblemFile();
+    EndIfFailed(ReadProblemFile());
     EXPECT_EQ(Comment, "upper");
     Comment = "again";
-    SaveProblemFile();
+    EndIfFailed(SaveProblemFile());
     EXPECT_EQ(ReadBytes("Mixed.PDT").substr(0, 7), "again\r\n");
     EXPECT_FALSE(std::filesystem::exists("Mixed.pdt"));
 }

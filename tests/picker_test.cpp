@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "files/fileio.h"
-#include "files/picker.h"
 #include "model/params.h"
 #include "screen/platform/headless.h"
 #include "screen/toolkit.h"
+#include "shell/picker.h"
+#include "shell/shell.h"
 #include "tests/files_support.h"
 #include "tests/harness.h"
 

@@ -22,6 +22,7 @@
 #include "print/driver.h"
 #include "print/settings.h"
 #include "screen/font.h"
+#include "shell/shell.h"
 #include "solver/store.h"
 #include "tests/harness.h"
 
@@ -73,12 +74,12 @@ class PrintOutput : public ::testing::Test {
     // Prints count copies of the board's solution with the format; returns the file.
     Bytes Print(const BandFormat& format, int count, std::string_view missing = "") {
         const std::string name = dir + "/OUT." + format.extension;
-        BeginBands(format, name);
+        EndIfFailed(BeginBands(format, name));
         for (int i = 1; i <= count; ++i) {
             PrintJob.solutionNumber = static_cast<uint16_t>(i);
             AddToBand(HeaderText(PrintJob.solutionNumber, missing));
         }
-        EndBands();
+        EndIfFailed(EndBands());
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1)
             << "only the output file";
         return ReadAll(name);
@@ -539,7 +540,7 @@ TEST_F(PrintOutput, NoBandBufferEndsWithExitElevenAndNoFile) {
     EXPECT_EXIT(
         {
             ReserveBandBuffer = [](size_t) -> uint8_t* { return nullptr; };
-            BeginBands(EpsonFormat, name);
+            EndIfFailed(BeginBands(EpsonFormat, name));
         },
         ::testing::ExitedWithCode(11), "");
     EXPECT_TRUE(std::filesystem::is_empty(dir)) << "no output file and no temporary file";
@@ -548,7 +549,7 @@ TEST_F(PrintOutput, NoBandBufferEndsWithExitElevenAndNoFile) {
 TEST_F(PrintOutput, AFileThatCannotBeCreatedIsARunTimeError) {
     SetShape(Block(1, 1));
     // The folder is missing: "path not found".
-    EXPECT_EXIT(BeginBands(AsciiFormat, dir + "/missing/OUT.ASC"), ::testing::ExitedWithCode(3), "Runtime error 3");
+    EXPECT_EXIT(EndIfFailed(BeginBands(AsciiFormat, dir + "/missing/OUT.ASC")), ::testing::ExitedWithCode(3), "Runtime error 3");
 }
 
 TEST_F(PrintOutput, AWriteThatFailsIsARunTimeErrorAndKeepsTheOldFile) {

@@ -15,6 +15,7 @@
 #include "print/driver.h"
 #include "print/print.h"
 #include "print/settings.h"
+#include "shell/shell.h"
 #include "solver/store.h"
 #include "tests/harness.h"
 
@@ -81,7 +82,7 @@ std::string Pad(const std::string& text) { return text + std::string(78 - text.s
 
 TEST_F(PrintDriver, AsciiFileOfTheStoredSolutions) {
     AddSolutions(3);
-    PrintSolutions(PrintAscii);
+    EndIfFailed(PrintSolutions(PrintAscii));
     EXPECT_EQ(FileName, "$quadr$");
     const std::string expected = Pad("    1.      2.      3.") + Pad("") + Pad("IIIII   IIIII   IIIII") +
                                  Pad("LLLL.   LLLL.   LLLL.") + Pad("   L       L       L") + Pad("");
@@ -107,7 +108,7 @@ TEST_F(PrintDriver, TheWorkingFileNameAndTheKindsExtension) {
     };
     for (const auto& c : cases) {
         FileName = "SHAPE";
-        PrintSolutions(c.kind);
+        EndIfFailed(PrintSolutions(c.kind));
         EXPECT_EQ(ReadAll(c.file).substr(0, std::string(c.start).size()), c.start) << c.file;
         EXPECT_EQ(FileName, "SHAPE");
     }
@@ -116,7 +117,7 @@ TEST_F(PrintDriver, TheWorkingFileNameAndTheKindsExtension) {
 
 TEST_F(PrintDriver, BinHoldsTheProblemAndEverySolution) {
     AddSolutions(3);
-    PrintSolutions(PrintBin);
+    EndIfFailed(PrintSolutions(PrintBin));
     EXPECT_EQ(FileName, "$quadr$");
     EXPECT_EQ(PrintJob.solutionNumber, 3);  // counted as for the other outputs
     const std::string file = ReadAll("$quadr$.BIN");
@@ -130,14 +131,14 @@ TEST_F(PrintDriver, BinHoldsTheProblemAndEverySolution) {
 }
 
 TEST_F(PrintDriver, NoSolutionNoFile) {
-    for (uint8_t kind : {PrintAscii, PrintBin, PrintEpson, PrintLaser}) PrintSolutions(kind);
+    for (uint8_t kind : {PrintAscii, PrintBin, PrintEpson, PrintLaser}) EndIfFailed(PrintSolutions(kind));
     EXPECT_TRUE(FileName.empty());
     EXPECT_TRUE(std::filesystem::is_empty("."));
 }
 
 TEST_F(PrintDriver, EpsonDrawsEveryPaintedSolution) {
     AddSolutions(2);
-    PrintSolutions(PrintEpson);
+    EndIfFailed(PrintSolutions(PrintEpson));
     const std::string file = ReadAll("$quadr$.EPS");
     ASSERT_EQ(file.size(), 6u * 474);
     // Pin line 3, solution 2 at cell 8: the left end of I (top, bottom, left: mask 13).

@@ -16,6 +16,7 @@
 #include "print/settings.h"
 #include "screen/platform/headless.h"
 #include "screen/toolkit.h"
+#include "shell/shell.h"
 #include "tests/harness.h"
 #include "tests/support.h"
 
@@ -89,25 +90,25 @@ TEST(TypedValues, TenthsOfAnInch) {
 }
 
 TEST_F(OwnFile, AFileWithoutARecordGivesTheDefaultsAndGrowsBySixBytesOnce) {
-    ReadSettings();
+    EndIfFailed(ReadSettings());
     EXPECT_EQ(SettingsPosition, static_cast<int32_t>(original.size()));
     EXPECT_EQ(PrintSettings.magic, 0xABCD);
     EXPECT_EQ(PrintSettings.pageLength, 103);
     EXPECT_EQ(PrintSettings.pageWidth, 65);
     EXPECT_EQ(PrintSettings.epsonMode, 3);
     EXPECT_EQ(PrintSettings.laserResolution, 4);
-    WriteSettings();
+    EndIfFailed(WriteSettings());
     std::string now = ReadAll(exe);
     ASSERT_EQ(now.size(), original.size() + 6);
     EXPECT_EQ(now.substr(0, original.size()), original);
     EXPECT_EQ(Tail(now), DefaultBytes);
     // Later write-backs, in this run or the next, replace the record in place.
     PrintSettings.pageWidth = 80;
-    WriteSettings();
-    ReadSettings();
+    EndIfFailed(WriteSettings());
+    EndIfFailed(ReadSettings());
     EXPECT_EQ(PrintSettings.pageWidth, 80);
     PrintSettings.epsonMode = 1;
-    WriteSettings();
+    EndIfFailed(WriteSettings());
     now = ReadAll(exe);
     ASSERT_EQ(now.size(), original.size() + 6);
     EXPECT_EQ(now.substr(0, original.size()), original);
@@ -121,24 +122,24 @@ TEST_F(OwnFile, ARecordAtTheEndIsReadAndRewrittenInPlace) {
     const std::string withRecord = original + std::string("\xCD\xAB\x67\x41\x01\x02", 6);
     WriteAll(exe, withRecord);
     fs::permissions(exe, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-    ReadSettings();
+    EndIfFailed(ReadSettings());
     EXPECT_EQ(SettingsPosition, static_cast<int32_t>(original.size()));
     EXPECT_EQ(PrintSettings.pageLength, 103);
     EXPECT_EQ(PrintSettings.pageWidth, 65);
     EXPECT_EQ(PrintSettings.epsonMode, 1);
     EXPECT_EQ(PrintSettings.laserResolution, 2);
-    WriteSettings();
+    EndIfFailed(WriteSettings());
     EXPECT_EQ(ReadAll(exe), withRecord);
     EXPECT_EQ(fs::status(exe).permissions(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
 }
 
 TEST_F(OwnFile, WriteBacksGoToTheFileFoundAtStartUp) {
-    ReadSettings();
-    WriteSettings();
+    EndIfFailed(ReadSettings());
+    EndIfFailed(WriteSettings());
     // Once replaced, the system names the running program's file "... (deleted)".
     HeadlessSetOwnPath(exe + " (deleted)");
     PrintSettings.laserResolution = 1;
-    WriteSettings();
+    EndIfFailed(WriteSettings());
     const std::string now = ReadAll(exe);
     ASSERT_EQ(now.size(), original.size() + 6);
     EXPECT_EQ(Tail(now), std::string("\xCD\xAB\x67\x41\x03\x01", 6));
@@ -151,7 +152,7 @@ TEST_F(OwnFile, ChoicesOutsideOneToFourBecomeTheDefaults) {
     for (const auto& c : cases) {
         const std::string record = {'\xCD', '\xAB', '\x20', '\x30', static_cast<char>(c.epson), static_cast<char>(c.laser)};
         WriteAll(exe, original + record);
-        ReadSettings();
+        EndIfFailed(ReadSettings());
         EXPECT_EQ(PrintSettings.pageLength, 0x20);
         EXPECT_EQ(PrintSettings.pageWidth, 0x30);
         EXPECT_EQ(PrintSettings.epsonMode, c.epsonAfter);
@@ -170,13 +171,13 @@ TEST_F(OwnFile, NoProgramFileMeansDefaultsKeptInTheUserFile) {
         ForgetUserFile();
         HeadlessSetOwnPath(c.path);
         PrintSettings = {0, 1, 2, 3, 4};
-        ReadSettings();
+        EndIfFailed(ReadSettings());
         EXPECT_EQ(SettingsPosition, 0);
         EXPECT_EQ(PrintSettings.pageLength, 103);
         PrintSettings.pageWidth = 70;
-        WriteSettings();
+        EndIfFailed(WriteSettings());
         EXPECT_EQ(ReadAll(UserFile()), std::string("\xCD\xAB\x67\x46\x03\x04", 6));
-        ReadSettings();
+        EndIfFailed(ReadSettings());
         EXPECT_EQ(PrintSettings.pageWidth, 70);
     }
     EXPECT_EQ(ReadAll(exe), original);
@@ -185,18 +186,18 @@ TEST_F(OwnFile, NoProgramFileMeansDefaultsKeptInTheUserFile) {
 
 TEST_F(OwnFile, AFileTooShortForARecordIsNeverWritten) {
     WriteAll(exe, "abc");
-    ReadSettings();
+    EndIfFailed(ReadSettings());
     EXPECT_EQ(SettingsPosition, 0);
-    WriteSettings();
+    EndIfFailed(WriteSettings());
     EXPECT_EQ(ReadAll(exe), "abc");
     EXPECT_EQ(ReadAll(UserFile()), DefaultBytes);
 }
 
 TEST_F(OwnFile, AFileGoneWhenTheDialogIsLeftKeepsTheValuesInMemory) {
-    ReadSettings();
+    EndIfFailed(ReadSettings());
     fs::rename(dir, dir + "-moved");
     PrintSettings.pageLength = 50;
-    WriteSettings();
+    EndIfFailed(WriteSettings());
     EXPECT_EQ(PrintSettings.pageLength, 50);
     fs::rename(dir + "-moved", dir);
     EXPECT_EQ(ReadAll(exe), original);
@@ -230,9 +231,9 @@ TEST_F(OwnFile, AProgramFileTheUserMayNotRewriteKeepsItsBytesAndTheUserFileTakes
             stat(exe.c_str(), &st);
             return st;
         }();
-        ReadSettings();
+        EndIfFailed(ReadSettings());
         PrintSettings.pageWidth = 80;
-        WriteSettings();
+        EndIfFailed(WriteSettings());
         fs::permissions(dir, fs::perms(0755));
         struct stat after;
         ASSERT_EQ(stat(exe.c_str(), &after), 0);
@@ -246,10 +247,10 @@ TEST_F(OwnFile, AProgramFileTheUserMayNotRewriteKeepsItsBytesAndTheUserFileTakes
         // The next start reads the user's file in place of the program's record, and
         // the next write-back goes there again.
         PrintSettings = DefaultSettings;
-        ReadSettings();
+        EndIfFailed(ReadSettings());
         EXPECT_EQ(PrintSettings.pageWidth, 80);
         PrintSettings.epsonMode = 1;
-        WriteSettings();
+        EndIfFailed(WriteSettings());
         EXPECT_EQ(ReadAll(UserFile()), std::string("\xCD\xAB\x67\x50\x01\x04", 6));
         EXPECT_EQ(ReadAll(exe), original);
     }
@@ -264,10 +265,10 @@ TEST_F(OwnFile, AUserFileWithoutAValidRecordIsPassedOver) {
         WriteAll(exe, withRecord);
         fs::create_directories(fs::path(UserFile()).parent_path());
         WriteAll(UserFile(), bad);
-        ReadSettings();
+        EndIfFailed(ReadSettings());
         EXPECT_EQ(PrintSettings.pageLength, 0x20);
         // The program's file, which can be rewritten, takes the record.
-        WriteSettings();
+        EndIfFailed(WriteSettings());
         EXPECT_EQ(ReadAll(exe), withRecord);
         EXPECT_EQ(ReadAll(UserFile()), bad);
     }
@@ -301,10 +302,10 @@ TEST_F(OwnFile, AProgramFileReplacedSinceStartUpIsLeftAsItIs) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteAll(exe, original);
-        ReadSettings();
+        EndIfFailed(ReadSettings());
         const std::string now = c.change(exe, original);
         PrintSettings.pageLength = 50;
-        WriteSettings();
+        EndIfFailed(WriteSettings());
         EXPECT_EQ(ReadAll(exe), now);
         EXPECT_EQ(PrintSettings.pageLength, 50);
         EXPECT_FALSE(fs::exists(UserFile()));
@@ -564,14 +565,14 @@ TEST_F(OwnFile, AnInstalledProgramNeverReadsNorWritesItsOwnFile) {
     WriteAll(exe, withRecord);
     const struct stat before = StatOf(exe);
     SettingsInProgramFile = false;
-    ReadSettings();
+    EndIfFailed(ReadSettings());
     EXPECT_EQ(SettingsPosition, 0);
     EXPECT_EQ(PrintSettings.pageLength, DefaultSettings.pageLength);
     PrintSettings.pageWidth = 80;
-    WriteSettings();
+    EndIfFailed(WriteSettings());
     EXPECT_EQ(ReadAll(UserFile()), std::string("\xCD\xAB\x67\x50\x03\x04", 6));
     PrintSettings = DefaultSettings;
-    ReadSettings();
+    EndIfFailed(ReadSettings());
     EXPECT_EQ(PrintSettings.pageWidth, 80);
     const struct stat after = StatOf(exe);
     EXPECT_EQ(ReadAll(exe), withRecord);
@@ -631,11 +632,11 @@ TEST_F(OwnFile, SettingsThatCannotBeStoredLastForTheRunAndAreSaidOnce) {
         fs::remove(fs::path(UserFile()).parent_path());
         ForgetSettingsNotStored();
         c.make(UserFile());
-        ReadSettings();
+        EndIfFailed(ReadSettings());
         PrintSettings.pageLength = 50;
-        WriteSettings();
+        EndIfFailed(WriteSettings());
         PrintSettings.pageWidth = 51;
-        WriteSettings();
+        EndIfFailed(WriteSettings());
         EXPECT_EQ(PrintSettings.pageLength, 50);
         EXPECT_EQ(PrintSettings.pageWidth, 51);
         EXPECT_NE(SettingsNotStored().find("could not be stored in " + UserFile()), std::string::npos)
@@ -675,10 +676,10 @@ TEST_F(OwnFile, ALinkInTheUserFilesPlaceIsReplacedNotFollowed) {
     fs::create_directories(fs::path(UserFile()).parent_path());
     fs::create_symlink(target, UserFile());
     // The link is not read through: the defaults.
-    ReadSettings();
+    EndIfFailed(ReadSettings());
     EXPECT_EQ(PrintSettings.pageLength, DefaultSettings.pageLength);
     PrintSettings.pageWidth = 70;
-    WriteSettings();
+    EndIfFailed(WriteSettings());
     EXPECT_FALSE(fs::is_symlink(UserFile()));
     EXPECT_EQ(ReadAll(UserFile()), std::string("\xCD\xAB\x67\x46\x03\x04", 6));
     EXPECT_EQ(ReadAll(target), record);
@@ -687,7 +688,7 @@ TEST_F(OwnFile, ALinkInTheUserFilesPlaceIsReplacedNotFollowed) {
     for (const std::string& to : {dir + "/none", dir}) {
         fs::remove(UserFile());
         fs::create_symlink(to, UserFile());
-        WriteSettings();
+        EndIfFailed(WriteSettings());
         EXPECT_FALSE(fs::is_symlink(UserFile())) << to;
         EXPECT_EQ(ReadAll(UserFile()), std::string("\xCD\xAB\x67\x46\x03\x04", 6)) << to;
     }

@@ -1,6 +1,6 @@
 // The file picker: the matching names of the current directory in directory order,
 // shown with the pick list as a drop-down below the file-name field.
-#include "files/picker.h"
+#include "shell/picker.h"
 
 #include <vector>
 
@@ -8,6 +8,7 @@
 #include "model/params.h"
 #include "screen/cp437.h"
 #include "screen/toolkit.h"
+#include "shell/shell.h"
 
 uint16_t PdtPickPosition = 1;
 uint16_t BinPickPosition = 1;
@@ -33,7 +34,8 @@ void SetChosen(const std::string& name, const char* extension) {
 
 bool PickFile(const char* pattern, const char* title, uint16_t& remembered) {
     const char* extension = PatternExtension(pattern);
-    const std::vector<std::string> names = MatchingFiles(extension, MaxPickNames);
+    std::vector<std::string> names;
+    EndIfFailed(MatchingFiles(extension, MaxPickNames, names));
     if (names.empty()) return false;
     const int count = static_cast<int>(names.size());
 
@@ -71,7 +73,8 @@ bool PickFile(const char* pattern, const char* title, uint16_t& remembered) {
 void ChooseFile(const std::string& name, const char* pattern, uint16_t& remembered) {
     const char* extension = PatternExtension(pattern);
     SetChosen(name, extension);
-    const std::vector<std::string> names = MatchingFiles(extension, MaxPickNames);
+    std::vector<std::string> names;
+    EndIfFailed(MatchingFiles(extension, MaxPickNames, names));
     for (size_t k = 0; k < names.size(); ++k)
         if (names[k] == name) remembered = static_cast<uint16_t>(k + 1);
 }
