@@ -103,6 +103,13 @@ std::string FromHere(const std::string& path) {
     return std::string(here) + "/" + path;
 }
 
+// The prefix of the SVG page files: the name given, less an extension ".svg".
+std::string SvgPrefix(std::string name) {
+    constexpr std::string_view Extension = ".svg";
+    if (name.size() > Extension.size() && name.ends_with(Extension)) name.resize(name.size() - Extension.size());
+    return name;
+}
+
 // Takes the problem named on the command line; only one may be given.
 void SetSource(Options::Source source, const char* argument) {
     if (Opt.source != Options::Source::None) Fail("give only one problem");
@@ -135,8 +142,9 @@ constexpr OptionRule OptionRules[] = {
     {"--literal", nullptr, [](const char*) { ForceLiteralSearch = true; },             "use the literal search"},
     {"--threads", "N",   [](const char* v) { SearchThreads = static_cast<int>(ParseNumber("--threads", v, 0)); }, "worker threads for the search engine"},
     {"--pdf",     "FILE", [](const char* v) { Opt.pages[0] = FromHere(v); },          "also write the solutions as PDF pages"},
-    {"--svg",     "FILE", [](const char* v) { Opt.pages[1] = FromHere(v); },          "also write them as an SVG picture of the pages"},
+    {"--svg",     "PREFIX", [](const char* v) { Opt.pages[1] = FromHere(SvgPrefix(v)); }, "also write them as SVG pages PREFIX-1.svg, ..."},
     {"--png",     "PREFIX", [](const char* v) { Opt.pages[2] = FromHere(v); },        "also write them as PNG pages PREFIX-1.png, ..."},
+    {"--letters", nullptr, [](const char*) { PageLetters = true; },                    "put each piece's letter inside it on the pages"},
     {"--dump-examples", "FILE", [](const char* v) { Opt.dumpPath = v; },              "write the built-in example library block and stop"},
     {"--help",    nullptr, [](const char*) { PrintUsage(); std::exit(ExitSolved); },  "this text (also -h)"},
     {"--version", nullptr, [](const char*) { std::printf("quadr-solve %s\n", QUADR_VERSION); std::exit(ExitSolved); }, "the version"},
@@ -404,6 +412,20 @@ std::string ProblemName() {
     }
 }
 
+const char* StopReason();
+
+// The counts in the pages' header: the solutions, or with --distinct the classes of
+// the coverings found, and why the list ends early.
+std::string PageCounts() {
+    std::string text = Opt.distinct ? GroupedNumber(Run.classes) + " distinct of " + GroupedNumber(Reported())
+                                    : SolutionsText(Reported());
+    const char* stopped = StopReason();
+    if (stopped == nullptr) return text;
+    if (std::strcmp(stopped, "limit") == 0) return text + " (stopped at --limit " + GroupedNumber(Opt.limit) + ")";
+    if (std::strcmp(stopped, "cap") == 0) return text + " (the most a list holds)";
+    return text + " (interrupted)";
+}
+
 // Why the search stopped before the end: "interrupt", "limit", "cap", or null.
 const char* StopReason() {
     // A Ctrl-C that came too late to be read leaves its key queued: the search ended.
@@ -466,7 +488,7 @@ int main(int argc, char** argv) {
     if (StopReason() != nullptr && std::strcmp(StopReason(), "cap") == 0)
         std::fprintf(stderr, "quadr-solve: stopped at %u solutions, the most one list holds\n", unsigned{MaxSolutions});
     for (int i = 0; i < 3; ++i)
-        if (!Opt.pages[i].empty()) PrintPages(static_cast<uint8_t>(PrintPdf + i), Opt.pages[i], ProblemName());
+        if (!Opt.pages[i].empty()) PrintPages(static_cast<uint8_t>(PrintPdf + i), Opt.pages[i], ProblemName(), PageCounts());
     PrintCounts(seconds);
     FreeSolutions();
     std::fflush(stdout);

@@ -5,8 +5,8 @@
 #   tools/packages.sh test    and what the tests need
 set -euo pipefail
 
-build_pkgs=(g++ cmake ninja-build pkg-config libcairo2-dev libpng-dev fonts-dejavu-core)
-test_pkgs=(libgtest-dev tmux groff-base python3 poppler-utils libxml2-utils)
+build_pkgs=(g++ cmake ninja-build pkg-config libcairo2-dev libpng-dev fonts-dejavu-core fonts-dejavu-extra)
+test_pkgs=(libgtest-dev tmux groff-base python3 poppler-utils libxml2-utils librsvg2-bin)
 
 case "${1:-build}" in
   build) wanted=("${build_pkgs[@]}") ;;

@@ -15,17 +15,32 @@ cd "$dir/out" || exit 1
 last=$("$solve" --example 122 --pdf e.pdf --svg e.svg --png e | tail -n 1)
 [ "$last" = "solutions: 5" ] || fail "example 122 printed '$last'"
 [ "$(pdfinfo e.pdf | awk '/^Pages:/ {print $2}')" = 1 ] || fail "e.pdf pages"
-pdfinfo e.pdf | grep -q '^Title: *example 122 *TRAVEL OF F *5 solutions$' || fail "e.pdf title"
-xmllint --noout e.svg || fail "e.svg is not well-formed"
-[ "$(grep -c '<g id="solution-' e.svg)" = 5 ] || fail "e.svg groups"
+pdfinfo e.pdf | grep -q '^Title: *example 122 — TRAVEL OF F — 5 solutions$' || fail "e.pdf title"
+# SVG pages are files of their own: e.svg names the prefix e.
+xmllint --noout e-1.svg || fail "e-1.svg is not well-formed"
+[ "$(grep -c '<g id="solution-' e-1.svg)" = 5 ] || fail "e-1.svg groups"
+[ -e e.svg ] || [ -e e-2.svg ] && fail "SVG pages other than e-1.svg"
 [ "$(head -c 8 e-1.png | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "e-1.png is no PNG"
 [ -e e-2.png ] && fail "e-2.png written for one page"
 
-# The limit applies; 6 x 10 with 12 pieces: 36 a page, so 40 solutions take 2 pages.
+# The limit applies; 6 x 10 with 12 pieces: 30 on page 1 below the problem, so 40
+# solutions take 2 pages; the header says where the list stopped.
 last=$("$solve" --limit 40 "$dir/problems/rect.pdt" --pdf r.pdf --png r | tail -n 1)
 [ "$last" = "solutions: 40" ] || fail "the limited search printed '$last'"
 [ "$(pdfinfo r.pdf | awk '/^Pages:/ {print $2}')" = 2 ] || fail "r.pdf pages"
 [ -e r-1.png ] && [ -e r-2.png ] && [ ! -e r-3.png ] || fail "r-N.png pages"
+for page in 1 2; do
+    pdftotext -layout -f $page -l $page r.pdf - | head -n 1 | grep -q 'rect *six by ten *40 solutions (stopped at --limit 40)$' ||
+        fail "r.pdf page $page header"
+    pdftotext -layout -f $page -l $page r.pdf - | grep -q "page $page of 2" || fail "r.pdf page $page footer"
+done
+# With --distinct the header counts the classes of the coverings.
+"$solve" --distinct --limit 3 "$dir/problems/rect.pdt" --pdf d.pdf > /dev/null
+pdftotext -l 1 d.pdf - | grep -q '^3 distinct of [0-9,]* (stopped at --limit 3)$' || fail "d.pdf counts"
+# --letters puts each piece's letter inside it.
+"$solve" --example 122 --letters --svg l > /dev/null
+grep -q '<text class="c"' l-1.svg || fail "--letters drew no letter"
+grep -q '<text class="c"' e-1.svg && fail "letters drawn without --letters"
 ls "$dir/problems" | grep -qv rect.pdt && fail "pages written beside the problem file"
 
 # A file that cannot be written is the run-time error of the other outputs.
@@ -45,6 +60,6 @@ done
 # JSON output keeps its last object; the pages are written beside it.
 last=$("$solve" --example 122 --json --svg j.svg | tail -n 1)
 case $last in '{"solutions":5,'*) ;; *) fail "--json printed '$last'" ;; esac
-[ "$(grep -c '<g id="solution-' j.svg)" = 5 ] || fail "j.svg groups"
+[ "$(grep -c '<g id="solution-' j-1.svg)" = 5 ] || fail "j-1.svg groups"
 
 finish "quadr-solve pages"
