@@ -937,7 +937,7 @@ void BeginSvgPage() {
                 "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
                 "version=\"1.1\" xml:space=\"preserve\" width=\"" + w + "pt\" height=\"" + h +
                 "pt\" viewBox=\"0 0 " + w + " " + h + "\">\n<title>" + XmlText(title) +
-                "</title>\n<style>text{font-family:" + SvgFontFamily + "}.h{font-weight:bold}.l{font-weight:" +
+                "</title>\n<style>text{font-family:" + SvgFontFamily + ";white-space:pre}.h{font-weight:bold}.l{font-weight:" +
                 std::to_string(SvgLightWeight) + "}.g{fill:" + Hex(PieceColour{102, 102, 102}) +
                 "}.c{font-size:" + Num(LetterSize) +
                 "px;font-weight:bold;text-anchor:middle;dominant-baseline:central}"

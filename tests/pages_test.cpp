@@ -437,6 +437,22 @@ TEST_F(Pages, PageSizeFitsA4AndLetter) {
     EXPECT_EQ(f.top, 18);
 }
 
+TEST_F(Pages, AnAreaOfNoSizeStillPrintsEverySolution) {
+    // Settings of width and length 0: one board a page after page 1's problem.
+    Prepare(LayoutCases[0]);
+    PrintSettings.pageWidth = 0;
+    PrintSettings.pageLength = 0;
+    const PageLayoutRecord l = PageLayout(PrintSettings, static_cast<uint32_t>(SolutionCount));
+    EXPECT_EQ(l.columns, 1);
+    EXPECT_EQ(l.rows, 1);
+    EXPECT_EQ(l.firstRows, 0);
+    const uint32_t pages = static_cast<uint32_t>(SolutionCount) + 1;
+    EXPECT_EQ(PrintPages(PrintPdf, dir + "/Z.pdf", "Z"), pages);
+    for (uint32_t n = 0; n < static_cast<uint32_t>(SolutionCount); ++n) EXPECT_EQ(BoardPlace(l, n).page, n + 1);
+    const auto [info, status] = RunCommand("pdfinfo " + dir + "/Z.pdf");
+    EXPECT_EQ(InfoField(info, "Pages"), std::to_string(pages)) << info;
+}
+
 TEST_F(Pages, NoSolutionNoFile) {
     FreeSolutions();
     EXPECT_EQ(PrintPages(PrintPdf, dir + "/E.pdf", "E"), 0u);

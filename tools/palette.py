@@ -2,7 +2,8 @@
 """The colour differences of a palette of piece colours.
 
   tools/palette.py '#a02620' '#006692' ...      the figures of these colours
-  tools/palette.py --search SECONDS [SEED]       looks for a palette, prints it
+  tools/palette.py --search SECONDS [SEED [CHROMA [START...]]]  looks for a palette
+                                                 (from the START colours), prints it
 
 For every pair of colours it computes the CIEDE2000 difference as a reader with
 normal vision sees it and as readers with deuteranopia, protanopia and tritanopia
@@ -36,6 +37,8 @@ CVD = {
 # The kinds of vision the search raises the minimum over.
 SEARCHED = ("normal", "deutan", "protan")
 WHITE = (255, 255, 255)
+# The least difference of lightness (CIE L*) between two pieces.
+MIN_STEP = 4.2
 # The search's colours stay at least this colourful (CIE chroma), not greys.
 MIN_CHROMA = 30
 
@@ -167,19 +170,28 @@ def score(colours):
     return min(min(smallest(colours, v)[0], from_white(colours, v)) for v in SEARCHED)
 
 
-def search(seconds, seed):
+def search(seconds, seed, start=None):
+    """Random starts (or the start palette, each colour's lightness its step), each
+    followed by small moves that keep the score from falling; the best palette."""
     rng = random.Random(seed)
     # Twelve steps of lightness, as far apart as the palest stays off white.
     steps = [33 + i * 4.8 for i in range(12)]
+    if start:
+        steps = [seen(c, "normal")[0] for c in start]
+        for k in range(1, 12):
+            steps[k] = max(steps[k], steps[k - 1] + MIN_STEP)
     best, best_score = None, -1.0
     deadline = time.time() + seconds
     while time.time() < deadline:
-        # A random start in gamut, then small moves that keep the score from falling.
         labs = []
-        for L in steps:
+        for k, L in enumerate(steps):
             while True:
-                h, c = rng.uniform(0, 2 * math.pi), rng.uniform(MIN_CHROMA, 80)
-                lab = (L, c * math.cos(h), c * math.sin(h))
+                if start:
+                    L0, a0, b0 = seen(start[k], "normal")
+                    lab = (steps[k], a0 + rng.gauss(0, 2), b0 + rng.gauss(0, 2))
+                else:
+                    h, c = rng.uniform(0, 2 * math.pi), rng.uniform(MIN_CHROMA, 80)
+                    lab = (L, c * math.cos(h), c * math.sin(h))
                 if rgb_of_lab(lab):
                     labs.append(lab)
                     break
@@ -193,6 +205,9 @@ def search(seconds, seed):
             L, a, b = labs[k]
             trial = (L + rng.uniform(-0.6, 0.6), a + rng.gauss(0, step), b + rng.gauss(0, step))
             if abs(trial[0] - steps[k]) > 1.5 or math.hypot(trial[1], trial[2]) < MIN_CHROMA:
+                continue
+            # Each grey keeps MIN_STEP from its neighbours'.
+            if (k > 0 and trial[0] - labs[k - 1][0] < MIN_STEP) or (k < 11 and labs[k + 1][0] - trial[0] < MIN_STEP):
                 continue
             rgb = rgb_of_lab(trial)
             if rgb is None:
@@ -211,7 +226,11 @@ def search(seconds, seed):
 def main(argv):
     names = list("PFUYILZWXTVN")
     if len(argv) >= 2 and argv[0] == "--search":
-        best = search(float(argv[1]), int(argv[2]) if len(argv) > 2 else 1)
+        global MIN_CHROMA
+        if len(argv) > 3:
+            MIN_CHROMA = float(argv[3])
+        start = [parse(a) for a in argv[4:]] if len(argv) > 4 else None
+        best = search(float(argv[1]), int(argv[2]) if len(argv) > 2 else 1, start)
         report(best, names)
         return 0
     colours = [parse(a) for a in argv]
