@@ -32,20 +32,22 @@
 
 int PngPixelsPerPoint = 2;
 
-// Lightness rises along the table; the hues swing between warm and cool.
+// Lightness rises along the table in steps of 4 or more; the hues are those that
+// tools/palette.py found to keep every two pieces furthest apart for normal vision,
+// deuteranopia and protanopia at once.
 const PieceColour PieceColours[PieceCount] = {
-    {160, 38, 32},    // P  L* 36   red
-    {0, 102, 146},    // F  L* 41   blue
-    {154, 93, 1},     // U  L* 45   brown
-    {0, 132, 131},    // Y  L* 50   teal
-    {147, 131, 0},    // I  L* 54   olive
-    {108, 135, 241},  // L  L* 59   cornflower
-    {229, 127, 66},   // Z  L* 64   orange
-    {6, 182, 214},    // W  L* 68   sky
-    {217, 173, 63},   // X  L* 73   ochre
-    {3, 217, 161},    // T  L* 77   mint
-    {254, 187, 188},  // V  L* 82   pink
-    {200, 217, 254},  // N  L* 87   pale blue
+    {161, 22, 27},    // P  L* 34   red
+    {108, 62, 211},   // F  L* 40   violet
+    {182, 59, 109},   // U  L* 44   raspberry
+    {7, 132, 134},    // Y  L* 50   teal
+    {194, 109, 31},   // I  L* 55   orange
+    {186, 102, 251},  // L  L* 59   lilac
+    {210, 134, 131},  // Z  L* 64   salmon
+    {184, 154, 209},  // W  L* 68   lavender
+    {246, 161, 9},    // X  L* 73   amber
+    {108, 210, 186},  // T  L* 78   mint
+    {173, 220, 144},  // V  L* 83   light green
+    {217, 216, 248},  // N  L* 87   pale lavender
 };
 
 namespace {

@@ -211,6 +211,31 @@ TEST_F(Pages, TwelveColoursDifferInGreyAndFromWhite) {
     }
 }
 
+TEST_F(Pages, AnyTwoColoursDifferClearlyAlsoForColourBlindReaders) {
+    // The smallest CIEDE2000 difference between two pieces, and between a piece and
+    // white, for normal vision and simulated deuteranopia and protanopia.
+    constexpr double Clear = 12;
+    std::string command = "python3 " + std::string(QUADR_SOURCE_DIR) + "/tools/palette.py";
+    for (const PieceColour& c : PieceColours) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, " '#%02x%02x%02x'", c.red, c.green, c.blue);
+        command += hex;
+    }
+    const auto [report, status] = RunCommand(command);
+    ASSERT_EQ(status, 0) << report;
+    for (const std::string vision : {"normal", "deutan", "protan"}) {
+        const size_t at = report.find(vision + " ");
+        ASSERT_NE(at, std::string::npos) << report;
+        double smallest = 0, white = 0;
+        ASSERT_EQ(std::sscanf(report.c_str() + at + vision.size(), " smallest %lf (%*[^)]) from white %lf", &smallest,
+                              &white),
+                  2)
+            << report;
+        EXPECT_GE(smallest, Clear) << vision << "\n" << report;
+        EXPECT_GE(white, Clear) << vision << "\n" << report;
+    }
+}
+
 // The letters of the allowed pieces that the solution on the board leaves out, a
 // space between them.
 std::string LeftOut() {
