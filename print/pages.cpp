@@ -169,18 +169,25 @@ constexpr double ContentTop = 27;
 constexpr double FooterSize = 8;
 constexpr double FooterBaseline = 2;
 constexpr double FooterSpace = 18;
-// A solution's slot: the caption line above the board (size, baseline, height), the
-// gap below the board and between columns.
+// A solution's slot: its number on a line above the board (size, baseline, height),
+// the board, and the gap below it, which also holds the note of the pieces left out
+// (its size and baseline below the board, and the room it adds to the gap); the gap
+// between columns.
 constexpr double CaptionSize = 8;
 constexpr double CaptionBaseline = 8;
 constexpr double CaptionHeight = 11;
+constexpr double NoteSize = 6.5;
+constexpr double NoteBaseline = 7.5;
+constexpr double NoteRoom = 4;
 constexpr double RowGap = 14;
 constexpr double ColumnGap = 18;
-// Upper bounds of the advance widths of DejaVu Sans, in ems, by which the caption's
-// width is reserved before any text is set: a digit, a capital letter, a space and the
-// word "without" with the space after it.
+// Upper bounds of the advance widths of DejaVu Sans, in ems, by which a caption's width
+// is reserved before any text is set: a digit, the capital letters A to Z, any other
+// character, a space, and the word "without" with the space after it.
 constexpr double DigitEm = 0.64;
-constexpr double LetterEm = 1.0;
+constexpr double CapitalEm[26] = {0.69, 0.69, 0.70, 0.78, 0.64, 0.58, 0.78, 0.76, 0.30, 0.30, 0.66, 0.56, 0.87,
+                                  0.75, 0.79, 0.61, 0.79, 0.70, 0.64, 0.62, 0.74, 0.69, 1.00, 0.69, 0.62, 0.69};
+constexpr double OtherEm = 1.0;
 constexpr double SpaceEm = 0.32;
 constexpr double WithoutEm = 4.1;
 // An average advance width, by which an overlong header is shortened.
@@ -279,6 +286,14 @@ std::string LeftOutText() {
     for (char letter : MissingPieces())
         if (ProhibitedLetters.find(letter) == std::string::npos) text += (text.empty() ? "" : " ") + std::string(1, letter);
     return text;
+}
+
+// The most a name can take, in ems.
+double NameEm(const std::string& name) {
+    double em = 0;
+    for (const char c : name)
+        em += c >= 'A' && c <= 'Z' ? CapitalEm[c - 'A'] : c >= '0' && c <= '9' ? DigitEm : OtherEm;
+    return em;
 }
 
 int DigitCount(uint64_t n) {
@@ -758,9 +773,6 @@ void DrawHeaderAndFooter() {
 void DrawProblem() {
     const PageLayoutRecord& l = Run.layout;
     const double top = l.problemTop;
-    const double left = std::max<double>(l.frame.left, std::min(l.gridLeft, l.frame.left + l.frame.areaWidth / 4));
-    DrawShapeOnce(BoardShape(), EmptyColour, left, top, ProblemCell);
-    const double textLeft = left + BoxCols() * ProblemCell + ProblemGap;
     const int squares = ShapeBox.squareCount;
     const std::vector<PagePiece> pieces = AllowedPieces();
     int pieceSquares = 0;
@@ -779,8 +791,7 @@ void DrawProblem() {
                                    : ", covering every square");
     const std::string filter = !IgnoreSymmetric       ? "off: every covering is listed"
                                : SymmetryCount == 0 ? "on (the shape has no symmetry to filter)"
-                                                    : "on: of two coverings that are mirror images under the "
-                                                      "shape's symmetry, one is listed";
+                                                    : "on: of a covering and its mirror image, one is listed";
     const std::string lines[ProblemLines][2] = {
         {"Shape", std::to_string(squares) + " squares in a box of " + std::to_string(BoxCols()) + " \u00d7 " +
                       std::to_string(BoxRows())},
@@ -789,6 +800,16 @@ void DrawProblem() {
         {"Filter", filter},
         {"Found", Run.counts},
     };
+    // The block begins under the grid's first board, or further left where its text
+    // would pass the area's right edge.
+    size_t longest = 0;
+    for (const auto& line : lines) longest = std::max(longest, CharCount(line[0]) + CharCount(line[1]) + 3);
+    const double blockWidth =
+        BoxCols() * ProblemCell + ProblemGap + static_cast<double>(longest) * ProblemTextSize * AverageEm;
+    const double first = l.gridLeft + (l.slotWidth - l.boardWidth) / 2;
+    const double left = std::max<double>(l.frame.left, std::min(first, l.frame.left + l.frame.areaWidth - blockWidth));
+    DrawShapeOnce(BoardShape(), EmptyColour, left, top, ProblemCell);
+    const double textLeft = left + BoxCols() * ProblemCell + ProblemGap;
     for (int i = 0; i < ProblemLines; ++i)
         DrawLine(textLeft, top + ProblemTextSize + i * ProblemLineHeight, ProblemTextSize,
                  {{lines[i][0] + ":  ", Weight::Bold, false}, {lines[i][1], Weight::Regular, false}});
@@ -805,14 +826,16 @@ void DrawProblem() {
     }
 }
 
-// The solution now on the board at the place: its caption (the number in the light
-// weight and, when it leaves allowed pieces out, their letters) centred above it.
+// The solution now on the board at the place: its number in the light weight centred
+// above it and, when it leaves allowed pieces out, a note of their letters below it.
 void DrawSolution(const BoardPlaceRecord& place) {
     if (Svg()) OutputBytes("<g id=\"solution-" + std::to_string(PrintJob.solutionNumber) + "\">\n");
-    std::vector<TextRun> caption = {{std::to_string(PrintJob.solutionNumber), Weight::Light, false}};
-    if (LeftOutCount() > 0) caption.push_back({"  without " + LeftOutText(), Weight::Regular, true});
     const double middle = place.left + Run.layout.boardWidth / 2;
-    DrawLine(middle, place.top - CaptionHeight + CaptionBaseline, CaptionSize, caption, Anchor::Middle);
+    DrawLine(middle, place.top - CaptionHeight + CaptionBaseline, CaptionSize,
+             {{std::to_string(PrintJob.solutionNumber), Weight::Light, false}}, Anchor::Middle);
+    if (LeftOutCount() > 0)
+        DrawLine(middle, place.top + Run.layout.boardHeight + NoteBaseline, NoteSize,
+                 {{"without " + LeftOutText(), Weight::Regular, true}}, Anchor::Middle);
     DrawBoard(place.left, place.top);
     if (Svg()) OutputBytes("</g>\n");
 }
@@ -1042,12 +1065,16 @@ PageLayoutRecord PageLayout(const PrintSettingsRecord& settings, uint32_t soluti
     const PageFrameRecord& f = l.frame;
     l.boardWidth = BoxCols() * PointsPerCell;
     l.boardHeight = BoxRows() * PointsPerCell;
+    // The note is as wide as the widest allowed names that it can list.
     const int leftOut = LeftOutCount();
-    const double caption =
-        CaptionSize * (DigitCount(std::max<uint32_t>(solutions, 1)) * DigitEm +
-                       (leftOut > 0 ? SpaceEm + WithoutEm + leftOut * (LetterEm + SpaceEm) : 0));
-    l.slotWidth = std::max(l.boardWidth, caption);
-    l.slotHeight = CaptionHeight + l.boardHeight + RowGap;
+    std::vector<double> names;
+    for (const PagePiece& p : AllowedPieces()) names.push_back(NameEm(p.name));
+    std::sort(names.begin(), names.end(), std::greater<>());
+    double note = leftOut > 0 ? WithoutEm : 0;
+    for (int i = 0; i < leftOut && i < static_cast<int>(names.size()); ++i) note += names[i] + SpaceEm;
+    const double number = CaptionSize * DigitCount(std::max<uint32_t>(solutions, 1)) * DigitEm;
+    l.slotWidth = std::max({l.boardWidth, number, NoteSize * note});
+    l.slotHeight = CaptionHeight + l.boardHeight + RowGap + (leftOut > 0 ? NoteRoom : 0);
     l.columnGap = ColumnGap;
     l.columns = std::max(1, static_cast<int>((f.areaWidth + ColumnGap) / (l.slotWidth + ColumnGap)));
     const double gridWidth = l.columns * l.slotWidth + (l.columns - 1) * ColumnGap;

@@ -73,21 +73,23 @@ struct LayoutCase {
     int columns, firstRows, rows, pages;
 };
 
-// Slots are a caption line (11 points), the board (9 points a cell) and a gap of 14
-// below; columns have gaps of 18. Example 122 is 5 wide and 8 high: slots of 45 x 97.
-// The 5 x 5 square with 4 pieces leaves 5 squares free (slots of 45 x 70) and names
-// none of the 8 pieces it leaves out. Example 87 (6 x 8) places 9 of the 12 pieces,
-// so its captions name the three left out: slots of 77 x 97. The default area (468 x
-// 741.6 points) less the header's 27 and the footer's 18 holds 7 rows of 97; page 1
-// gives 106 of them to the problem (its text and pieces 90, a gap of 16). The narrow
-// page, 3.5 inches wide (252 points), holds 4 columns of 45; 2.5 inches long (180),
-// one row and none below the problem; 4 inches long (288), 3 rows and 2 on page 1.
+// Slots are a number line (11 points), the board (9 points a cell) and a gap of 14
+// below, 4 more where a note names the pieces left out; columns have gaps of 18.
+// Example 122 is 5 wide and 8 high: slots of 45 x 97. The 5 x 5 square with 4 pieces
+// leaves 5 squares free (slots of 45 x 70) and names none of the 8 pieces it leaves
+// out. Example 87 (6 x 8) places 9 of the 12 pieces, so a note below each board names
+// the three left out ("without W N U" at most, 49 points): slots of 54 x 101. The
+// default area (468 x 741.6 points) less the header's 27 and the footer's 18 holds 7
+// rows of 97 or 101; page 1 gives 106 of them to the problem (its text and pieces 90,
+// a gap of 16). The narrow page, 3.5 inches wide (252 points), holds 4 columns of 45;
+// 2.5 inches long (180), one row and none below the problem; 4 inches long (288), 3
+// rows and 2 on page 1.
 ProblemRecord Square5() { return Record("04 04 00 00 04", "five by five", "F8 F8 F8 F8 F8"); }
 const LayoutCase LayoutCases[] = {
     {"example 122, default page", Entry122(), 12, 0, 65, 103, 7, 6, 7, 1},
     {"example 122, one row a page", Entry122(), 12, 0, 35, 25, 4, 0, 1, 3},
     {"partial covers, three rows a page", Square5(), 4, 12, 35, 40, 4, 2, 3, 2},
-    {"example 87, left out pieces named", Entry87(), 12, 40, 65, 103, 5, 6, 7, 2},
+    {"example 87, left out pieces named", Entry87(), 12, 40, 65, 103, 6, 5, 7, 2},
 };
 
 class Pages : public SolverTest {
@@ -245,16 +247,16 @@ std::string LeftOut() {
     return text;
 }
 
-// The caption the pages give each stored solution: its number and, when solutions
-// place fewer pieces than are allowed and leave out no more than they place, the
-// letters left out.
-std::vector<std::string> Captions() {
-    std::vector<std::string> captions;
+// What the pages write beside each stored solution: its number above it and, when
+// solutions place fewer pieces than are allowed and leave out no more than they place,
+// a note of the letters left out below it.
+std::vector<std::array<std::string, 2>> Captions() {
+    std::vector<std::array<std::string, 2>> captions;
     int n = 0;
     const bool named = AllowedCount > PiecesPerSolution && AllowedCount - PiecesPerSolution <= PiecesPerSolution;
     for (const SolutionNode* node = SolutionList.head; node != nullptr; node = node->next) {
         DecodeSolution(node->words, PiecesPerSolution);
-        captions.push_back(std::to_string(++n) + (named ? " without " + LeftOut() : ""));
+        captions.push_back({std::to_string(++n), named ? "without " + LeftOut() : ""});
     }
     return captions;
 }
@@ -272,7 +274,7 @@ TEST_F(Pages, PdfPagesCarryHeaderFooterAndCaptions) {
         EXPECT_EQ(InfoField(info, "Pages"), std::to_string(c.pages)) << info;
         EXPECT_EQ(InfoField(info, "Title"), "E \u2014 a & b \u2014 " + counts) << info;
         EXPECT_EQ(InfoField(info, "Page size"), "595.276 x 792 pts") << info;
-        const std::vector<std::string> captions = Captions();
+        const std::vector<std::array<std::string, 2>> captions = Captions();
         const PageLayoutRecord layout = PageLayout(PrintSettings, static_cast<uint32_t>(SolutionCount));
         size_t next = 0;
         for (int page = 1; page <= c.pages; ++page) {
@@ -296,16 +298,22 @@ TEST_F(Pages, PdfPagesCarryHeaderFooterAndCaptions) {
                 EXPECT_NE(text.find("Found: " + counts), std::string::npos) << text;
                 EXPECT_NE(text.find("Shape: " + std::to_string(ShapeBox.squareCount) + " squares"), std::string::npos);
             }
-            // The captions of the page's solutions, in order.
-            const std::string words = Words(text);
-            size_t at = 0;
+            // The numbers of the page's solutions in order, after the problem on page 1,
+            // and their notes in order.
+            const std::string words = " " + Words(text.substr(page == 1 ? text.find("Found:") : 0)) + " ";
+            size_t number = 0, note = 0;
             for (; next < captions.size() && BoardPlace(layout, static_cast<uint32_t>(next)).page + 1 ==
                                                   static_cast<uint32_t>(page);
                  ++next) {
-                at = words.find(captions[next], at);
-                EXPECT_NE(at, std::string::npos) << captions[next] << "\n" << text;
-                if (at == std::string::npos) at = 0;
+                number = words.find(" " + captions[next][0] + " ", number);
+                EXPECT_NE(number, std::string::npos) << captions[next][0] << "\n" << text;
+                if (number == std::string::npos) number = 0;
+                if (captions[next][1].empty()) continue;
+                note = words.find(" " + captions[next][1] + " ", note);
+                EXPECT_NE(note, std::string::npos) << captions[next][1] << "\n" << text;
+                if (note == std::string::npos) note = 0;
             }
+            EXPECT_EQ(words.find("without") != std::string::npos, !captions.front()[1].empty()) << text;
         }
         EXPECT_EQ(next, captions.size());
         FreeSolutions();
