@@ -178,7 +178,7 @@ constexpr double CaptionBaseline = 8;
 constexpr double CaptionHeight = 11;
 constexpr double NoteSize = 6.5;
 constexpr double NoteBaseline = 7.5;
-constexpr double NoteRoom = 4;
+constexpr double NoteRoom = 3;
 constexpr double RowGap = 14;
 constexpr double ColumnGap = 18;
 // Upper bounds of the advance widths of DejaVu Sans, in ems, by which a caption's width
@@ -750,7 +750,9 @@ void DrawBoard(double left, double top) {
 // the foot.
 void DrawHeaderAndFooter() {
     const PageFrameRecord& f = Run.layout.frame;
-    const double left = f.left, right = f.left + f.areaWidth, baseline = f.top + HeaderBaseline;
+    // The area centred exactly, not at its whole-point corner, so that the rule has equal
+    // margins.
+    const double left = (f.width - f.areaWidth) / 2, right = left + f.areaWidth, baseline = f.top + HeaderBaseline;
     // The comment is shortened where name, comment and counts would not fit the line.
     const double room = f.areaWidth / (HeaderSize * AverageEm);
     const size_t used = CharCount(Run.name) + CharCount(Run.counts) + 6;

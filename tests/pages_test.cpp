@@ -74,13 +74,13 @@ struct LayoutCase {
 };
 
 // Slots are a number line (11 points), the board (9 points a cell) and a gap of 14
-// below, 4 more where a note names the pieces left out; columns have gaps of 18.
+// below, 3 more where a note names the pieces left out; columns have gaps of 18.
 // Example 122 is 5 wide and 8 high: slots of 45 x 97. The 5 x 5 square with 4 pieces
 // leaves 5 squares free (slots of 45 x 70) and names none of the 8 pieces it leaves
 // out. Example 87 (6 x 8) places 9 of the 12 pieces, so a note below each board names
-// the three left out ("without W N U" at most, 49 points): slots of 54 x 101. The
+// the three left out ("without W N U" at most, 49 points): slots of 54 x 100. The
 // default area (468 x 741.6 points) less the header's 27 and the footer's 18 holds 7
-// rows of 97 or 101; page 1 gives 106 of them to the problem (its text and pieces 90,
+// rows of 97 or 100; page 1 gives 106 of them to the problem (its text and pieces 90,
 // a gap of 16). The narrow page, 3.5 inches wide (252 points), holds 4 columns of 45;
 // 2.5 inches long (180), one row and none below the problem; 4 inches long (288), 3
 // rows and 2 on page 1.
@@ -89,7 +89,7 @@ const LayoutCase LayoutCases[] = {
     {"example 122, default page", Entry122(), 12, 0, 65, 103, 7, 6, 7, 1},
     {"example 122, one row a page", Entry122(), 12, 0, 35, 25, 4, 0, 1, 3},
     {"partial covers, three rows a page", Square5(), 4, 12, 35, 40, 4, 2, 3, 2},
-    {"example 87, left out pieces named", Entry87(), 12, 40, 65, 103, 6, 5, 7, 2},
+    {"example 87, left out pieces named", Entry87(), 12, 40, 65, 103, 6, 6, 7, 2},
 };
 
 class Pages : public SolverTest {
