@@ -1078,7 +1078,10 @@ PageLayoutRecord PageLayout(const PrintSettingsRecord& settings, uint32_t soluti
     l.slotWidth = std::max({l.boardWidth, number, NoteSize * note});
     l.slotHeight = CaptionHeight + l.boardHeight + RowGap + (leftOut > 0 ? NoteRoom : 0);
     l.columnGap = ColumnGap;
+    // As many columns as the area holds, or as there are solutions when they are fewer,
+    // so that a single row is centred too.
     l.columns = std::max(1, static_cast<int>((f.areaWidth + ColumnGap) / (l.slotWidth + ColumnGap)));
+    l.columns = std::min(l.columns, static_cast<int>(std::max<uint32_t>(solutions, 1)));
     const double gridWidth = l.columns * l.slotWidth + (l.columns - 1) * ColumnGap;
     l.gridLeft = (f.width - gridWidth) / 2;
     const double top = f.top + ContentTop, bottom = f.top + f.areaHeight - FooterSpace;

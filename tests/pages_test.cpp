@@ -75,7 +75,8 @@ struct LayoutCase {
 
 // Slots are a number line (11 points), the board (9 points a cell) and a gap of 14
 // below, 3 more where a note names the pieces left out; columns have gaps of 18.
-// Example 122 is 5 wide and 8 high: slots of 45 x 97. The 5 x 5 square with 4 pieces
+// Example 122 is 5 wide and 8 high: slots of 45 x 97; its 5 solutions make a row of
+// 5 columns, where 7 would fit. The 5 x 5 square with 4 pieces
 // leaves 5 squares free (slots of 45 x 70) and names none of the 8 pieces it leaves
 // out. Example 87 (6 x 8) places 9 of the 12 pieces, so a note below each board names
 // the three left out ("without W N U" at most, 49 points): slots of 54 x 100. The
@@ -86,7 +87,7 @@ struct LayoutCase {
 // rows and 2 on page 1.
 ProblemRecord Square5() { return Record("04 04 00 00 04", "five by five", "F8 F8 F8 F8 F8"); }
 const LayoutCase LayoutCases[] = {
-    {"example 122, default page", Entry122(), 12, 0, 65, 103, 7, 6, 7, 1},
+    {"example 122, one row of five", Entry122(), 12, 0, 65, 103, 5, 6, 7, 1},
     {"example 122, one row a page", Entry122(), 12, 0, 35, 25, 4, 0, 1, 3},
     {"partial covers, three rows a page", Square5(), 4, 12, 35, 40, 4, 2, 3, 2},
     {"example 87, left out pieces named", Entry87(), 12, 40, 65, 103, 6, 6, 7, 2},
