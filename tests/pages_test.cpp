@@ -298,6 +298,12 @@ TEST_F(Pages, PdfPagesCarryHeaderFooterAndCaptions) {
             if (page == 1) {
                 EXPECT_NE(text.find("Found: " + counts), std::string::npos) << text;
                 EXPECT_NE(text.find("Shape: " + std::to_string(ShapeBox.squareCount) + " squares"), std::string::npos);
+                // The allowed pieces' names under their drawings, in table order.
+                std::string allowed;
+                for (const char letter : std::string(PieceLetters))
+                    if (ProhibitedLetters.find(letter) == std::string::npos)
+                        allowed += (allowed.empty() ? "" : " ") + std::string(1, letter);
+                EXPECT_NE(std::find(lines.begin(), lines.end(), allowed), lines.end()) << allowed << "\n" << text;
             }
             // The numbers of the page's solutions in order, after the problem on page 1,
             // and their notes in order.
@@ -392,6 +398,22 @@ TEST_F(Pages, SvgPagesAreFilesOfTheirOwnWithOneGroupPerSolutionInOrder) {
             EXPECT_NE(at, std::string::npos) << n + 1 << "\n" << numbers;
         }
         EXPECT_EQ(ids, expected);
+        // Page 1: the allowed pieces drawn in their colours, in table order, before the
+        // first solution.
+        if (page == 1) {
+            std::string expectedFills, fills;
+            for (int p = 0; p < PieceCount; ++p)
+                if (ProhibitedLetters.find(PieceLetters[p]) == std::string::npos) {
+                    char hex[8];
+                    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", PieceColours[p].red, PieceColours[p].green,
+                                  PieceColours[p].blue);
+                    expectedFills += hex;
+                }
+            const size_t end = std::min(svg.find("<g id=\"solution-"), svg.find("<defs>"));
+            for (size_t path = svg.find("<path fill=\"#"); path < end; path = svg.find("<path fill=\"#", path + 1))
+                if (svg.compare(path + 12, 7, "#ffffff") != 0) fills += svg.substr(path + 12, 7);
+            EXPECT_EQ(fills, expectedFills);
+        }
         // Every stamp a page uses is defined in that page's file.
         for (size_t use = svg.find("xlink:href=\"#"); use != std::string::npos; use = svg.find("xlink:href=\"#", use + 1)) {
             const size_t from = use + 13;
