@@ -279,13 +279,23 @@ int LeftOutCount() {
     return leftOut <= PiecesPerSolution ? leftOut : 0;
 }
 
+// The letters with a space between each two.
+std::string Spaced(std::string_view letters) {
+    std::string text;
+    for (const char letter : letters) {
+        if (!text.empty()) text += ' ';
+        text += letter;
+    }
+    return text;
+}
+
 // The letters of the allowed pieces the solution on the board leaves out, a space
 // between them.
 std::string LeftOutText() {
-    std::string text;
-    for (char letter : MissingPieces())
-        if (ProhibitedLetters.find(letter) == std::string::npos) text += (text.empty() ? "" : " ") + std::string(1, letter);
-    return text;
+    std::string letters;
+    for (const char letter : MissingPieces())
+        if (ProhibitedLetters.find(letter) == std::string::npos) letters += letter;
+    return Spaced(letters);
 }
 
 // The most a name can take, in ems.
@@ -781,9 +791,8 @@ void DrawProblem() {
     if (!pieces.empty()) pieceSquares = static_cast<int>(pieces.front().cells.size());
     std::string allowed;
     if (AllowedCount < PieceCount) {
-        for (char letter : ProhibitedLetters) allowed += (allowed.empty() ? "" : " ") + std::string(1, letter);
         allowed = std::to_string(AllowedCount) + " of " + std::to_string(PieceCount) + ", each at most once (not " +
-                  allowed + ")";
+                  Spaced(ProhibitedLetters) + ")";
     } else {
         allowed = "all " + std::to_string(PieceCount) + ", each at most once";
     }

@@ -243,8 +243,11 @@ TEST_F(Pages, AnyTwoColoursDifferClearlyAlsoForColourBlindReaders) {
 // space between them.
 std::string LeftOut() {
     std::string text;
-    for (char letter : MissingPieces())
-        if (ProhibitedLetters.find(letter) == std::string::npos) text += (text.empty() ? "" : " ") + std::string(1, letter);
+    for (const char letter : MissingPieces()) {
+        if (ProhibitedLetters.find(letter) != std::string::npos) continue;
+        if (!text.empty()) text += ' ';
+        text += letter;
+    }
     return text;
 }
 
@@ -300,9 +303,11 @@ TEST_F(Pages, PdfPagesCarryHeaderFooterAndCaptions) {
                 EXPECT_NE(text.find("Shape: " + std::to_string(ShapeBox.squareCount) + " squares"), std::string::npos);
                 // The allowed pieces' names under their drawings, in table order.
                 std::string allowed;
-                for (const char letter : std::string(PieceLetters))
-                    if (ProhibitedLetters.find(letter) == std::string::npos)
-                        allowed += (allowed.empty() ? "" : " ") + std::string(1, letter);
+                for (const char letter : std::string(PieceLetters)) {
+                    if (ProhibitedLetters.find(letter) != std::string::npos) continue;
+                    if (!allowed.empty()) allowed += ' ';
+                    allowed += letter;
+                }
                 EXPECT_NE(std::find(lines.begin(), lines.end(), allowed), lines.end()) << allowed << "\n" << text;
             }
             // The numbers of the page's solutions in order, after the problem on page 1,
@@ -394,7 +399,9 @@ TEST_F(Pages, SvgPagesAreFilesOfTheirOwnWithOneGroupPerSolutionInOrder) {
         size_t at = 0;
         for (; n < SolutionCount && BoardPlace(layout, static_cast<uint32_t>(n)).page + 1 == page; ++n) {
             expected += " id=\"solution-" + std::to_string(n + 1) + "\"\n";
-            at = numbers.find(">" + std::to_string(n + 1) + "</tspan>", at);
+            std::string tspan = std::to_string(n + 1);
+            tspan.insert(0, 1, '>').append("</tspan>");
+            at = numbers.find(tspan, at);
             EXPECT_NE(at, std::string::npos) << n + 1 << "\n" << numbers;
         }
         EXPECT_EQ(ids, expected);
