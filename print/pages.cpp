@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <png.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -117,6 +118,18 @@ namespace {
 QUADR_DRAWING_CALLS(QUADR_POINTER)
 #undef QUADR_POINTER
 
+#ifdef QUADR_LINK_DRAWING
+// Linked as ordinary shared libraries: every call is the library's own.
+std::string LoadDrawingLibraries() {
+    static const bool loaded = [] {
+#define QUADR_LOAD(name) name = &::name;
+        QUADR_DRAWING_CALLS(QUADR_LOAD)
+#undef QUADR_LOAD
+        return true;
+    }();
+    return loaded ? std::string() : std::string("not loaded");
+}
+#else
 // The libraries' file names: the sonames the program was built against.
 constexpr const char* CairoLibrary = "libcairo.so.2";
 constexpr const char* PngLibrary = "libpng16.so.16";
@@ -142,6 +155,7 @@ std::string LoadDrawingLibraries() {
     }();
     return failure;
 }
+#endif
 
 constexpr int PointsPerInch = 72;
 constexpr int TenthsPerInch = 10;
@@ -960,30 +974,52 @@ void QueuePngPage() {
 
 // ---- Pages and documents -------------------------------------------------------------
 
-// The SVG page's opening: one page-sized picture with its title, styles and a white
-// page.
-void BeginSvgPage() {
-    const PageFrameRecord& f = Run.layout.frame;
-    OpenOutput(CurrentFileName());
-    const std::string w = Num(f.width), h = Num(f.height);
+// Whether the document goes to standard output rather than into files.
+bool Streamed() { return Run.kind != PrintPng && Run.target == PagesToStandardOutput; }
+
+// The problem's name and comment, a dash between them.
+std::string NameAndComment() {
     std::string title = Run.name;
     if (!Run.comment.empty()) title += (title.empty() ? "" : " \u2014 ") + Run.comment;
-    title += " \u2014 page " + std::to_string(Run.page + 1) + " of " + std::to_string(Run.layout.pages);
-    OutputBytes("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                "version=\"1.1\" xml:space=\"preserve\" width=\"" + w + "pt\" height=\"" + h +
-                "pt\" viewBox=\"0 0 " + w + " " + h + "\">\n<title>" + XmlText(title) +
-                "</title>\n<style>text{font-family:" + SvgFontFamily + ";white-space:pre}.h{font-weight:bold}.l{font-weight:" +
-                std::to_string(SvgLightWeight) + "}.g{fill:" + Hex(PieceColour{102, 102, 102}) +
-                "}.c{font-size:" + Num(LetterSize) +
-                "px;font-weight:bold;text-anchor:middle;dominant-baseline:central}"
-                ".b{fill:none;stroke:#000;stroke-width:" + Num(BoundaryWidth) +
-                ";stroke-linecap:square}.r{fill:none;stroke:#666;stroke-width:" + Num(RuleWidth) + "}</style>\n"
-                "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"#fff\"/>\n");
+    return title;
+}
+// The document's title: name, comment and counts.
+std::string DocumentTitle() { return NameAndComment() + " \u2014 " + Run.counts; }
+
+// An SVG file's opening: a picture of the size with its title and styles.
+std::string SvgOpening(double width, double height, const std::string& title) {
+    const std::string w = Num(width), h = Num(height);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+           "version=\"1.1\" xml:space=\"preserve\" width=\"" + w + "pt\" height=\"" + h + "pt\" viewBox=\"0 0 " + w +
+           " " + h + "\">\n<title>" + XmlText(title) + "</title>\n<style>text{font-family:" + SvgFontFamily +
+           ";white-space:pre}.h{font-weight:bold}.l{font-weight:" + std::to_string(SvgLightWeight) +
+           "}.g{fill:" + Hex(PieceColour{102, 102, 102}) + "}.c{font-size:" + Num(LetterSize) +
+           "px;font-weight:bold;text-anchor:middle;dominant-baseline:central}"
+           ".b{fill:none;stroke:#000;stroke-width:" + Num(BoundaryWidth) +
+           ";stroke-linecap:square}.r{fill:none;stroke:#666;stroke-width:" + Num(RuleWidth) + "}</style>\n";
 }
 
-// A page begins: an SVG page's file opened, a PNG page painted white (PDF pages are
-// white already), then the header and footer and on page 1 the problem.
+// An SVG page begins: a file of its own, one page-sized picture; or on standard
+// output a page-sized picture within the document, below the pages before it. Then
+// the white page.
+void BeginSvgPage() {
+    const PageFrameRecord& f = Run.layout.frame;
+    const std::string w = Num(f.width), h = Num(f.height);
+    if (Streamed()) {
+        OutputBytes("<svg x=\"0\" y=\"" + Num(Run.page * f.height) + "\" width=\"" + w + "\" height=\"" + h +
+                    "\" viewBox=\"0 0 " + w + " " + h + "\">\n");
+    } else {
+        OpenOutput(CurrentFileName());
+        OutputBytes(SvgOpening(f.width, f.height,
+                               NameAndComment() + " \u2014 page " + std::to_string(Run.page + 1) + " of " +
+                                   std::to_string(Run.layout.pages)));
+    }
+    OutputBytes("<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"#fff\"/>\n");
+}
+
+// A page begins: an SVG page opened, a PNG page painted white (PDF pages are white
+// already), then the header and footer and on page 1 the problem.
 void BeginPage() {
     if (Svg()) BeginSvgPage();
     if (Run.kind == PrintPng) {
@@ -994,29 +1030,45 @@ void BeginPage() {
     if (Run.page == 0) DrawProblem();
 }
 
-// The page is done: the PDF page ends, the SVG page's file is complete, the PNG page
-// is handed on to be written.
+// The page is done: the PDF page ends, the SVG page is closed (its file complete and
+// named; on standard output its pieces' drawings stay for the pages after it), the
+// PNG page is handed on to be written.
 void EndPage() {
     CheckDrawing();
     if (Run.kind == PrintPdf) cairo_show_page(Run.cr);
     if (Run.kind == PrintPng) QueuePngPage();
     if (Svg()) {
-        ReleaseStamps();
         OutputBytes("</svg>\n");
-        CommitOutput();
+        if (!Streamed()) {
+            ReleaseStamps();
+            CommitOutput();
+        }
     }
     ++Run.page;
     CheckDrawing();
 }
 
-// The document begun: the PDF surface on the output file, or the PNG page image.
+// The PDF or SVG document's output: the target file, or standard output for "-".
+void OpenPagesOutput() {
+    if (Streamed()) OpenOutputStream(STDOUT_FILENO);
+    else OpenOutput(Run.target);
+}
+
+// The document begun: the PDF surface on the output file, the streamed SVG's opening,
+// or the PNG page image.
 void BeginDocument() {
-    if (Svg()) return;
     const PageFrameRecord& f = Run.layout.frame;
+    if (Svg()) {
+        if (Streamed()) {
+            OpenPagesOutput();
+            OutputBytes(SvgOpening(f.width, f.height * Run.layout.pages, DocumentTitle()));
+        }
+        return;
+    }
     const std::string why = LoadDrawingLibraries();
     if (!why.empty()) RunError(ErrWrite, "cannot draw " + CurrentFileName() + ": " + why);
     if (Run.kind == PrintPdf) {
-        OpenOutput(Run.target);
+        OpenPagesOutput();
         Run.surface = cairo_pdf_surface_create_for_stream(WriteToOutput, nullptr, f.width, f.height);
     } else {
         Run.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(f.width * PngPixelsPerPoint),
@@ -1025,10 +1077,7 @@ void BeginDocument() {
     Run.cr = cairo_create(Run.surface);
     CheckDrawing();
     if (Run.kind == PrintPdf) {
-        std::string title = Run.name;
-        if (!Run.comment.empty()) title += (title.empty() ? "" : " \u2014 ") + Run.comment;
-        title += " \u2014 " + Run.counts;
-        cairo_pdf_surface_set_metadata(Run.surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+        cairo_pdf_surface_set_metadata(Run.surface, CAIRO_PDF_METADATA_TITLE, DocumentTitle().c_str());
         cairo_pdf_surface_set_metadata(Run.surface, CAIRO_PDF_METADATA_CREATOR, "quadr");
     } else {
         cairo_scale(Run.cr, PngPixelsPerPoint, PngPixelsPerPoint);
@@ -1037,10 +1086,17 @@ void BeginDocument() {
     cairo_set_line_cap(Run.cr, CAIRO_LINE_CAP_SQUARE);
 }
 
-// The document complete: the PDF finished and put in place, the last PNG pages written.
+// The document complete: the PDF finished and put in place, the streamed SVG closed,
+// the last PNG pages written.
 void EndDocument() {
     ReleaseStamps();
-    if (Svg()) return;
+    if (Svg()) {
+        if (Streamed()) {
+            OutputBytes("</svg>\n");
+            CommitOutput();
+        }
+        return;
+    }
     while (!PendingPngs.empty()) WriteOldestPng();
     cairo_destroy(Run.cr);
     Run.cr = nullptr;

@@ -87,8 +87,11 @@ std::string SolutionsText(uint64_t n);
 // when no solution is stored. Every page's header names the problem (problemName and
 // the comment) and the counts: counts as given, or when empty the number of
 // solutions stored. Each SVG or PNG page is a file of its own, complete before the
-// next one begins. Write failures are the run-time errors of the other outputs; a
-// failure of the drawing library is a run-time error that names it; no unfinished
-// file is left. Returns the number of pages.
+// next one begins. A PDF or SVG target of PagesToStandardOutput writes the document
+// to standard output instead, SVG then as one picture of the pages one below the
+// other, each page a picture of its own within it. Write failures are the run-time
+// errors of the other outputs; a failure of the drawing library is a run-time error
+// that names it; no unfinished file is left. Returns the number of pages.
+inline constexpr const char* PagesToStandardOutput = "-";
 uint32_t PrintPages(uint8_t kind, const std::string& target, const std::string& problemName,
                     const std::string& counts = "");

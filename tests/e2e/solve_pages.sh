@@ -54,12 +54,17 @@ for args in "--example 122 --svg" "--example 122 --count --pdf c.pdf"; do
     # shellcheck disable=SC2086
     "$solve" $args > /dev/null 2>&1
     code=$?
-    [ $code -eq 2 ] || fail "'$args' exit code $code"
+    [ $code -eq 64 ] || fail "'$args' exit code $code"
 done
 [ -e c.pdf ] && fail "pages of a count"
 # JSON output keeps its last object; the pages are written beside it.
 last=$("$solve" --example 122 --json --svg j.svg | tail -n 1)
-case $last in '{"solutions":5,'*) ;; *) fail "--json printed '$last'" ;; esac
+case $last in '{"type":"summary","solutions":5,'*) ;; *) fail "--json printed '$last'" ;; esac
 [ "$(grep -c '<g id="solution-' j-1.svg)" = 5 ] || fail "j-1.svg groups"
+# SVG on standard output: one picture of the pages, each page a picture within it.
+"$solve" --limit 40 "$dir/problems/rect.pdt" --svg - 2> /dev/null > s.svg
+xmllint --noout s.svg || fail "--svg - is not well-formed"
+[ "$(grep -c '<g id="solution-' s.svg)" = 40 ] || fail "--svg - groups"
+[ "$(grep -c '^<svg x="0" y="' s.svg)" = 2 ] || fail "--svg - pages"
 
 finish "quadr-solve pages"
