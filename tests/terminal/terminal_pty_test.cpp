@@ -357,6 +357,22 @@ TEST(TerminalPtyTest, KeysInOneWrite) {
     EXPECT_EQ(child.Keys(), expected);
 }
 
+// xterm left in its default sends Alt with a letter as the letter with bit 7 set, in
+// UTF-8 or as one byte; the key reaches the program as both the character and the Alt key.
+TEST(TerminalPtyTest, EightBitAltKeysOfADefaultXterm) {
+    Child child;
+    child.Start(80, 25, "xterm", {"LANG=C.UTF-8"});
+    AnswerIdentification(child, "\x1b[>41;379;0c");
+    ASSERT_TRUE(child.WaitForOutput("Q"));
+    child.Send("\xc3\xa4");  // Alt-d in UTF-8
+    ASSERT_TRUE(child.WaitForKeys(1));
+    child.Send("\xe4");  // Alt-d as one byte, decided after the wait for more
+    ASSERT_TRUE(child.WaitForKeys(2));
+    child.Send("\xc3\xb8");  // Alt-x: code page 437 has no such character, so it is the Alt key alone
+    EXPECT_EQ(child.Finish(), 0);
+    EXPECT_EQ(child.Keys(), (std::vector<std::pair<int, int>>{{0x84, 32}, {0x84, 32}, {0, 45}}));
+}
+
 // Ctrl-\ calls the break handler.
 TEST(TerminalPtyTest, BreakKey) {
     Child child;
