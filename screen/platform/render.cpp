@@ -57,6 +57,7 @@ constexpr char32_t BlockGlyphs[16] = {
 // clang-format on
 
 constexpr char32_t LeftEighth = 0x258F;
+constexpr char32_t UpperEighth = 0x2594;
 constexpr char32_t RightEighth = 0x2595;
 constexpr char32_t Space = 0x0020;
 constexpr char32_t NoBreakSpace = 0x00A0;
@@ -82,46 +83,6 @@ uint8_t EdgesOf(uint8_t code) { return IsEdgeGlyph(code) ? EdgeGlyphEdges[code -
 
 // True for the glyphs that show nothing but background.
 bool IsBlank(char32_t glyph) { return glyph == Space || glyph == NoBreakSpace; }
-
-// Draws the square-edge glyphs with block elements. The glyphs with three edges
-// (CDh, CEh) have no single character: they leave out the top edge when the cell
-// above already shows a bottom edge there in the same colour, else the bottom edge
-// when the cell below shows a top edge in the same colour; when neither neighbour
-// helps (a one-row-high arm, or a piece outlined in a colour of its own, as the
-// highlighted piece of the palette) the bottom edge is drawn as underline. Rows are
-// done from the top so that a decision in one row is known to the row below.
-void ApplyBlockEdges(const ScreenCell* cells, DisplayCell* out) {
-    bool aboveShowsBottom[ScreenCols] = {};
-    for (int row = 0; row < ScreenRows; ++row) {
-        bool rowShowsBottom[ScreenCols] = {};
-        for (int col = 0; col < ScreenCols; ++col) {
-            const int i = row * ScreenCols + col;
-            const uint8_t edges = EdgesOf(cells[i].ch);
-            if (edges == 0) continue;
-            DisplayCell& cell = out[i];
-            const uint8_t side = edges & (EdgeLeft | EdgeRight);
-            const bool threeEdges = (edges & EdgeTop) != 0 && (edges & EdgeBottom) != 0 && side != 0;
-            if (!threeEdges) {
-                cell.glyph = BlockGlyphs[edges];
-                rowShowsBottom[col] = (edges & EdgeBottom) != 0;
-                continue;
-            }
-            const bool belowShowsTop = row + 1 < ScreenRows && (EdgesOf(cells[i + ScreenCols].ch) & EdgeTop) != 0 &&
-                                       out[i + ScreenCols].fg == cell.fg;
-            if (row > 0 && aboveShowsBottom[col] && out[i - ScreenCols].fg == cell.fg) {
-                cell.glyph = BlockGlyphs[side | EdgeBottom];
-                rowShowsBottom[col] = true;
-            } else if (belowShowsTop) {
-                cell.glyph = BlockGlyphs[side | EdgeTop];
-            } else {
-                cell.glyph = BlockGlyphs[side | EdgeTop];
-                cell.style |= StyleUnderline;
-                rowShowsBottom[col] = true;
-            }
-        }
-        std::memcpy(aboveShowsBottom, rowShowsBottom, sizeof aboveShowsBottom);
-    }
-}
 
 // The code page 437 lines that run down through a cell: a blank run between two of
 // them lies inside a frame, not on one of its horizontal lines.
@@ -149,30 +110,192 @@ bool InBoardBackground(const ScreenCell* cells, const DisplayCell* out, int i) {
     return right == rowStart + ScreenCols || ClosesBoardRow(cells[right].ch);
 }
 
-// Draws the square-edge glyphs with underline: left and right edges as eighth
-// blocks, bottom edges as underline, top edges as underline of the cell above. A top
-// edge is drawn only into a blank cell of the same board (never into text, a frame
-// line or a side edge), in the colour of its square; where it cannot be drawn it is
-// left out. A cell above that shows its own bottom edge draws the line between the
-// two squares once, in its own colour: a cell has one colour for its glyph and its
-// underline, and its glyph may be a side edge of its own square.
-void ApplyUnderlineEdges(const ScreenCell* cells, DisplayCell* out) {
-    for (int i = 0; i < ScreenCellCount; ++i) {
-        const uint8_t edges = EdgesOf(cells[i].ch);
-        if (edges == 0) continue;
-        DisplayCell& cell = out[i];
-        cell.glyph = (edges & EdgeLeft) != 0 ? LeftEighth : (edges & EdgeRight) != 0 ? RightEighth : Space;
-        if ((edges & EdgeBottom) != 0) cell.style |= StyleUnderline;
+// Which of the two cells beside a line draws it: the one before it (left of a
+// vertical line, above a horizontal one), the one after it, or each cell that has
+// the edge on its own side (when neither cell can draw the whole straight line).
+enum class Drawer : uint8_t { None, Before, After, Own };
+
+// The lines between squares, each drawn once: every straight line by the cells on
+// one side of it, so that it keeps one position along its length. vertical[r][x] is
+// the line along the left side of cell x of row r (x = ScreenCols: the right side of
+// the last cell), horizontal[y][c] the line along the top of cell c of row y
+// (y = ScreenRows: the bottom of the last row).
+struct EdgeLines {
+    bool vertical[ScreenRows][ScreenCols + 1];
+    bool horizontal[ScreenRows + 1][ScreenCols];
+    Drawer verticalDrawer[ScreenRows][ScreenCols + 1];
+    Drawer horizontalDrawer[ScreenRows + 1][ScreenCols];
+    bool drawable[ScreenCellCount];  // a square-edge cell or a blank of a board's background
+};
+
+uint8_t EdgesAt(const ScreenCell* cells, int row, int col) {
+    if (row < 0 || row >= ScreenRows || col < 0 || col >= ScreenCols) return 0;
+    return EdgesOf(cells[row * ScreenCols + col].ch);
+}
+
+bool DrawableAt(const EdgeLines& lines, int row, int col) {
+    return row >= 0 && row < ScreenRows && col >= 0 && col < ScreenCols && lines.drawable[row * ScreenCols + col];
+}
+
+// Finds the lines and whether each cell may draw one.
+void FindLines(const ScreenCell* cells, const DisplayCell* out, EdgeLines& lines) {
+    for (int i = 0; i < ScreenCellCount; ++i)
+        lines.drawable[i] = EdgesOf(cells[i].ch) != 0 || (IsBlank(out[i].glyph) && InBoardBackground(cells, out, i));
+    for (int r = 0; r < ScreenRows; ++r)
+        for (int x = 0; x <= ScreenCols; ++x) {
+            lines.vertical[r][x] = (EdgesAt(cells, r, x - 1) & EdgeRight) != 0 || (EdgesAt(cells, r, x) & EdgeLeft) != 0;
+            lines.verticalDrawer[r][x] = Drawer::None;
+        }
+    for (int y = 0; y <= ScreenRows; ++y)
+        for (int c = 0; c < ScreenCols; ++c) {
+            lines.horizontal[y][c] = (EdgesAt(cells, y - 1, c) & EdgeBottom) != 0 || (EdgesAt(cells, y, c) & EdgeTop) != 0;
+            lines.horizontalDrawer[y][c] = Drawer::None;
+        }
+}
+
+// Horizontal lines are drawn by the row above them where it can draw the whole
+// straight line (the bottom of a cell holds both a bottom-edge block and underline,
+// so one rule serves both mappings), else by the row below, else cell by cell.
+void ChooseHorizontalDrawers(EdgeLines& lines) {
+    for (int y = 0; y <= ScreenRows; ++y) {
+        int c = 0;
+        while (c < ScreenCols) {
+            if (!lines.horizontal[y][c]) {
+                ++c;
+                continue;
+            }
+            int end = c;
+            bool above = true, below = true;
+            while (end < ScreenCols && lines.horizontal[y][end]) {
+                above = above && DrawableAt(lines, y - 1, end);
+                below = below && DrawableAt(lines, y, end);
+                ++end;
+            }
+            const Drawer drawer = above ? Drawer::Before : below ? Drawer::After : Drawer::Own;
+            for (int k = c; k < end; ++k) lines.horizontalDrawer[y][k] = drawer;
+            c = end;
+        }
     }
-    for (int i = ScreenCols; i < ScreenCellCount; ++i) {
-        if ((EdgesOf(cells[i].ch) & EdgeTop) == 0) continue;
-        const DisplayCell& square = out[i];
-        DisplayCell& above = out[i - ScreenCols];
-        if ((EdgesOf(cells[i - ScreenCols].ch) & EdgeBottom) != 0 || !IsBlank(above.glyph)) continue;
-        if (!InBoardBackground(cells, out, i - ScreenCols)) continue;
-        above.fg = square.fg;
-        above.style |= StyleUnderline;
+}
+
+// The column side that closes the corner where a vertical line ends at grid point
+// (y, x) and a horizontal line leaves it, or Drawer::None when the corner is closed
+// whatever the vertical line does. down: the vertical line goes down from the point.
+// A corner is closed when one of its two lines is drawn by the cell between them.
+Drawer CornerDemand(const EdgeLines& lines, int y, int x, bool down) {
+    if (y < 0 || y > ScreenRows) return Drawer::None;
+    const bool left = x > 0 && lines.horizontal[y][x - 1];
+    const bool right = x < ScreenCols && lines.horizontal[y][x];
+    if (left == right) return Drawer::None;  // no corner, or a T that the through line closes
+    const Drawer horizontal = left ? lines.horizontalDrawer[y][x - 1] : lines.horizontalDrawer[y][x];
+    // The row of the cell between the lines: below the point for a line going down.
+    if (horizontal == (down ? Drawer::After : Drawer::Before)) return Drawer::None;
+    return left ? Drawer::Before : Drawer::After;
+}
+
+// Vertical lines: each straight line by one column of cells, the one that closes
+// the corner at its top end (or, where the line across does not close that one, at
+// its bottom end), else the column left of it, where that column can draw the whole
+// line.
+void ChooseVerticalDrawers(EdgeLines& lines) {
+    for (int x = 0; x <= ScreenCols; ++x) {
+        int r = 0;
+        while (r < ScreenRows) {
+            if (!lines.vertical[r][x]) {
+                ++r;
+                continue;
+            }
+            int end = r;
+            bool before = true, after = true;
+            while (end < ScreenRows && lines.vertical[end][x]) {
+                before = before && DrawableAt(lines, end, x - 1);
+                after = after && DrawableAt(lines, end, x);
+                ++end;
+            }
+            Drawer drawer = Drawer::None;
+            for (const Drawer demand : {CornerDemand(lines, r, x, true), CornerDemand(lines, end, x, false)}) {
+                if (drawer == Drawer::None && ((demand == Drawer::Before && before) || (demand == Drawer::After && after)))
+                    drawer = demand;
+            }
+            if (drawer == Drawer::None) drawer = before ? Drawer::Before : after ? Drawer::After : Drawer::Own;
+            for (int k = r; k < end; ++k) lines.verticalDrawer[k][x] = drawer;
+            r = end;
+        }
     }
+}
+
+// The sides of cell (row, col) on which it draws a line, as edge bits, and the
+// colour of the line: the outline colour of the square whose edge it is.
+uint8_t DrawnSides(const ScreenCell* cells, const EdgeLines& lines, int row, int col, uint8_t& colour) {
+    const ScreenCell& self = cells[row * ScreenCols + col];
+    const uint8_t own = EdgesOf(self.ch);
+    uint8_t sides = 0;
+    bool coloured = false;
+    // A side drawn by this cell: its line's colour is this cell's when the edge is its
+    // own, else that of the neighbour across the line.
+    auto take = [&](uint8_t side, int otherRow, int otherCol) {
+        sides |= side;
+        if (coloured) return;
+        coloured = true;
+        colour = (own & side) != 0 || otherRow < 0 || otherRow >= ScreenRows || otherCol < 0 || otherCol >= ScreenCols
+                     ? self.attr & AttrForeground
+                     : cells[otherRow * ScreenCols + otherCol].attr & AttrForeground;
+    };
+    const Drawer left = lines.verticalDrawer[row][col], right = lines.verticalDrawer[row][col + 1];
+    const Drawer top = lines.horizontalDrawer[row][col], bottom = lines.horizontalDrawer[row + 1][col];
+    if (lines.vertical[row][col] && (left == Drawer::After || (left == Drawer::Own && (own & EdgeLeft) != 0)))
+        take(EdgeLeft, row, col - 1);
+    if (lines.vertical[row][col + 1] && (right == Drawer::Before || (right == Drawer::Own && (own & EdgeRight) != 0)))
+        take(EdgeRight, row, col + 1);
+    if (lines.horizontal[row + 1][col] &&
+        (bottom == Drawer::Before || (bottom == Drawer::Own && (own & EdgeBottom) != 0)))
+        take(EdgeBottom, row + 1, col);
+    if (lines.horizontal[row][col] && (top == Drawer::After || (top == Drawer::Own && (own & EdgeTop) != 0)))
+        take(EdgeTop, row - 1, col);
+    return sides;
+}
+
+// The block element for the sides a cell draws; where no character shows them all
+// (three sides, or left and right), the top, then the bottom, then the left side is
+// left out.
+char32_t BlockGlyphFor(uint8_t sides) {
+    for (const uint8_t drop : {uint8_t{0}, EdgeTop, uint8_t{EdgeTop | EdgeBottom}, uint8_t{EdgeTop | EdgeBottom | EdgeLeft}}) {
+        const uint8_t kept = sides & static_cast<uint8_t>(~drop);
+        if (kept == 0 || BlockGlyphs[kept] != 0) return kept == 0 ? Space : BlockGlyphs[kept];
+    }
+    return Space;
+}
+
+// Draws the lines between squares once each (see EdgeLines), with block elements and
+// Symbols for Legacy Computing, or, for terminals whose fonts lack the latter, with
+// eighth blocks for the sides and underline for the bottom (a top side then only
+// where the cell draws no side).
+void ApplyEdgeLines(const ScreenCell* cells, DisplayCell* out, GlyphMapping mapping) {
+    EdgeLines lines;
+    FindLines(cells, out, lines);
+    ChooseHorizontalDrawers(lines);
+    ChooseVerticalDrawers(lines);
+    for (int row = 0; row < ScreenRows; ++row)
+        for (int col = 0; col < ScreenCols; ++col) {
+            const int i = row * ScreenCols + col;
+            if (!lines.drawable[i]) continue;
+            uint8_t colour = out[i].fg;
+            const uint8_t sides = DrawnSides(cells, lines, row, col, colour);
+            DisplayCell& cell = out[i];
+            if (sides == 0) {
+                if (EdgesOf(cells[i].ch) != 0) cell.glyph = Space;
+                continue;
+            }
+            cell.fg = colour;
+            if (mapping == GlyphMapping::BlockElements) {
+                cell.glyph = BlockGlyphFor(sides);
+                continue;
+            }
+            const bool side = (sides & (EdgeLeft | EdgeRight)) != 0;
+            cell.glyph = (sides & EdgeLeft) != 0 ? LeftEighth : (sides & EdgeRight) != 0 ? RightEighth : Space;
+            if ((sides & EdgeBottom) != 0) cell.style |= StyleUnderline;
+            if ((sides & EdgeTop) != 0 && !side && (sides & EdgeBottom) == 0) cell.glyph = UpperEighth;
+        }
 }
 
 // Appends a decimal number.
@@ -256,6 +379,20 @@ ColourMode ChooseColourMode(const char* term, const char* colorterm, const char*
     return ColourMode::Indexed256;
 }
 
+// QUADR_GLYPHS first, then what is known of the terminal.
+GlyphMapping ChooseGlyphMapping(const char* choice, bool xterm, const char* outerType, const char* xtermVersion) {
+    if (Names(choice, {"an"})) return GlyphMapping::Underline;
+    if (Names(choice, {"bn"})) return GlyphMapping::BlockElements;
+    constexpr const char* XtermType = "XTerm";
+    if (xterm) return GlyphMapping::Underline;
+    // The terminal tmux runs in now tells more than the one it was started from.
+    if (outerType != nullptr && outerType[0] != '\0')
+        return std::strncmp(outerType, XtermType, std::strlen(XtermType)) == 0 ? GlyphMapping::Underline
+                                                                             : GlyphMapping::BlockElements;
+    if (xtermVersion != nullptr && xtermVersion[0] != '\0') return GlyphMapping::Underline;
+    return GlyphMapping::BlockElements;
+}
+
 // Plain glyphs and colours first, then the square-edge glyphs by the chosen mapping.
 void ComposeDisplay(const ScreenCell* cells, bool programFont, GlyphMapping mapping, DisplayCell* out) {
     const auto& glyphs = programFont ? ProgramFontToUnicode : Cp437ToUnicode;
@@ -266,10 +403,7 @@ void ComposeDisplay(const ScreenCell* cells, bool programFont, GlyphMapping mapp
                              (attr & AttrBlink) != 0 ? StyleBlink : uint8_t{0}};
     }
     if (!programFont) return;
-    if (mapping == GlyphMapping::BlockElements)
-        ApplyBlockEdges(cells, out);
-    else
-        ApplyUnderlineEdges(cells, out);
+    ApplyEdgeLines(cells, out, mapping);
 }
 
 // Appends bytes if they fit.

@@ -11,12 +11,14 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -304,7 +306,7 @@ TEST(TerminalPtyTest, IdentificationChoosesGlyphs) {
         {"\x1b[>65;7000;1c", false},    // VTE
         {"\x1b[>84;0;0c", false},       // tmux
     };
-    const std::string leftEighth = "\xe2\x96\x8f", legacyLeftTop = "\xf0\x9f\xad\xbd";
+    const std::string leftEighth = "\xe2\x96\x8f", legacyLeftBottom = "\xf0\x9f\xad\xbc";
     for (const auto& c : cases) {
         Child child;
         child.Start(80, 25, "xterm-256color", {});
@@ -313,7 +315,7 @@ TEST(TerminalPtyTest, IdentificationChoosesGlyphs) {
         child.Send("\x1bx");
         EXPECT_EQ(child.Finish(), 0);
         EXPECT_EQ(child.output.find(leftEighth) != std::string::npos, c.underline) << c.answer;
-        EXPECT_EQ(child.output.find(legacyLeftTop) != std::string::npos, !c.underline) << c.answer;
+        EXPECT_EQ(child.output.find(legacyLeftBottom) != std::string::npos, !c.underline) << c.answer;
         // Only Alt-X reached the program: the answers were not taken for keys.
         EXPECT_EQ(child.Keys(), (std::vector<std::pair<int, int>>{{0, 45}})) << c.answer;
     }
@@ -340,6 +342,42 @@ TEST(TerminalPtyTest, EnvironmentChoosesGlyphs) {
         EXPECT_EQ(child.Finish(), 0);
         EXPECT_EQ(child.output.find(leftEighth) != std::string::npos, c.underline);
     }
+}
+
+// Behind tmux the program asks tmux for the terminal that its client shows on: a
+// stand-in tmux on PATH answers as tmux in xterm or in kitty does.
+TEST(TerminalPtyTest, BehindTmuxTheOuterTerminalChoosesGlyphs) {
+    const std::string leftEighth = "\xe2\x96\x8f";
+    const struct {
+        const char* answer;  // what "tmux display-message" prints
+        bool underline;
+    } cases[] = {
+        {"XTerm(379)", true},
+        {"kitty(0.26.5)", false},
+        {"", false},
+    };
+    char dir[] = "/tmp/quadr-fake-tmux-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string script = std::string(dir) + "/tmux";
+    for (const auto& c : cases) {
+        {
+            FILE* f = std::fopen(script.c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            std::fprintf(f, "#!/bin/sh\necho '%s'\n", c.answer);
+            std::fclose(f);
+            chmod(script.c_str(), 0755);
+        }
+        Child child;
+        child.Start(80, 25, "tmux-256color",
+                    {"TMUX=/tmp/none,1,0", "PATH=" + std::string(dir) + ":" + std::getenv("PATH")});
+        AnswerIdentification(child, "\x1b[>84;0;0c");
+        ASSERT_TRUE(child.WaitForOutput("Q"));
+        child.Send("\x1bx");
+        EXPECT_EQ(child.Finish(), 0);
+        EXPECT_EQ(child.output.find(leftEighth) != std::string::npos, c.underline) << c.answer;
+    }
+    std::remove(script.c_str());
+    rmdir(dir);
 }
 
 // Keys written at once are split and decoded in order.
