@@ -126,11 +126,26 @@ struct EdgeLines {
     Drawer verticalDrawer[ScreenRows][ScreenCols + 1];
     Drawer horizontalDrawer[ScreenRows + 1][ScreenCols];
     bool drawable[ScreenCellCount];  // a square-edge cell or a blank of a board's background
+    int colourCount[16];             // square-edge cells of each outline colour
 };
 
 uint8_t EdgesAt(const ScreenCell* cells, int row, int col) {
     if (row < 0 || row >= ScreenRows || col < 0 || col >= ScreenCols) return 0;
     return EdgesOf(cells[row * ScreenCols + col].ch);
+}
+
+// The side whose square keeps a line between two squares outlined in different
+// colours: the one of the rarer colour, as the highlighted piece of the palette among
+// the others, so that it shows its outline whole (the line it shares with the others
+// may then step aside by its own width there). Drawer::None when the squares'
+// outlines agree, or one side is no square.
+Drawer ColourSide(const ScreenCell* cells, const EdgeLines& lines, int beforeRow, int beforeCol, int afterRow,
+                  int afterCol) {
+    if (EdgesAt(cells, beforeRow, beforeCol) == 0 || EdgesAt(cells, afterRow, afterCol) == 0) return Drawer::None;
+    const int before = cells[beforeRow * ScreenCols + beforeCol].attr & AttrForeground;
+    const int after = cells[afterRow * ScreenCols + afterCol].attr & AttrForeground;
+    if (before == after || lines.colourCount[before] == lines.colourCount[after]) return Drawer::None;
+    return lines.colourCount[before] < lines.colourCount[after] ? Drawer::Before : Drawer::After;
 }
 
 bool DrawableAt(const EdgeLines& lines, int row, int col) {
@@ -139,8 +154,11 @@ bool DrawableAt(const EdgeLines& lines, int row, int col) {
 
 // Finds the lines and whether each cell may draw one.
 void FindLines(const ScreenCell* cells, const DisplayCell* out, EdgeLines& lines) {
-    for (int i = 0; i < ScreenCellCount; ++i)
+    for (int& count : lines.colourCount) count = 0;
+    for (int i = 0; i < ScreenCellCount; ++i) {
         lines.drawable[i] = EdgesOf(cells[i].ch) != 0 || (IsBlank(out[i].glyph) && InBoardBackground(cells, out, i));
+        if (EdgesOf(cells[i].ch) != 0) ++lines.colourCount[cells[i].attr & AttrForeground];
+    }
     for (int r = 0; r < ScreenRows; ++r)
         for (int x = 0; x <= ScreenCols; ++x) {
             lines.vertical[r][x] = (EdgesAt(cells, r, x - 1) & EdgeRight) != 0 || (EdgesAt(cells, r, x) & EdgeLeft) != 0;
@@ -155,8 +173,9 @@ void FindLines(const ScreenCell* cells, const DisplayCell* out, EdgeLines& lines
 
 // Horizontal lines are drawn by the row above them where it can draw the whole
 // straight line (the bottom of a cell holds both a bottom-edge block and underline,
-// so one rule serves both mappings), else by the row below, else cell by cell.
-void ChooseHorizontalDrawers(EdgeLines& lines) {
+// so one rule serves both mappings), else by the row below, else cell by cell; the
+// part along a square of a rarer outline colour by that square.
+void ChooseHorizontalDrawers(const ScreenCell* cells, EdgeLines& lines) {
     for (int y = 0; y <= ScreenRows; ++y) {
         int c = 0;
         while (c < ScreenCols) {
@@ -172,7 +191,10 @@ void ChooseHorizontalDrawers(EdgeLines& lines) {
                 ++end;
             }
             const Drawer drawer = above ? Drawer::Before : below ? Drawer::After : Drawer::Own;
-            for (int k = c; k < end; ++k) lines.horizontalDrawer[y][k] = drawer;
+            for (int k = c; k < end; ++k) {
+                const Drawer colourSide = ColourSide(cells, lines, y - 1, k, y, k);
+                lines.horizontalDrawer[y][k] = colourSide != Drawer::None ? colourSide : drawer;
+            }
             c = end;
         }
     }
@@ -195,9 +217,9 @@ Drawer CornerDemand(const EdgeLines& lines, int y, int x, bool down) {
 
 // Vertical lines: each straight line by one column of cells, the one that closes
 // the corner at its top end (or, where the line across does not close that one, at
-// its bottom end), else the column left of it, where that column can draw the whole
-// line.
-void ChooseVerticalDrawers(EdgeLines& lines) {
+// its bottom end), else the column left of it, one that can draw the whole line; the
+// part along a square of a rarer outline colour by that square.
+void ChooseVerticalDrawers(const ScreenCell* cells, EdgeLines& lines) {
     for (int x = 0; x <= ScreenCols; ++x) {
         int r = 0;
         while (r < ScreenRows) {
@@ -218,7 +240,10 @@ void ChooseVerticalDrawers(EdgeLines& lines) {
                     drawer = demand;
             }
             if (drawer == Drawer::None) drawer = before ? Drawer::Before : after ? Drawer::After : Drawer::Own;
-            for (int k = r; k < end; ++k) lines.verticalDrawer[k][x] = drawer;
+            for (int k = r; k < end; ++k) {
+                const Drawer colourSide = ColourSide(cells, lines, k, x - 1, k, x);
+                lines.verticalDrawer[k][x] = colourSide != Drawer::None ? colourSide : drawer;
+            }
             r = end;
         }
     }
@@ -229,17 +254,23 @@ void ChooseVerticalDrawers(EdgeLines& lines) {
 uint8_t DrawnSides(const ScreenCell* cells, const EdgeLines& lines, int row, int col, uint8_t& colour) {
     const ScreenCell& self = cells[row * ScreenCols + col];
     const uint8_t own = EdgesOf(self.ch);
+    const uint8_t ownColour = self.attr & AttrForeground;
     uint8_t sides = 0;
-    bool coloured = false;
-    // A side drawn by this cell: its line's colour is this cell's when the edge is its
-    // own, else that of the neighbour across the line.
+    bool coloured = false, contested = false;
+    // A side drawn by this cell. Its line's colour is that of the square whose edge
+    // it is; between two squares outlined in different colours, the rarer one. A cell
+    // has one colour: an uncontested line's comes first, so that a frame of one colour
+    // stays whole.
     auto take = [&](uint8_t side, int otherRow, int otherCol) {
         sides |= side;
-        if (coloured) return;
+        const bool otherSquare = EdgesAt(cells, otherRow, otherCol) != 0;
+        const uint8_t otherColour = otherSquare ? cells[otherRow * ScreenCols + otherCol].attr & AttrForeground : 0;
+        uint8_t lineColour = (own & side) != 0 || !otherSquare ? ownColour : otherColour;
+        const bool both = (own & side) != 0 && otherSquare && otherColour != ownColour;
+        if (both && lines.colourCount[otherColour] < lines.colourCount[ownColour]) lineColour = otherColour;
+        if (!coloured || (contested && !both)) colour = lineColour;
         coloured = true;
-        colour = (own & side) != 0 || otherRow < 0 || otherRow >= ScreenRows || otherCol < 0 || otherCol >= ScreenCols
-                     ? self.attr & AttrForeground
-                     : cells[otherRow * ScreenCols + otherCol].attr & AttrForeground;
+        contested = contested || both;
     };
     const Drawer left = lines.verticalDrawer[row][col], right = lines.verticalDrawer[row][col + 1];
     const Drawer top = lines.horizontalDrawer[row][col], bottom = lines.horizontalDrawer[row + 1][col];
@@ -266,6 +297,44 @@ char32_t BlockGlyphFor(uint8_t sides) {
     return Space;
 }
 
+// True when one character (with underline in the underline mapping) shows the sides.
+bool Showable(uint8_t sides, GlyphMapping mapping) {
+    if (mapping == GlyphMapping::BlockElements) return sides == 0 || BlockGlyphs[sides] != 0;
+    if ((sides & EdgeLeft) != 0 && (sides & EdgeRight) != 0) return false;
+    return (sides & EdgeTop) == 0 || sides == EdgeTop;
+}
+
+// A cell left with more sides than one character shows (a one-row arm of a piece
+// that keeps its own outline colour) hands one of them to the cell across that
+// line, where that cell can draw it: the top, else the bottom, else a side.
+void HandOverCrowdedSides(const ScreenCell* cells, EdgeLines& lines, GlyphMapping mapping) {
+    for (int row = 0; row < ScreenRows; ++row)
+        for (int col = 0; col < ScreenCols; ++col) {
+            if (!lines.drawable[row * ScreenCols + col]) continue;
+            uint8_t colour = 0;
+            const uint8_t sides = DrawnSides(cells, lines, row, col, colour);
+            if (Showable(sides, mapping)) continue;
+            const struct {
+                uint8_t side;
+                int row, col;      // the cell across the line
+                Drawer* drawer;    // the line's drawer
+                Drawer handedTo;
+            } options[] = {
+                {EdgeTop, row - 1, col, &lines.horizontalDrawer[row][col], Drawer::Before},
+                {EdgeBottom, row + 1, col, &lines.horizontalDrawer[row + 1][col], Drawer::After},
+                {EdgeLeft, row, col - 1, &lines.verticalDrawer[row][col], Drawer::Before},
+                {EdgeRight, row, col + 1, &lines.verticalDrawer[row][col + 1], Drawer::After},
+            };
+            for (const auto& option : options) {
+                if ((sides & option.side) == 0 || !Showable(sides & static_cast<uint8_t>(~option.side), mapping) ||
+                    !DrawableAt(lines, option.row, option.col))
+                    continue;
+                *option.drawer = option.handedTo;
+                break;
+            }
+        }
+}
+
 // Draws the lines between squares once each (see EdgeLines), with block elements and
 // Symbols for Legacy Computing, or, for terminals whose fonts lack the latter, with
 // eighth blocks for the sides and underline for the bottom (a top side then only
@@ -273,8 +342,9 @@ char32_t BlockGlyphFor(uint8_t sides) {
 void ApplyEdgeLines(const ScreenCell* cells, DisplayCell* out, GlyphMapping mapping) {
     EdgeLines lines;
     FindLines(cells, out, lines);
-    ChooseHorizontalDrawers(lines);
-    ChooseVerticalDrawers(lines);
+    ChooseHorizontalDrawers(cells, lines);
+    ChooseVerticalDrawers(cells, lines);
+    HandOverCrowdedSides(cells, lines, mapping);
     for (int row = 0; row < ScreenRows; ++row)
         for (int col = 0; col < ScreenCols; ++col) {
             const int i = row * ScreenCols + col;

@@ -323,6 +323,58 @@ TEST(EdgeLines, NeighbourCases) {
     }
 }
 
+// A piece outlined in a colour of its own among others (the highlighted piece of the
+// palette) keeps its whole outline: every line around it is drawn by its own cells,
+// in its colour; the lines elsewhere are still drawn once, in theirs.
+TEST(EdgeLines, APieceOfItsOwnColourKeepsItsOutline) {
+    constexpr uint8_t Palette = 0x7E;      // yellow on light grey
+    constexpr uint8_t Highlighted = 0x71;  // blue on light grey
+    const std::vector<std::string> board = {"AAAB", "ACCB", "AACB", "DDDB"};
+    Screen screen(Blank, Background);
+    PutBoard(screen, 2, 2, board, Palette);
+    for (int r = 0; r < static_cast<int>(board.size()); ++r)
+        for (int c = 0; c < static_cast<int>(board[r].size()); ++c)
+            if (board[r][c] == 'C') {
+                screen.At(2 + 2 * c, 2 + r).attr = Highlighted;
+                screen.At(3 + 2 * c, 2 + r).attr = Highlighted;
+            }
+    for (const GlyphMapping mapping : {GlyphMapping::BlockElements, GlyphMapping::Underline}) {
+        const auto composed = Compose(screen, true, mapping);
+        // The C squares: (c, r) = (1, 1), (2, 1), (2, 2); each cell's sides as edge
+        // bits (bottom 1, right 2, top 4, left 8). Where one character cannot show all
+        // of a cell's sides (C's first square is one row high), the top goes to the
+        // cell above, in that cell's colour.
+        auto cell = [&](int c, int r, int half) { return composed->At(2 + 2 * c + half, 2 + r); };
+        auto sides = [&](int c, int r, int half) { return ShownSides(cell(c, r, half)); };
+        const bool underline = mapping == GlyphMapping::Underline;
+        const struct {
+            int c, r, half;
+            int blocks, underline;  // the sides shown in each mapping
+            bool highlighted;       // in C's colour
+        } expected[] = {
+            {1, 1, 0, 9, 9, true},   // left and bottom; the top drawn above
+            {1, 1, 1, 5, 1, true},   // top and bottom; in underline the top drawn above
+            {2, 1, 0, 4, 4, true},   // top
+            {2, 1, 1, 6, 2, true},   // top and right; in underline the top drawn above
+            {2, 2, 0, 9, 9, true},   // left and bottom
+            {2, 2, 1, 3, 3, true},   // right and bottom
+            {1, 0, 0, 1, 1, false},  // above C: the top of C's first cell
+            {1, 0, 1, 0, 1, false},
+            {2, 0, 1, 2, 3, false},  // and its own right side
+            {0, 1, 1, 0, 0, false},  // left of C: C draws the line
+            {3, 1, 0, 0, 0, false},  // right of C
+            {1, 2, 1, 1, 1, false},  // left of C's last square: its own bottom only
+        };
+        for (const auto& e : expected) {
+            EXPECT_EQ(sides(e.c, e.r, e.half), underline ? e.underline : e.blocks)
+                << e.c << "," << e.r << "," << e.half << (underline ? " underline" : " blocks");
+            if (e.highlighted) {
+                EXPECT_EQ(cell(e.c, e.r, e.half).fg, Highlighted & 0x0F) << e.c << "," << e.r << "," << e.half;
+            }
+        }
+    }
+}
+
 // A top edge is drawn by the cell above only where that cell is blank background of
 // the same board (in the square's colour) or shows the same line as its own bottom
 // edge (in its own colour); never into text, a frame line or a side edge: there the
