@@ -8,6 +8,7 @@
 #include <cairo.h>
 #include <png.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -112,6 +113,18 @@ namespace {
 QUADR_DRAWING_CALLS(QUADR_POINTER)
 #undef QUADR_POINTER
 
+#ifdef QUADR_LINK_DRAWING
+// Linked as ordinary shared libraries: every call is the library's own.
+std::string LoadDrawingLibraries() {
+    static const bool loaded = [] {
+#define QUADR_LOAD(name) name = &::name;
+        QUADR_DRAWING_CALLS(QUADR_LOAD)
+#undef QUADR_LOAD
+        return true;
+    }();
+    return loaded ? std::string() : std::string("not loaded");
+}
+#else
 // The libraries' file names: the sonames the program was built against.
 constexpr const char* CairoLibrary = "libcairo.so.2";
 constexpr const char* PngLibrary = "libpng16.so.16";
@@ -137,6 +150,7 @@ std::string LoadDrawingLibraries() {
     }();
     return failure;
 }
+#endif
 
 constexpr int PointsPerInch = 72;
 constexpr int TenthsPerInch = 10;
@@ -622,12 +636,18 @@ uint32_t PagesNeeded(uint32_t solutions) {
     return (bands + perPage - 1) / perPage;
 }
 
+// The PDF or SVG document's output: the target file, or standard output for "-".
+void OpenPagesOutput() {
+    if (Run.target == PagesToStandardOutput) OpenOutputStream(STDOUT_FILENO);
+    else OpenOutput(Run.target);
+}
+
 // The document begun: the PDF surface on the output file, the SVG's opening on the
 // output file, or the PNG page image.
 void BeginDocument(uint32_t pages) {
     const PageFrameRecord& f = Run.frame;
     if (Svg()) {
-        OpenOutput(Run.target);
+        OpenPagesOutput();
         const std::string w = Num(f.width), h = Num(f.height * pages);
         OutputBytes("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                     "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
@@ -641,7 +661,7 @@ void BeginDocument(uint32_t pages) {
     const std::string why = LoadDrawingLibraries();
     if (!why.empty()) RunError(ErrWrite, "cannot draw " + CurrentFileName() + ": " + why);
     if (Run.kind == PrintPdf) {
-        OpenOutput(Run.target);
+        OpenPagesOutput();
         Run.surface = cairo_pdf_surface_create_for_stream(WriteToOutput, nullptr, f.width, f.height);
     } else {
         Run.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(f.width * PngPixelsPerPoint),

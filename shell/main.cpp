@@ -6,6 +6,7 @@
 #include <string>
 
 #include "files/fileio.h"
+#include "print/settings.h"
 #include "shell/shell.h"
 
 namespace {
@@ -60,5 +61,8 @@ int main(int argc, char** argv) {
             problemFile = a;
         }
     }
+    // The program built for its build tree keeps its printer settings in its own file;
+    // the one built for installing never writes its file (it is the package's).
+    SettingsInProgramFile = QUADR_BUILD_TREE != 0;
     ProgramMain(problemFile);
 }

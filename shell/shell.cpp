@@ -133,7 +133,8 @@ void ProgramMain(const std::string& problemFile) {
 
 void Shutdown(int code) {
     UndoStartUp();
-    PlatformExit(code, nullptr);
+    // Printer settings that could not be stored are said once, as the program ends.
+    PlatformExit(code, SettingsNotStored().c_str());
 }
 
 void RunError(int number, const std::string& what) {

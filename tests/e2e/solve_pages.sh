@@ -39,12 +39,12 @@ for args in "--example 122 --svg" "--example 122 --count --pdf c.pdf"; do
     # shellcheck disable=SC2086
     "$solve" $args > /dev/null 2>&1
     code=$?
-    [ $code -eq 2 ] || fail "'$args' exit code $code"
+    [ $code -eq 64 ] || fail "'$args' exit code $code"
 done
 [ -e c.pdf ] && fail "pages of a count"
 # JSON output keeps its last object; the pages are written beside it.
 last=$("$solve" --example 122 --json --svg j.svg | tail -n 1)
-case $last in '{"solutions":5,'*) ;; *) fail "--json printed '$last'" ;; esac
+case $last in '{"type":"summary","solutions":5,'*) ;; *) fail "--json printed '$last'" ;; esac
 [ "$(grep -c '<g id="solution-' j.svg)" = 5 ] || fail "j.svg groups"
 
 finish "quadr-solve pages"
