@@ -134,17 +134,25 @@ uint8_t EdgesAt(const ScreenCell* cells, int row, int col) {
     return EdgesOf(cells[row * ScreenCols + col].ch);
 }
 
-// The side whose square keeps a line between two squares outlined in different
-// colours: the one of the rarer colour, as the highlighted piece of the palette among
-// the others, so that it shows its outline whole (the line it shares with the others
-// may then step aside by its own width there). Drawer::None when the squares'
-// outlines agree, or one side is no square.
+// True when two cells are squares of one board area (the same background) outlined
+// in different colours, as the highlighted piece of the palette among the others.
+bool OutlinesDiffer(const ScreenCell* cells, int rowA, int colA, int rowB, int colB) {
+    if (EdgesAt(cells, rowA, colA) == 0 || EdgesAt(cells, rowB, colB) == 0) return false;
+    const uint8_t a = cells[rowA * ScreenCols + colA].attr, b = cells[rowB * ScreenCols + colB].attr;
+    return (a & AttrForeground) != (b & AttrForeground) &&
+           ((a >> AttrBackgroundShift) & AttrBackground) == ((b >> AttrBackgroundShift) & AttrBackground);
+}
+
+// The side whose square keeps a line between two squares whose outlines differ: the
+// one of the rarer colour, so that it shows its outline whole (the line it shares
+// with the others may then step aside by its own width there). Drawer::None when
+// the outlines agree, or one side is no square.
 Drawer ColourSide(const ScreenCell* cells, const EdgeLines& lines, int beforeRow, int beforeCol, int afterRow,
                   int afterCol) {
-    if (EdgesAt(cells, beforeRow, beforeCol) == 0 || EdgesAt(cells, afterRow, afterCol) == 0) return Drawer::None;
+    if (!OutlinesDiffer(cells, beforeRow, beforeCol, afterRow, afterCol)) return Drawer::None;
     const int before = cells[beforeRow * ScreenCols + beforeCol].attr & AttrForeground;
     const int after = cells[afterRow * ScreenCols + afterCol].attr & AttrForeground;
-    if (before == after || lines.colourCount[before] == lines.colourCount[after]) return Drawer::None;
+    if (lines.colourCount[before] == lines.colourCount[after]) return Drawer::None;
     return lines.colourCount[before] < lines.colourCount[after] ? Drawer::Before : Drawer::After;
 }
 
@@ -266,7 +274,7 @@ uint8_t DrawnSides(const ScreenCell* cells, const EdgeLines& lines, int row, int
         const bool otherSquare = EdgesAt(cells, otherRow, otherCol) != 0;
         const uint8_t otherColour = otherSquare ? cells[otherRow * ScreenCols + otherCol].attr & AttrForeground : 0;
         uint8_t lineColour = (own & side) != 0 || !otherSquare ? ownColour : otherColour;
-        const bool both = (own & side) != 0 && otherSquare && otherColour != ownColour;
+        const bool both = (own & side) != 0 && OutlinesDiffer(cells, row, col, otherRow, otherCol);
         if (both && lines.colourCount[otherColour] < lines.colourCount[ownColour]) lineColour = otherColour;
         if (!coloured || (contested && !both)) colour = lineColour;
         coloured = true;

@@ -375,6 +375,22 @@ TEST(EdgeLines, APieceOfItsOwnColourKeepsItsOutline) {
     }
 }
 
+// Squares of different board areas (a piece beside a free square during the search:
+// other background, other outline) share their line like any two squares: drawn
+// once, where the rules put it, in the colour of the square that draws it.
+TEST(EdgeLines, SquaresOfDifferentAreasShareTheirLine) {
+    constexpr uint8_t FreeAttr = 0x20;  // black on green
+    Screen screen(Blank, Background);
+    PutBoard(screen, 2, 2, {"AB", "AB"}, BoardAttr);
+    for (const int col : {4, 5})
+        for (const int row : {2, 3}) screen.At(col, row).attr = FreeAttr;
+    const auto composed = Compose(screen, true, GlyphMapping::BlockElements);
+    EXPECT_EQ(Picture(*composed, 1, 1, 6, 4), (std::vector<std::string>{" ▁▁▁▁ ", " ▏▕ ▕ ", " 🭼🭿▁🭿 ", "      "}));
+    EXPECT_EQ(composed->At(3, 2).fg, BoardAttr & 0x0F);  // A draws the line to B
+    EXPECT_EQ(composed->At(5, 3).fg, FreeAttr & 0x0F);   // B its own outer edges
+    EXPECT_EQ(composed->At(4, 2).bg, (FreeAttr >> 4) & 7);
+}
+
 // A top edge is drawn by the cell above only where that cell is blank background of
 // the same board (in the square's colour) or shows the same line as its own bottom
 // edge (in its own colour); never into text, a frame line or a side edge: there the
