@@ -134,13 +134,12 @@ uint8_t EdgesAt(const ScreenCell* cells, int row, int col) {
     return EdgesOf(cells[row * ScreenCols + col].ch);
 }
 
-// True when two cells are squares of one board area (the same background) outlined
-// in different colours, as the highlighted piece of the palette among the others.
+// True when two cells are squares outlined in different colours, as the highlighted
+// piece of the palette among the others (allowed or prohibited ones).
 bool OutlinesDiffer(const ScreenCell* cells, int rowA, int colA, int rowB, int colB) {
     if (EdgesAt(cells, rowA, colA) == 0 || EdgesAt(cells, rowB, colB) == 0) return false;
-    const uint8_t a = cells[rowA * ScreenCols + colA].attr, b = cells[rowB * ScreenCols + colB].attr;
-    return (a & AttrForeground) != (b & AttrForeground) &&
-           ((a >> AttrBackgroundShift) & AttrBackground) == ((b >> AttrBackgroundShift) & AttrBackground);
+    return (cells[rowA * ScreenCols + colA].attr & AttrForeground) !=
+           (cells[rowB * ScreenCols + colB].attr & AttrForeground);
 }
 
 // The side whose square keeps a line between two squares whose outlines differ: the

@@ -375,20 +375,21 @@ TEST(EdgeLines, APieceOfItsOwnColourKeepsItsOutline) {
     }
 }
 
-// Squares of different board areas (a piece beside a free square during the search:
-// other background, other outline) share their line like any two squares: drawn
-// once, where the rules put it, in the colour of the square that draws it.
-TEST(EdgeLines, SquaresOfDifferentAreasShareTheirLine) {
-    constexpr uint8_t FreeAttr = 0x20;  // black on green
+// The rarer outline also wins beside a square of another background: the highlighted
+// piece of the palette (blue on grey) beside a prohibited one (yellow on green).
+TEST(EdgeLines, TheRarerOutlineWinsBesideAnotherBackground) {
+    constexpr uint8_t Prohibited = 0x2E, Highlighted = 0x71;
     Screen screen(Blank, Background);
-    PutBoard(screen, 2, 2, {"AB", "AB"}, BoardAttr);
-    for (const int col : {4, 5})
-        for (const int row : {2, 3}) screen.At(col, row).attr = FreeAttr;
+    PutBoard(screen, 2, 2, {"AAB", "AAB"}, Prohibited);
+    for (const int col : {6, 7})
+        for (const int row : {2, 3}) screen.At(col, row).attr = Highlighted;
     const auto composed = Compose(screen, true, GlyphMapping::BlockElements);
-    EXPECT_EQ(Picture(*composed, 1, 1, 6, 4), (std::vector<std::string>{" ▁▁▁▁ ", " ▏▕ ▕ ", " 🭼🭿▁🭿 ", "      "}));
-    EXPECT_EQ(composed->At(3, 2).fg, BoardAttr & 0x0F);  // A draws the line to B
-    EXPECT_EQ(composed->At(5, 3).fg, FreeAttr & 0x0F);   // B its own outer edges
-    EXPECT_EQ(composed->At(4, 2).bg, (FreeAttr >> 4) & 7);
+    EXPECT_EQ(Picture(*composed, 1, 1, 8, 4),
+              (std::vector<std::string>{" ▁▁▁▁▁▁ ", " ▏   ▏▕ ", " 🭼▁▁▁🭼🭿 ", "        "}));
+    for (const int row : {2, 3}) {
+        EXPECT_EQ(composed->At(6, row).fg, Highlighted & 0x0F);  // B draws the line it shares with A
+        EXPECT_EQ(composed->At(5, row).bg, (Prohibited >> 4) & 7);
+    }
 }
 
 // A top edge is drawn by the cell above only where that cell is blank background of
