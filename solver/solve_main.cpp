@@ -405,7 +405,7 @@ void OnPoll() {
     const double seconds = std::chrono::duration<double>(now - Run.start).count();
     if (Opt.distinct)
         std::fprintf(stderr, "\rquadr-solve: %llu coverings, %llu distinct, %.0f s\033[K",
-                     static_cast<unsigned long long>(Reported()), static_cast<unsigned long long>(Run.classes), seconds);
+                     static_cast<unsigned long long>(Reported()), static_cast<unsigned long long>(Run.classes + ClassesCounted), seconds);
     else
         std::fprintf(stderr, "\rquadr-solve: %llu coverings, %.0f s\033[K", static_cast<unsigned long long>(Reported()), seconds);
 }
@@ -426,11 +426,17 @@ void Solve() {
     FreeSolutions();
     if (Opt.distinct) PrepareClasses();
     CountOnly = Opt.count;
-    CoveringHook = Opt.count && !Opt.distinct && Opt.limit == 0 ? nullptr : OnCovering;
+    // A count with no limit lists nothing and stops nowhere: the search's threads count
+    // the coverings, and their classes, themselves.
+    const bool searchCounts = Opt.count && Opt.limit == 0;
+    CoveringHook = searchCounts ? nullptr : OnCovering;
+    ClassHook = searchCounts && Opt.distinct ? FirstOfClass : nullptr;
     HeadlessSetPollHandler(OnPoll);
     CoverSearch();
     HeadlessSetPollHandler(nullptr);
+    if (ClassHook != nullptr) Run.classes = ClassesCounted;
     CoveringHook = nullptr;
+    ClassHook = nullptr;
     RestoreFlags();
     Uncover();
 }
