@@ -14,8 +14,8 @@
 #include "model/pieces.h"
 #include "screen/platform/headless.h"
 #include "screen/toolkit.h"
+#include "solver/paint.h"
 #include "solver/store.h"
-#include "solver/view.h"
 
 namespace {
 

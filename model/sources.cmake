@@ -3,6 +3,5 @@ list(APPEND QUADR_CORE_SOURCES
   model/board.cpp
   model/pieces.cpp
   model/examples.cpp
-  model/editor.cpp
   model/params.cpp
 )

@@ -13,8 +13,8 @@
 #include "model/board.h"
 #include "screen/platform.h"
 #include "shell/mainscreen.h"
+#include "solver/paint.h"
 #include "solver/store.h"
-#include "solver/view.h"
 
 OutputFileRecord OutputFile = {{}, {}, 0, {}};
 PrintJobRecord PrintJob;

@@ -34,9 +34,9 @@
 #include "screen/platform.h"
 #include "shell/shell.h"
 #include "solver/fastsearch.h"
+#include "solver/paint.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
-#include "solver/view.h"
 
 int PngPixelsPerPoint = 2;
 

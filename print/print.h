@@ -1,5 +1,5 @@
-// The print command: the print menu and the driver that writes every stored solution
-// into an output file.
+// The print command's driver, which writes every stored solution into an output file
+// (its menu is in shell/printmenu.h).
 #pragma once
 
 #include <cstdint>
@@ -15,14 +15,9 @@ constexpr int PrintKindCount = 8;
 extern uint8_t PrintType;
 extern const char* const PrintTypeNames[PrintKindCount + 1];  // [0] unused
 
-// The highlighted item of the print menu, 1-8.
-extern uint8_t PrintMenuItem;
-
 // The base name of the output files when no file name is set.
 inline constexpr const char* DefaultFileName = "$quadr$";
 
-// Alt-P: the print menu, then the chosen output.
-void PrintCommand();
 // Writes every stored solution as output kind 1-4 or 6-8 into the file name with the
 // kind's extension (NAME-1.png, NAME-2.png, ... for PNG pages); nothing when no
 // solution is stored. The error of the first failed write, if any (the unfinished file

@@ -1,6 +1,6 @@
 // The printer settings: a 6-byte record at the end of the program's own file (or in
-// the user's settings file where that cannot be rewritten), and the dialog that
-// changes it.
+// the user's settings file where that cannot be rewritten); the dialog that changes
+// it is in shell/settings.h.
 #pragma once
 
 #include <cstdint>
@@ -95,8 +95,6 @@ FileError WriteSettings();
 // the program says it once when it ends. Such a failure never ends the program.
 const std::string& SettingsNotStored();
 void ForgetSettingsNotStored();
-// The settings dialog of the print menu's CONFG entry.
-void RunSettingsDialog();
 
 // A typed page size in tenths of an inch: digits with an optional point and
 // fraction, leading spaces allowed; -1 unless the number v is 0 < v < 25.6.

@@ -10,9 +10,10 @@
 #include "files/bin.h"
 #include "files/dump.h"
 #include "files/pdt.h"
+#include "shell/params.h"
 #include "shell/picker.h"
 #include "model/board.h"
-#include "model/editor.h"
+#include "shell/editor.h"
 #include "model/examples.h"
 #include "model/params.h"
 #include "model/pieces.h"
@@ -20,11 +21,12 @@
 #include "screen/clock.h"
 #include "screen/toolkit.h"
 #include "shell/mainscreen.h"
+#include "shell/printmenu.h"
 #include "shell/shell.h"
 #include "solver/search.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
-#include "solver/view.h"
+#include "shell/view.h"
 
 namespace {
 

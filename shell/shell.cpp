@@ -20,7 +20,7 @@
 #include "solver/fastsearch.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
-#include "solver/view.h"
+#include "shell/view.h"
 
 // clang-format off
 const MenuItem MenuTable[MenuItemCount + 1] = {

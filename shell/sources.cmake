@@ -5,4 +5,9 @@ list(APPEND QUADR_CORE_SOURCES
   shell/mainscreen.cpp
   shell/help.cpp
   shell/picker.cpp
+  shell/editor.cpp
+  shell/view.cpp
+  shell/params.cpp
+  shell/settings.cpp
+  shell/printmenu.cpp
 )

@@ -70,7 +70,7 @@
 #include "solver/search.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
-#include "solver/view.h"
+#include "shell/view.h"
 
 FastSearchStats LastFastSearch;
 std::chrono::microseconds SearchHandOver{500};

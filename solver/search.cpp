@@ -16,7 +16,7 @@
 #include "solver/fastsearch.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
-#include "solver/view.h"
+#include "shell/view.h"
 
 uint32_t NextCheckTime;
 bool StopAfterNext;

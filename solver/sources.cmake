@@ -3,7 +3,7 @@ list(APPEND QUADR_CORE_SOURCES
   solver/search.cpp
   solver/fastsearch.cpp
   solver/store.cpp
-  solver/view.cpp
+  solver/paint.cpp
   solver/symmetry.cpp
   solver/classes.cpp
 )

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/board.h"
-#include "model/editor.h"
+#include "shell/editor.h"
 #include "screen/platform/headless.h"
 #include "screen/toolkit.h"
 #include "shell/mainscreen.h"

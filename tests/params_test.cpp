@@ -9,6 +9,7 @@
 #include "screen/platform/headless.h"
 #include "screen/toolkit.h"
 #include "shell/mainscreen.h"
+#include "shell/params.h"
 #include "tests/harness.h"
 #include "tests/support.h"
 

@@ -16,6 +16,7 @@
 #include "print/settings.h"
 #include "screen/platform/headless.h"
 #include "screen/toolkit.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 #include "tests/harness.h"
 #include "tests/support.h"

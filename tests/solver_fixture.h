@@ -18,7 +18,7 @@
 #include "solver/search.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
-#include "solver/view.h"
+#include "shell/view.h"
 
 namespace fixture {
 

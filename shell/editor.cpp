@@ -2,7 +2,7 @@
 // area, copies rows down, clears, mirrors and turns it, with the hardware cursor on
 // the cell being edited. The mouse draws too: a click toggles a square, a drag sets
 // or clears every square it passes.
-#include "model/editor.h"
+#include "shell/editor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "model/board.h"
 #include "screen/toolkit.h"
 #include "shell/mainscreen.h"
-#include "solver/view.h"
+#include "shell/view.h"
 
 namespace {
 

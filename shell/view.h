@@ -1,8 +1,10 @@
-// Drawing the board in the working view and the solution view, painting a stored
-// solution onto the board, and browsing the solution list.
+// Drawing the board in the working view and the solution view, and browsing the
+// solution list; the painting of a stored solution onto the board comes with it.
 #pragma once
 
 #include <cstdint>
+
+#include "solver/paint.h"
 
 // Rows of the shape's box hidden above the solution view.
 extern uint8_t ScrollOffset;
@@ -14,8 +16,6 @@ void DrawWorkingBoard();
 void DrawPlainBoard();
 // The solution line (with or without the number) and the solution view.
 void ShowSolutionView(bool withNumber);
-// Puts the decoded solution of the placement array onto the board.
-void PaintSolution();
 void ShowCurrentSolution();
 void BrowseFirst();
 void BrowseLast();

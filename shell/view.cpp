@@ -1,7 +1,6 @@
 // The two board views of the main screen (the working view on the right, the solution
-// view on the left), painting a stored solution onto the board, and browsing the
-// solution list with Home, End, PgUp and PgDn.
-#include "solver/view.h"
+// view on the left), and browsing the solution list with Home, End, PgUp and PgDn.
+#include "shell/view.h"
 
 #include <string>
 
@@ -129,22 +128,6 @@ void ShowSolutionView(bool withNumber) {
     int last = ShapeBox.maxRow;
     if (last - first > ViewRows - 1) last = first + ViewRows - 1;
     for (int y = first; y <= last; ++y) DrawRow(y, ShapeBox.viewTop + (y - first), SolutionColOffset, OutlinedLook);
-}
-
-// Puts the letters of the decoded solution onto the bare shape.
-void PaintSolution() {
-    Uncover();
-    for (int i = 0; i < PiecesPerSolution; ++i) {
-        const uint16_t* e = PlacementArray + EntryWords * i;
-        const uint8_t letter = static_cast<uint8_t>(e[WordLetter]);
-        if (letter == 0) continue;
-        int pos = e[WordAnchor];
-        if (pos < BoardCells) Board[pos] = letter;
-        for (int k = 0; k < RunLength - 1; ++k) {
-            pos += OrientationTable[static_cast<size_t>(e[WordRunStart] + k)];
-            if (pos >= 0 && pos < BoardCells) Board[pos] = letter;
-        }
-    }
 }
 
 // Paints the decoded solution and shows it with its number and place in the list.
