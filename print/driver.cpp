@@ -12,7 +12,7 @@
 
 #include "model/board.h"
 #include "screen/platform.h"
-#include "shell/mainscreen.h"
+#include "screen/toolkit.h"
 #include "solver/paint.h"
 #include "solver/store.h"
 

@@ -32,13 +32,13 @@
 #include "print/print.h"
 #include "screen/cp437.h"
 #include "screen/platform.h"
-#include "shell/shell.h"
 #include "solver/fastsearch.h"
 #include "solver/paint.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
 
 int PngPixelsPerPoint = 2;
+void (*PageRunFailed)(const FileError& error) = nullptr;
 
 // Lightness rises along the table in steps of 4 or more; the hues are those that
 // tools/palette.py found to keep every two pieces furthest apart for normal vision,
@@ -184,6 +184,19 @@ const DrawingLibraries& LoadDrawingLibraries() {
     return loaded;
 }
 #endif
+
+// Ends the page run with the error: the program's handler ends the process (or shows
+// it); without one, or should it return, the platform ends it with the error's line.
+[[noreturn]] void PagesFailed(const FileError& error) {
+    if (PageRunFailed != nullptr) PageRunFailed(error);
+    PlatformExit(error.number, RunErrorLine(error).c_str());
+    std::abort();  // the platform never returns
+}
+
+// Ends the page run when the step failed.
+void Check(const FileError& error) {
+    if (Failed(error)) PagesFailed(error);
+}
 
 // Ends the program for memory that has run out, the way an allocation does.
 [[noreturn]] void OutOfMemory() {
@@ -397,8 +410,8 @@ std::string CurrentFileName() {
 [[noreturn]] void DrawingFailed(cairo_status_t status) {
     const std::string name = CurrentFileName();
     DiscardOutput();
-    RunError(status == CAIRO_STATUS_NO_MEMORY ? ErrNoMemory : ErrWrite,
-             "cannot draw " + name + ": cairo: " + cairo_status_to_string(status));
+    PagesFailed({status == CAIRO_STATUS_NO_MEMORY ? ErrNoMemory : ErrWrite,
+                 "cannot draw " + name + ": cairo: " + cairo_status_to_string(status)});
 }
 
 // Stops with DrawingFailed when the context or its surface has failed.
@@ -1041,11 +1054,11 @@ void WriteOldestPng() {
     if (png.outOfMemory) OutOfMemory();
     if (png.error[0] != '\0') {
         DiscardOutput();
-        RunError(ErrWrite, "cannot draw " + name + ": libpng: " + png.error);
+        PagesFailed({ErrWrite, "cannot draw " + name + ": libpng: " + png.error});
     }
-    EndIfFailed(OpenOutput(name));
+    Check(OpenOutput(name));
     OutputBytes(png.bytes, png.size);
-    EndIfFailed(CommitOutput());
+    Check(CommitOutput());
 }
 
 // The page's image handed over to be compressed; the oldest ones written while more
@@ -1125,7 +1138,7 @@ void BeginSvgPage() {
         OutputBytes("<svg x=\"0\" y=\"" + Num(Run.page * f.height) + "\" width=\"" + w + "\" height=\"" + h +
                     "\" viewBox=\"0 0 " + w + " " + h + "\">\n");
     } else {
-        EndIfFailed(OpenOutput(CurrentFileName()));
+        Check(OpenOutput(CurrentFileName()));
         OutputBytes(SvgOpening(f.width, f.height,
                                NameAndComment() + " \u2014 page " + std::to_string(Run.page + 1) + " of " +
                                    std::to_string(Run.layout.pages)));
@@ -1156,7 +1169,7 @@ void EndPage() {
         OutputBytes("</svg>\n");
         if (!Streamed()) {
             ReleaseStamps();
-            EndIfFailed(CommitOutput());
+            Check(CommitOutput());
         }
     }
     ++Run.page;
@@ -1166,7 +1179,7 @@ void EndPage() {
 // The PDF or SVG document's output: the target file, or standard output for "-".
 void OpenPagesOutput() {
     if (Run.target == PagesToStandardOutput) OpenOutputStream(STDOUT_FILENO);
-    else EndIfFailed(OpenOutput(Run.target));
+    else Check(OpenOutput(Run.target));
 }
 
 // The document begun: the PDF surface on the output file, the streamed SVG's opening,
@@ -1186,7 +1199,7 @@ void BeginDocument() {
     StopSearchWorkers();
     const DrawingLibraries& libraries = LoadDrawingLibraries();
     if (libraries.noMemory) OutOfMemory();
-    if (!libraries.failure.empty()) RunError(ErrWrite, "cannot draw " + CurrentFileName() + ": " + libraries.failure);
+    if (!libraries.failure.empty()) PagesFailed({ErrWrite, "cannot draw " + CurrentFileName() + ": " + libraries.failure});
     if (Run.kind == PrintPdf) {
         OpenPagesOutput();
         Run.surface = cairo_pdf_surface_create_for_stream(WriteToOutput, nullptr, f.width, f.height);
@@ -1213,7 +1226,7 @@ void EndDocument() {
     if (Svg()) {
         if (Streamed()) {
             OutputBytes("</svg>\n");
-            EndIfFailed(CommitOutput());
+            Check(CommitOutput());
         }
         return;
     }
@@ -1223,7 +1236,7 @@ void EndDocument() {
     if (Run.kind == PrintPdf) {
         cairo_surface_finish(Run.surface);
         CheckDrawing();
-        EndIfFailed(CommitOutput());
+        Check(CommitOutput());
     }
     cairo_surface_destroy(Run.surface);
     Run.surface = nullptr;

@@ -8,12 +8,20 @@
 #include <cstdint>
 #include <string>
 
+#include "files/fileio.h"
 #include "model/pieces.h"
 #include "print/settings.h"
 
 // A board cell on paper: 1/8 inch, in points (1/72 inch).
 constexpr int PointsPerCell = 9;
 constexpr int CellsPerInch = 8;
+
+// What ends a page run that cannot go on (the drawing library failed, a page file
+// could not be written): set by the program's top layer, which ends the process
+// with the error as every failed file operation does. The unfinished file is dropped
+// before it is called. Without one the platform ends the process with the error's
+// line.
+extern void (*PageRunFailed)(const FileError& error);
 
 // PNG pages: pixels per point, 2 (144 pixels per inch). Tests may change it.
 extern int PngPixelsPerPoint;

@@ -86,12 +86,6 @@ void ClearRunFields() {
     WriteAt(ElapsedCol, ElapsedRow, ZeroTime);
 }
 
-std::string NumText(uint16_t n, int width) {
-    std::string digits = std::to_string(n);
-    if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<size_t>(width) - digits.size(), ' ');
-    return digits;
-}
-
 std::string TimeText(int hours, int minutes, int seconds) {
     // The digits of hours + 100, minutes + 100 and seconds + 100 side by side, the
     // first digit dropped and the 3rd and 6th characters made colons.

@@ -41,7 +41,5 @@ void BlankSolutionLine();
 // Blanks the solution-number field and shows 00:00:00 in the elapsed-time field.
 void ClearRunFields();
 
-// The decimal digits of n right-aligned in width (a longer number is not cut).
-std::string NumText(uint16_t n, int width);
 // hh:mm:ss.
 std::string TimeText(int hours, int minutes, int seconds);

@@ -10,6 +10,7 @@
 #include "model/examples.h"
 #include "model/params.h"
 #include "model/pieces.h"
+#include "print/pages.h"
 #include "print/settings.h"
 #include "screen/clock.h"
 #include "screen/font.h"
@@ -123,6 +124,7 @@ void MainLoop() {
 
 void ProgramMain(const std::string& problemFile) {
     std::set_new_handler(OnOutOfMemory);
+    PageRunFailed = EndIfFailed;
     if (!problemFile.empty()) ReadStartFile(problemFile);
     StartUp();
     OpenStartFile();

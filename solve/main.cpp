@@ -31,7 +31,6 @@
 #include "print/pages.h"
 #include "print/print.h"
 #include "screen/platform/headless.h"
-#include "shell/shell.h"
 #include "solver/classes.h"
 #include "solver/fastsearch.h"
 #include "solver/search.h"
@@ -69,6 +68,12 @@ SolveOptions Opt;
 [[noreturn]] void EndWithError(const FileError& error) {
     std::fprintf(stderr, "%s\n", RunErrorLine(error).c_str());
     std::exit(error.number);
+}
+
+// A page run that cannot go on: the search's workers stopped, then the run-time error.
+[[noreturn]] void OnPagesFailed(const FileError& error) {
+    StopSearchWorkers();
+    EndWithError(error);
 }
 
 // The file being read, named in the message when its reader gives up.
@@ -538,6 +543,7 @@ int main(int argc, char** argv) {
     CatchInterrupt();
     Run.showProgress = Opt.count && isatty(STDERR_FILENO) != 0;
     std::set_new_handler(OnOutOfMemory);
+    PageRunFailed = OnPagesFailed;
     if (!Opt.dumpPath.empty()) {
         // The block exactly as the program holds it, written under a temporary name first.
         const FileError error =
