@@ -134,7 +134,7 @@ void StorePdtProblem(const PdtProblem& problem) {
         for (int col = 1; col <= MaxShapeColumns; ++col)
             if (problem.squares[row * BoardCols + col] != 0) Board[row * BoardCols + col] = Free;
     Normalise();
-    DrawPalette();
+    PermissionsChanged();
 }
 
 Bytes FormatPdt() {

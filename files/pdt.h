@@ -50,7 +50,7 @@ PdtResult ParsePdt(const uint8_t* data, size_t size, PdtProblem& problem);
 uint8_t NumLimitFromText(const std::string& text);
 
 // Puts the problem into the working problem: comment, permissions, Num limit, the
-// squares onto the (cleared) board, then Normalise and DrawPalette.
+// squares onto the (cleared) board, then Normalise and PermissionsChanged.
 void StorePdtProblem(const PdtProblem& problem);
 
 // The working problem as the bytes of a text problem file (CR LF line ends).

@@ -14,6 +14,7 @@
 #include "model/pieces.h"
 #include "screen/platform/headless.h"
 #include "screen/toolkit.h"
+#include "shell/palette.h"
 #include "solver/paint.h"
 #include "solver/store.h"
 

@@ -8,7 +8,6 @@
 
 #include "model/params.h"
 #include "model/pieces.h"
-#include "shell/mainscreen.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
 
@@ -16,6 +15,7 @@ uint8_t Board[BoardCells + 2];
 ShapeBoxRecord ShapeBox = {1, 16, 1, 23, 0, 0, 0, 0, 64, 6};
 ProblemRecord WorkingRecord;
 uint8_t TargetCount;
+ProblemRedrawRecord ProblemRedraw = {nullptr, nullptr, nullptr, nullptr};
 
 namespace {
 
@@ -48,9 +48,7 @@ void ClearBoard() {
     ShapeBox.minRow = EditMinRow;
     ShapeBox.maxRow = EditMaxRow;
     SolutionCount = 0;
-    ShowPosition(0);
-    ShowCount();
-    ShowSquares();
+    if (ProblemRedraw.boardCleared != nullptr) ProblemRedraw.boardCleared();
 }
 
 // Turns every covered square back into a free one.
@@ -101,7 +99,7 @@ void Normalise() {
     ShapeBox.dy = static_cast<uint16_t>(dy);
     ShapeBox.rowBytes = static_cast<uint8_t>(4 * (dx + 1));
     ShapeBox.viewTop = static_cast<uint8_t>(dy > ViewRows - 1 ? ViewFirstRow : (ViewRows - 1 - dy) / 2 + ViewFirstRow);
-    ShowSquares();
+    if (ProblemRedraw.shapeChanged != nullptr) ProblemRedraw.shapeChanged();
     AnalyseSymmetry();
 }
 
@@ -132,7 +130,7 @@ void RecordToBoard() {
             if (r[RecordBitmapOffset + byte] & (FirstBit >> (x % 8))) Board[Pos(x + 1, y + 1)] = Free;
         }
     Normalise();
-    DrawPalette();
+    PermissionsChanged();
     TargetCount = static_cast<uint8_t>(std::min<int>({NumLimit, AllowedCount, ShapeBox.squareCount / 5}));
 }
 

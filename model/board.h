@@ -53,20 +53,33 @@ extern ProblemRecord WorkingRecord;
 // allowed count and squareCount div 5 (set by RecordToBoard and by Make).
 extern uint8_t TargetCount;
 
+// What the screen shows of the problem, redrawn where the problem changes: the
+// status fields, the palette and the symmetry indicator. The interface layer fills
+// it in (shell/mainscreen.cpp); an entry left empty draws nothing, so that the model
+// never names the screen.
+struct ProblemRedrawRecord {
+    void (*boardCleared)();   // ClearBoard: the position column, the count and squares fields
+    void (*shapeChanged)();   // Normalise: the squares field
+    void (*piecesChanged)();  // the permissions were set: the palette
+    void (*symmetryFound)();  // the symmetry analysis ran: its indicator
+};
+extern ProblemRedrawRecord ProblemRedraw;
+
 // All cells 0, no squares, the box the edit area (columns 1-16, rows 1-23); the
 // solution counter 0, the position column cleared, the count and squares fields
-// redrawn. Stored solutions are not freed.
+// redrawn (ProblemRedraw.boardCleared). Stored solutions are not freed.
 void ClearBoard();
 
 // Every covered square becomes free again.
 void Uncover();
 
-// Centres the shape on the board, derives ShapeBox, shows the squares field and runs
-// the symmetry analysis. An empty board changes nothing but the square count.
+// Centres the shape on the board, derives ShapeBox, shows the squares field
+// (ProblemRedraw.shapeChanged) and runs the symmetry analysis. An empty board changes nothing but the square count.
 void Normalise();
 
 // WorkingRecord to the board and the problem settings (permissions, Num limit,
-// comment), normalised, palette redrawn, TargetCount computed.
+// comment), normalised, the permissions counted and the palette redrawn
+// (PermissionsChanged), TargetCount computed.
 void RecordToBoard();
 
 // The board and the problem settings to WorkingRecord.

@@ -126,17 +126,12 @@ inline constexpr uint16_t PieceOrientationStart[PieceCount] = {0,   41,  82,  10
 // which RestoreFlags sets the blocked flags back after a search.
 extern std::string ProhibitedLetters;
 
-// At most the letter of the piece under the cursor of the permissions dialog.
+// At most the letter of the piece under the cursor of the permissions dialog (drawn
+// by the palette, shell/palette.h).
 extern std::string HighlightLetters;
 
 // The number of pieces that are not prohibited.
 extern uint8_t AllowedCount;
-
-// The 5-by-12 picture of the twelve pieces in the side panel: 14 rows of 6 bytes
-// (row 0, row 13 and column 0 are 0 borders), position = row * 6 + column.
-constexpr int PaletteCols = 6;
-constexpr int PaletteRows = 14;
-extern uint8_t PaletteGrid[PaletteRows * PaletteCols + 1];
 
 // Blocked flag := 1 for the pieces whose letters are in ProhibitedLetters, else 0.
 void RestoreFlags();
@@ -150,17 +145,9 @@ void RecountAllowed();
 // The piece index of a letter, or -1 for a code that is no piece letter.
 int PieceIndexOf(char letter);
 
-// Fills PaletteGrid from the screen template's picture of the pieces (once, at start).
-void InitPalette();
-
-// RecountAllowed, then draws the palette into the side panel (rows 11-22, columns
-// 37-46): prohibited pieces on green, allowed ones on light grey, the highlighted
-// piece with blue outlines.
-void DrawPalette();
-
-// The index of the piece whose square the palette draws at the screen cell (1-based
-// column and row), or -1 when the cell is not in the palette.
-int PalettePieceAt(int col, int row);
+// RecountAllowed, then the palette redrawn (ProblemRedraw.piecesChanged): what every
+// change of the permissions by a record or a file ends with.
+void PermissionsChanged();
 
 // The 4-bit mask of a cell's sides whose neighbour holds a different code (1 below,
 // 2 right, 4 above, 8 left); 0 for a cell whose code is 0 or less as a signed byte.

@@ -10,6 +10,7 @@
 #include "files/bin.h"
 #include "files/dump.h"
 #include "files/pdt.h"
+#include "shell/palette.h"
 #include "shell/params.h"
 #include "shell/picker.h"
 #include "model/board.h"

@@ -9,6 +9,7 @@
 #include "screen/clock.h"
 #include "screen/cp437.h"
 #include "screen/toolkit.h"
+#include "shell/palette.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
 
@@ -18,6 +19,26 @@ constexpr uint8_t SmilingFace = 0x01;
 constexpr uint8_t OneHalf = 0xAB;
 constexpr uint8_t Diamond = 0xE8;
 constexpr const char* ZeroTime = "00:00:00";
+
+}  // namespace
+
+namespace {
+
+// What the problem's changes redraw on the main screen.
+void BoardClearedFields() {
+    ShowPosition(0);
+    ShowCount();
+    ShowSquares();
+}
+
+void SymmetryIndicator() { ShowSymmetry(IgnoreSymmetric); }
+
+// Filled in before the program runs, wherever the main screen is linked in, so that
+// the model redraws the fields from its first change on, as it always has.
+const bool ProblemRedrawFilled = [] {
+    ProblemRedraw = {BoardClearedFields, ShowSquares, DrawPalette, SymmetryIndicator};
+    return true;
+}();
 
 }  // namespace
 

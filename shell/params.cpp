@@ -1,6 +1,7 @@
 // The commands of the problem's parameters besides its shape: the permissions dialog
 // on the piece palette, the Num limit picked from a list, and the file name and the
 // comment edited in place in their status fields.
+#include "shell/palette.h"
 #include "shell/params.h"
 
 #include "model/params.h"

@@ -1,5 +1,6 @@
 // Start-up, the main command loop, the orderly way out and the reset to the empty
 // problem.
+#include "shell/palette.h"
 #include "shell/shell.h"
 
 #include <cerrno>

@@ -10,4 +10,5 @@ list(APPEND QUADR_CORE_SOURCES
   shell/params.cpp
   shell/settings.cpp
   shell/printmenu.cpp
+  shell/palette.cpp
 )

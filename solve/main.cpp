@@ -551,7 +551,6 @@ int main(int argc, char** argv) {
         if (Failed(error)) EndWithError(error);
         return ExitSolved;
     }
-    InitPalette();
     switch (Opt.source) {
         case SolveOptions::Source::Record: LoadRecord(Opt.argument); break;
         case SolveOptions::Source::Example: LoadExample(Opt.argument); break;

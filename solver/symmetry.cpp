@@ -6,7 +6,6 @@
 
 #include "model/board.h"
 #include "model/pieces.h"
-#include "shell/mainscreen.h"
 
 uint8_t SymmetryCount;
 uint16_t SymmetryPair[2];
@@ -95,7 +94,7 @@ void AnalyseSymmetry() {
     SymmetryCount = 0;
     SymmetryPair[0] = SymmetryPair[1] = 0;
     FindPair();
-    ShowSymmetry(IgnoreSymmetric);
+    if (ProblemRedraw.symmetryFound != nullptr) ProblemRedraw.symmetryFound();
 }
 
 // Lists the covering on the board unless its piece in A comes later than its piece in B.

@@ -10,6 +10,7 @@
 #include "model/board.h"
 #include "model/params.h"
 #include "model/pieces.h"
+#include "shell/palette.h"
 #include "shell/shell.h"
 #include "solver/search.h"
 #include "solver/store.h"

@@ -14,6 +14,7 @@
 #include "model/board.h"
 #include "model/params.h"
 #include "model/pieces.h"
+#include "shell/palette.h"
 #include "shell/shell.h"
 #include "tests/harness.h"
 #include "tests/files_support.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "screen/font.h"
+#include "shell/palette.h"
 #include "tests/solver_fixture.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "screen/platform.h"
 #include "screen/platform/headless.h"
 #include "screen/toolkit.h"
+#include "shell/palette.h"
 #include "solver/search.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
