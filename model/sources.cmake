@@ -1,5 +1,5 @@
 # The problem model: board and record, pieces and palette, examples, editors.
-list(APPEND QUADR_CORE_SOURCES
+set(QUADR_MODEL_SOURCES
   model/board.cpp
   model/pieces.cpp
   model/examples.cpp

@@ -1,5 +1,5 @@
 # Printing: the print command and driver, the output formats, the settings record.
-list(APPEND QUADR_CORE_SOURCES
+set(QUADR_PRINT_SOURCES
   print/print.cpp
   print/driver.cpp
   print/ascii.cpp

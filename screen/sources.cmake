@@ -1,11 +1,7 @@
-# The screen toolkit and, beneath it, the two platform implementations.
-list(APPEND QUADR_CORE_SOURCES
+# The platform layer: the code page the platform translates to and from, and the two
+# implementations of screen/platform.h, one of which each program links.
+set(QUADR_PLATFORM_SOURCES
   screen/cp437.cpp
-  screen/toolkit.cpp
-  screen/text.cpp
-  screen/font.cpp
-  screen/clock.cpp
-  screen/dialogs.cpp
 )
 set(QUADR_TERMINAL_SOURCES
   screen/platform/terminal.cpp
@@ -14,4 +10,13 @@ set(QUADR_TERMINAL_SOURCES
 )
 set(QUADR_HEADLESS_SOURCES
   screen/platform/headless.cpp
+)
+# The screen toolkit above it: cells, windows, frames, keys, line editor, pick list,
+# font and glyphs, clocks.
+set(QUADR_SCREEN_SOURCES
+  screen/toolkit.cpp
+  screen/text.cpp
+  screen/font.cpp
+  screen/clock.cpp
+  screen/dialogs.cpp
 )

@@ -1,5 +1,7 @@
-# The application shell: start-up, main loop and commands, main screen, help.
-list(APPEND QUADR_CORE_SOURCES
+# The interface layer, the interactive program: start-up, main loop and commands,
+# main screen and help, and every screen of the commands (editor, views, dialogs,
+# palette, picker, print menu).
+set(QUADR_SHELL_SOURCES
   shell/shell.cpp
   shell/commands.cpp
   shell/mainscreen.cpp

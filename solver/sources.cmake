@@ -1,5 +1,5 @@
 # The solver: search, solution store, board views and browsing, symmetry.
-list(APPEND QUADR_CORE_SOURCES
+set(QUADR_SEARCH_SOURCES
   solver/search.cpp
   solver/fastsearch.cpp
   solver/store.cpp
