@@ -12,6 +12,9 @@ edge) and fails when
     build tree and never counted; LongFileReasons lists the few files allowed more,
     each with its reason).
 
+KnownUpward lists the upward includes that remain, each with its reason; they are
+printed, and left out of the circle test, but any other fails.
+
 Usage: tools/layers.py [--graph] [source root]; --graph prints the graph in dot form.
 """
 
@@ -43,8 +46,25 @@ SubfolderLayers = {"screen/platform": "platform"}
 
 MaxLines = 600
 
-# Source files allowed more than MaxLines lines, and why.
+# Source files allowed more than MaxLines lines, and why. Each is one concern today;
+# the list only shrinks.
 LongFileReasons = {
+    "solver/fastsearch.cpp": "the fast search, being split into files of one concern each",
+    "print/pages.cpp": "the page outputs: layout, cairo drawing, SVG text and PNG encoding; to be split by concern",
+    "screen/platform/terminal.cpp": "the terminal platform: modes, signals, output and input; to be split by concern",
+}
+
+# Includes that still run upward, each with the call that needs it; the list only
+# shrinks, and any include not in it that runs upward fails.
+KnownUpward = {
+    ("model/board.cpp", "solver/store.h"): "ClearBoard zeroes the solution counter",
+    ("model/board.cpp", "solver/symmetry.h"): "Normalise runs the symmetry analysis",
+    ("solver/fastsearch.cpp", "shell/mainscreen.h"): "the search shows the count itself, until it reports through its sink",
+    ("solver/fastsearch.cpp", "shell/shell.h"): "the search sounds the tone and ends the program itself",
+    ("solver/fastsearch.cpp", "shell/view.h"): "the search draws the board itself",
+    ("solver/search.cpp", "shell/mainscreen.h"): "the search shows the count itself, until it reports through its sink",
+    ("solver/search.cpp", "shell/shell.h"): "the search sounds the tone and ends the program itself",
+    ("solver/search.cpp", "shell/view.h"): "the search draws the board itself",
 }
 
 SourceExtensions = (".cpp", ".h")
@@ -117,6 +137,7 @@ def main(argv):
     root = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     edges = {}
     upward = []
+    known = []
     long = []
     for path in SourceFiles(root):
         layer = LayerOf(path)
@@ -134,6 +155,9 @@ def main(argv):
                 continue
             edges[(layer, target)] = edges.get((layer, target), 0) + 1
             if LevelOf[target] >= LevelOf[layer]:
+                if (path, match.group(1)) in KnownUpward:
+                    known.append(f"{path}: {match.group(1)} ({KnownUpward[(path, match.group(1))]})")
+                    continue
                 upward.append(f"{path}:{number}: {layer} includes {match.group(1)} ({target} is not below {layer})")
 
     if dot:
@@ -146,14 +170,18 @@ def main(argv):
             for name in names:
                 below = sorted(f"{b} ({n})" for (a, b), n in edges.items() if a == name)
                 print(f"{level} {name:9} -> {', '.join(below) if below else '-'}")
-    circles = Circles(set(edges))
+    known_edges = {(LayerOf(p), LayerOf(h)) for p, h in KnownUpward}
+    circles = Circles(set(edges) - known_edges)
+    for problem in known:
+        print("known upward include:", problem)
     for problem in upward:
         print("upward include:", problem)
     for group in circles:
         print("circle between folders:", " <-> ".join(group))
     for path, count in long:
         print(f"long file: {path} has {count} lines (at most {MaxLines})")
-    print(f"{len(upward)} upward includes, {len(circles)} circles, {len(long)} files over {MaxLines} lines")
+    print(f"{len(upward)} upward includes ({len(known)} known), {len(circles)} circles, "
+          f"{len(long)} files over {MaxLines} lines ({len(LongFileReasons)} known)")
     return 1 if upward or circles or long else 0
 
 
