@@ -1,5 +1,6 @@
 // The twelve five-square pieces: their table, every orientation as a path of board
-// offsets, the permissions (blocked flags) and the piece palette of the side panel.
+// offsets, the permissions (blocked flags) and the edge mask; the palette that
+// shows them is in shell/palette.h.
 #pragma once
 
 #include <array>
