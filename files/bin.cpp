@@ -179,20 +179,23 @@ FileError WriteBinFile(uint16_t& written) {
     return error;
 }
 
-FileError ReadBinFile() { return ReadBinFrom(ExistingName(FileName, Extension)); }
+namespace {
 
-FileError ReadBinFrom(const std::string& name) {
-    BinContents contents;
-    FileError error = ReadBinContents(name, contents);
-    if (!Failed(error)) StoreBinContents(contents);
-    return error;
-}
-
-FileError ReadBinContents(const std::string& name, BinContents& contents) {
-    Bytes data;
-    FileError error = ReadFileBytes(name, MaxBinFileSize, data);
-    if (Failed(error)) return error;
+// The bytes of a binary problem file; a refused file is the read error naming the fault.
+FileError ParseBinFile(const std::string& name, const Bytes& data, BinContents& contents) {
     const BinFault fault = ParseBin(data.data(), data.size(), contents);
     if (fault != BinFault::None) return {ErrRead, "cannot read " + name + ": " + BinFaultText(fault)};
     return {};
+}
+
+constexpr ProblemFormat<BinContents> BinFormat = {MaxBinFileSize, ParseBinFile, StoreBinContents};
+
+}  // namespace
+
+FileError ReadBinFile() { return ReadBinFrom(ExistingName(FileName, Extension)); }
+
+FileError ReadBinFrom(const std::string& name) { return ReadAndStore(BinFormat, name); }
+
+FileError ReadBinContents(const std::string& name, BinContents& contents) {
+    return ReadContents(BinFormat, name, contents);
 }

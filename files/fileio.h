@@ -16,6 +16,16 @@
 
 using Bytes = std::vector<uint8_t>;
 
+// ---- Digits -------------------------------------------------------------------------
+
+// The value of a hexadecimal digit (0-9, A-F, a-f), or -1 for any other character.
+constexpr int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
 // ---- Errors as values -----------------------------------------------------------------
 
 // Run-time error numbers: the exit code of a program ended by a failed operation.
@@ -67,6 +77,34 @@ inline void AppendWord(Bytes& out, uint16_t value) {
 // the run-time error 5, and a FIFO never blocks the program); a file longer than
 // maxBytes is the read error 100, found before anything is read.
 FileError ReadFileBytes(const std::string& name, size_t maxBytes, Bytes& data);
+
+// A problem file format as its readers see it: the longest file read, the parser of
+// its bytes (the error for bytes it refuses, naming the file) and what puts the
+// contents into the working problem.
+template <typename Contents>
+struct ProblemFormat {
+    size_t maxBytes;
+    FileError (*parse)(const std::string& name, const Bytes& data, Contents& contents);
+    void (*store)(const Contents& contents);
+};
+
+// Reads the named file of the format without touching the working problem.
+template <typename Contents>
+FileError ReadContents(const ProblemFormat<Contents>& format, const std::string& name, Contents& contents) {
+    Bytes data;
+    FileError error = ReadFileBytes(name, format.maxBytes, data);
+    return Failed(error) ? error : format.parse(name, data, contents);
+}
+
+// Reads the named file of the format into the working problem; on a failure the
+// working problem is left as it was.
+template <typename Contents>
+FileError ReadAndStore(const ProblemFormat<Contents>& format, const std::string& name) {
+    Contents contents;
+    FileError error = ReadContents(format, name, contents);
+    if (!Failed(error)) format.store(contents);
+    return error;
+}
 
 // The run-time error number of a failed operation on the named file: that of the
 // error code, except that a missing folder on the way to the file is 3 ("path not

@@ -25,10 +25,7 @@ constexpr const char* Extension = ".pdt";
 
 // The value of a digit in the base, or -1 when it is no such digit.
 int DigitValue(char c, unsigned base) {
-    int v = -1;
-    if (c >= '0' && c <= '9') v = c - '0';
-    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+    const int v = HexDigitValue(c);
     return v >= 0 && static_cast<unsigned>(v) < base ? v : -1;
 }
 
@@ -157,19 +154,20 @@ FileError SaveProblemFile() {
     return SaveWholeFile(ExistingName(FileName, Extension), FormatPdt());
 }
 
-FileError ReadProblemFile() { return ReadProblemFrom(ExistingName(FileName, Extension)); }
+namespace {
 
-FileError ReadProblemFrom(const std::string& name) {
-    PdtProblem problem;
-    FileError error = ReadPdtFile(name, problem);
-    if (!Failed(error)) StorePdtProblem(problem);
-    return error;
-}
-
-FileError ReadPdtFile(const std::string& name, PdtProblem& problem) {
-    Bytes data;
-    FileError error = ReadFileBytes(name, MaxPdtFileSize, data);
-    if (Failed(error)) return error;
+// The bytes of a text problem file; a 24th shape line ends the program quietly.
+FileError ParsePdtFile(const std::string&, const Bytes& data, PdtProblem& problem) {
     if (ParsePdt(data.data(), data.size(), problem) == PdtResult::TooManyShapeLines) return {ExitTooManyShapeLines, ""};
     return {};
 }
+
+constexpr ProblemFormat<PdtProblem> PdtFormat = {MaxPdtFileSize, ParsePdtFile, StorePdtProblem};
+
+}  // namespace
+
+FileError ReadProblemFile() { return ReadProblemFrom(ExistingName(FileName, Extension)); }
+
+FileError ReadProblemFrom(const std::string& name) { return ReadAndStore(PdtFormat, name); }
+
+FileError ReadPdtFile(const std::string& name, PdtProblem& problem) { return ReadContents(PdtFormat, name, problem); }

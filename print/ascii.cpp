@@ -12,10 +12,8 @@ namespace {
 constexpr int AsciiLineMax = 160;
 constexpr int CharsPerInch = 12;
 constexpr int LinesPerInch = 8;
-constexpr int TenthsPerInch = 10;
 constexpr int HeaderLine = 0;
 constexpr int FirstShapeLine = 2;
-constexpr uint8_t FormFeed = 0x0C;
 constexpr const char* LineEnd = "\r\n";
 
 // The buffer's text line, from 0 at the band's top.

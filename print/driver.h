@@ -117,6 +117,14 @@ std::string HeaderText(uint16_t n, std::string_view missing);
 
 // ---- Shared by the raster outputs ----------------------------------------------------
 
+// The dots a board cell takes across and down in the raster outputs.
+constexpr int CellDots = 8;
+// The rows of a character of the program's font, which the raster outputs draw the
+// headers in.
+constexpr int GlyphRows = 16;
+// The byte that ends a page on every printer.
+constexpr uint8_t FormFeed = 0x0C;
+
 // Board position of row k, column c of the shape's box.
 int BoxPosition(int k, int c);
 // Rows and columns of the shape's box.

@@ -12,13 +12,9 @@ namespace {
 
 // Dot columns of one pin line in the buffer; wider pages are printed this wide.
 constexpr int EpsonLineMax = 1088;
-constexpr int CellDots = 8;
-constexpr int GlyphRows = 16;
-constexpr int TenthsPerInch = 10;
 constexpr int PinLinesPerInch = 8;
 constexpr int HeaderTopLine = 0;   // glyph rows 0-7; rows 8-15 on the line below
 constexpr int FirstShapeLine = 2;
-constexpr uint8_t FormFeed = 0x0C;
 
 // ESC 3 24 (line spacing 24/216 inch), then ESC * (bit-image mode follows).
 constexpr uint8_t LineSpacing[] = {0x1B, 0x33, 0x18};

@@ -14,14 +14,10 @@ namespace {
 
 // Bytes of one dot row in the buffer; wider pages are printed this wide.
 constexpr int LaserRowMax = 256;
-constexpr int CellDots = 8;
-constexpr int GlyphRows = 16;
-constexpr int TenthsPerInch = 10;
 constexpr int HeaderTopRow = 7;
 constexpr int FirstShapeRow = 24;
 constexpr size_t LongRun = 16;
 constexpr uint16_t RunFlag = 0x8000;
-constexpr uint8_t FormFeed = 0x0C;
 
 // ESC * t (resolution, digits and R follow); ESC * p 200 X; ESC * r 1 A; ESC * b
 // (count and W or C follow); ESC * r B.

@@ -205,7 +205,6 @@ void Check(const FileError& error) {
 }
 
 constexpr int PointsPerInch = 72;
-constexpr int TenthsPerInch = 10;
 // The smaller of the two common sheets in each direction: A4's width, Letter's length.
 constexpr double A4Width = 595.276;
 constexpr double LetterLength = 792;

@@ -22,6 +22,8 @@ static_assert(sizeof(PrintSettingsRecord) == 6);
 extern PrintSettingsRecord PrintSettings;
 
 constexpr int SettingsRecordSize = 6;
+// The unit of the page length and width: tenths of an inch.
+constexpr int TenthsPerInch = 10;
 constexpr uint16_t SettingsMagic = 0xABCD;
 constexpr PrintSettingsRecord DefaultSettings = {SettingsMagic, 103, 65, 3, 4};
 

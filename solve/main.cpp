@@ -167,28 +167,20 @@ void ParseArguments(int argc, char** argv) {
     SearchThreads = Opt.threads;
 }
 
-// The value of one hexadecimal digit, or -1.
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The working record from hexadecimal digits (spaces between them are allowed).
 void LoadRecord(const std::string& hex) {
     std::string digits;
     for (char c : hex) {
         if (c == ' ' || c == '\t' || c == ':') continue;
-        if (HexDigit(c) < 0) Fail(std::string("--record: \"") + c + "\" is not a hexadecimal digit");
+        if (HexDigitValue(c) < 0) Fail(std::string("--record: \"") + c + "\" is not a hexadecimal digit");
         digits += c;
     }
     if (digits.size() != 2 * ProblemRecordSize)
         Fail("--record needs " + std::to_string(ProblemRecordSize) + " bytes (" + std::to_string(2 * ProblemRecordSize) +
              " hexadecimal digits), got " + std::to_string(digits.size()) + " digits");
     for (int i = 0; i < ProblemRecordSize; ++i)
-        WorkingRecord[static_cast<size_t>(i)] = static_cast<uint8_t>(HexDigit(digits[2 * static_cast<size_t>(i)]) * 16 +
-                                                                     HexDigit(digits[2 * static_cast<size_t>(i) + 1]));
+        WorkingRecord[static_cast<size_t>(i)] = static_cast<uint8_t>(HexDigitValue(digits[2 * static_cast<size_t>(i)]) * 16 +
+                                                                     HexDigitValue(digits[2 * static_cast<size_t>(i) + 1]));
     RecordToBoard();
 }
 

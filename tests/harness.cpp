@@ -390,3 +390,19 @@ void Session::WriteFile(const std::string& name, const std::string& bytes) const
     std::ofstream out(dir_ + "/" + name, std::ios::binary);
     out << bytes;
 }
+
+std::string HighlightedMenuItem(const Session& s) {
+    // The attribute of a highlighted menu item: white on blue.
+    constexpr uint8_t Highlight = 0x71;
+    struct Item {
+        int col, row;
+        const char* name;
+    };
+    static constexpr Item Items[] = {{3, 2, "Edit"},   {8, 2, "Save"},  {13, 2, "Load"},  {18, 2, "Bin"},
+                                     {22, 2, "Allow"}, {28, 2, "Num"},  {32, 2, "Make"},  {37, 2, "Data"},
+                                     {42, 2, "eXit"},  {3, 4, "File"},  {21, 4, "Print"}, {3, 24, "Comment"}};
+    std::string found;
+    for (const Item& i : Items)
+        if (s.Attr(i.col, i.row) == Highlight) found += i.name;
+    return found;
+}

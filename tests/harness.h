@@ -128,3 +128,8 @@ class Session {
 
 // A fresh empty temporary directory.
 std::string MakeTempDir();
+
+// The menu item whose name the main screen draws in the highlight colour (empty for
+// none; the names run together should there be more), from the items' places on the
+// screen as a user sees them.
+std::string HighlightedMenuItem(const Session& s);

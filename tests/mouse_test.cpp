@@ -16,24 +16,8 @@
 
 namespace {
 
-constexpr uint8_t Highlight = 0x71;
 constexpr uint8_t ListHighlight = 0x1A;
 constexpr uint8_t TopLeftCorner = 0xDA;
-
-// The menu item whose name is drawn in the highlight colour.
-std::string Highlighted(const Session& s) {
-    struct Item {
-        int col, row;
-        const char* name;
-    };
-    static constexpr Item Items[] = {{3, 2, "Edit"},   {8, 2, "Save"},  {13, 2, "Load"},  {18, 2, "Bin"},
-                                     {22, 2, "Allow"}, {28, 2, "Num"},  {32, 2, "Make"},  {37, 2, "Data"},
-                                     {42, 2, "eXit"},  {3, 4, "File"},  {21, 4, "Print"}, {3, 24, "Comment"}};
-    std::string found;
-    for (const Item& i : Items)
-        if (s.Attr(i.col, i.row) == Highlight) found += i.name;
-    return found;
-}
 
 // ---- The main screen ---------------------------------------------------------------
 
@@ -63,7 +47,7 @@ TEST(MouseMainScreen, AClickOnAMenuItemRunsItAsEnterThereDoes) {
         clicked.Press(Keys::Esc);
         typed.Press(Keys::Esc);
         EXPECT_EQ(clicked.Dump(), typed.Dump());
-        EXPECT_EQ(Highlighted(clicked), Highlighted(typed));
+        EXPECT_EQ(HighlightedMenuItem(clicked), HighlightedMenuItem(typed));
     }
 }
 
@@ -72,9 +56,9 @@ TEST(MouseMainScreen, TheClickedItemIsHighlightedAndRun) {
     s.Click(29, 2);
     EXPECT_EQ(s.Char(28, 5), TopLeftCorner);  // the Num list
     s.Press(Keys::Esc);
-    EXPECT_EQ(Highlighted(s), "Num");
+    EXPECT_EQ(HighlightedMenuItem(s), "Num");
     s.Click(38, 2);
-    EXPECT_EQ(Highlighted(s), "Data");
+    EXPECT_EQ(HighlightedMenuItem(s), "Data");
     EXPECT_EQ(s.Text(12, 24, 10), "6x10/1 389");
     s.Click(44, 2);
     EXPECT_TRUE(s.Exited());
@@ -91,7 +75,7 @@ TEST(MouseMainScreen, ClicksBesideTheItemsDoNothing) {
                                 Step::Drag(28, 2), Step::WheelUp(28, 2), Step::WheelDown(40, 15)}) {
         s.Send({nothing});
         EXPECT_EQ(s.Dump(), before);
-        EXPECT_EQ(Highlighted(s), "Data");
+        EXPECT_EQ(HighlightedMenuItem(s), "Data");
     }
 }
 
@@ -139,7 +123,7 @@ TEST(MouseMainScreen, TheWheelScrollsATallSolution) {
     s.Send({Step::WheelDown(10, 10)});
     EXPECT_NE(s.Dump(), top);
     EXPECT_EQ(SolutionNumber(s), "    ");  // as after Down: the view scrolled, no number
-    EXPECT_EQ(Highlighted(s), "Data");
+    EXPECT_EQ(HighlightedMenuItem(s), "Data");
     s.Send({Step::WheelUp(10, 10)});
     // Back at the top, as Up shows it.
     Session keys;
@@ -165,7 +149,7 @@ TEST(MouseAllow, AClickOnAPieceTogglesItAndAClickElsewhereLeaves) {
     s.Click(60, 12);
     EXPECT_EQ(s.Attr(43, 18), 0x7E);  // the dialog has ended
     EXPECT_EQ(s.Attr(37, 11), 0x2E);
-    EXPECT_EQ(Highlighted(s), "Allow");
+    EXPECT_EQ(HighlightedMenuItem(s), "Allow");
     // The highlight stays where the last click put it, as with keys.
     s.Press(Keys::Alt('a'));
     EXPECT_EQ(s.Attr(43, 18), 0x71);

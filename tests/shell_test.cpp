@@ -6,22 +6,6 @@
 namespace {
 
 constexpr uint8_t Normal = 0x6E;
-constexpr uint8_t Highlight = 0x71;
-
-// The menu item whose name is drawn in the highlight colour.
-std::string Highlighted(const Session& s) {
-    struct Item {
-        int col, row;
-        const char* name;
-    };
-    static constexpr Item Items[] = {{3, 2, "Edit"},   {8, 2, "Save"},  {13, 2, "Load"},  {18, 2, "Bin"},
-                                     {22, 2, "Allow"}, {28, 2, "Num"},  {32, 2, "Make"},  {37, 2, "Data"},
-                                     {42, 2, "eXit"},  {3, 4, "File"},  {21, 4, "Print"}, {3, 24, "Comment"}};
-    std::string found;
-    for (const Item& i : Items)
-        if (s.Attr(i.col, i.row) == Highlight) found += i.name;
-    return found;
-}
 
 TEST(MainScreen, ShowsTheTemplateInItsColours) {
     Session s;
@@ -44,7 +28,7 @@ TEST(MainScreen, ShowsTheTemplateInItsColours) {
     EXPECT_EQ(s.Char(80, 25), 0xD9);
     EXPECT_EQ(s.Char(36, 10), 0xC3);
     EXPECT_EQ(s.Attr(60, 12), Normal);
-    EXPECT_EQ(Highlighted(s), "Edit");
+    EXPECT_EQ(HighlightedMenuItem(s), "Edit");
     EXPECT_EQ(s.CursorShape(), 0x2020);
 }
 
@@ -89,7 +73,7 @@ TEST(MainLoop, ArrowKeysMoveTheHighlightAsTheTableSays) {
         std::vector<Step> steps(static_cast<size_t>(index), Step(Right));
         steps.emplace_back(c.key);
         s.Send(steps);
-        EXPECT_EQ(Highlighted(s), c.to) << c.from << " then key " << int(c.key.scan);
+        EXPECT_EQ(HighlightedMenuItem(s), c.to) << c.from << " then key " << int(c.key.scan);
     }
 }
 

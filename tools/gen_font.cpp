@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "files/fileio.h"
 #include "tools/gen.h"
 
 namespace {
@@ -16,20 +17,12 @@ constexpr char CommentMark = ';';
 constexpr const char* HeaderWord = "glyph ";
 constexpr size_t HeaderWordLength = 6;
 
-// The value of one hex digit, or -1 for any other character.
-int HexDigit(char ch) {
-    if (ch >= '0' && ch <= '9') return ch - '0';
-    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-    return -1;
-}
-
 // The code of a header line "glyph XX" or "glyph XX NAME", or -1 if the line is not one.
 int HeaderCode(const std::string& line) {
     if (line.compare(0, HeaderWordLength, HeaderWord) != 0) return -1;
     if (line.size() < HeaderWordLength + 2) return -1;
-    const int high = HexDigit(line[HeaderWordLength]);
-    const int low = HexDigit(line[HeaderWordLength + 1]);
+    const int high = HexDigitValue(line[HeaderWordLength]);
+    const int low = HexDigitValue(line[HeaderWordLength + 1]);
     if (high < 0 || low < 0) return -1;
     if (line.size() > HeaderWordLength + 2 && line[HeaderWordLength + 2] != ' ') return -1;
     return high * 16 + low;
