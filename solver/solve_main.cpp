@@ -30,6 +30,7 @@
 #include "shell/shell.h"
 #include "solver/classes.h"
 #include "solver/fastsearch.h"
+#include "solver/solve_poly.h"
 #include "solver/search.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
@@ -434,6 +435,7 @@ void PrintCounts(double seconds) {
 
 // Loads the problem named on the command line, solves it and prints the counts.
 int main(int argc, char** argv) {
+    if (IsPolyCommandLine(argc, argv)) return SolvePolyMain(argc, argv);
     ParseArguments(argc, argv);
     IgnoreFileSizeSignal();
     if (Opt.count) {
