@@ -75,7 +75,7 @@ std::vector<Root> MakeRoots(const Layout& l, const Problem& p, bool share) {
                 const uint64_t key = static_cast<uint64_t>(bit) * orients + static_cast<uint64_t>(o);
                 if (seen.count(key) != 0) continue;
                 Root root;
-                root.steps = {{bit, e}};
+                root.steps = {{bit, o}};
                 std::map<uint64_t, bool> images;
                 for (size_t g = 0; g < l.symmetries.size(); ++g) {
                     const uint64_t image = ImageKey(l, static_cast<int>(g), bit, o);
@@ -170,9 +170,9 @@ SearchResult Run(const Problem& problem, const Layout& layout, const SearchOptio
 
 SearchResult Search(const Problem& problem, const SearchOptions& options, const Sink& sink) {
     SearchResult result;
-    if (problem.kinds.empty()) {
+    if (problem.kinds.empty() || problem.kinds.size() > MaxWalkKinds) {
         result.stop = StopReason::Error;
-        result.error = "no pieces";
+        result.error = problem.kinds.empty() ? "no pieces" : "more than " + std::to_string(MaxWalkKinds) + " kinds of piece";
         return result;
     }
     const Layout layout = MakeLayout(problem);

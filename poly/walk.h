@@ -6,8 +6,10 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -17,10 +19,14 @@
 
 namespace poly {
 
-// One step of a walk: the square decided and the entry placed there (-1: left empty).
+// The most kinds a walk takes.
+constexpr size_t MaxWalkKinds = 256;
+
+// One step of a walk: the square decided and the orientation placed with its first
+// square there (-1: the square is left empty).
 struct Choice {
     int bit;
-    int entry;
+    int orientation;
 };
 
 // A subtree of the search: the steps that lead to it, from one of the roots.
@@ -55,14 +61,39 @@ struct Tables {
     const Layout* layout = nullptr;
     const Problem* problem = nullptr;
     std::vector<Bits<M>> orientMask;  // per orientation
-    std::vector<int> entryKind;       // per entry
+    std::vector<int> maxCopies;       // per kind
+    // The placements that may fit at a square given its key, the state of a few
+    // squares just after it: per square bit, KeyCount slots, each a run of candidates.
+    struct Slot {
+        int begin, end;                    // a run of kind runs
+        int firstCandidate, endCandidate;  // the candidates of those runs
+        uint64_t kinds;                    // the kinds with candidates, when at most 64 kinds
+        int dense;                         // where its runs by kind start in denseRuns
+    };
+    static constexpr int KeyBitsA = 3;  // the squares 1 to 3 after the first free one
+    static constexpr int KeyBitsB = 5;  // and five on the next line, around the square beside it
+    static constexpr int KeyCount = 1 << (KeyBitsA + KeyBitsB);
+    int keyShiftB = 0;
+    uint64_t keyMaskB = 0;
+    std::vector<int> slotBase;        // per bit: its first slot
+    std::vector<Slot> slots;
+    std::vector<KindRun> slotRuns;         // runs of candidates of one kind
+    std::vector<Bits<M>> candidateMask;    // per candidate
+    std::vector<int> candidateOrientation; // per candidate
+    std::vector<KindRun> denseRuns;        // per interned slot and kind, when at most 64 kinds
+    bool kindBits = false;
     std::vector<uint64_t> start;      // the board's words before any step: set where no square
     std::vector<uint64_t> required;   // the required squares' bits
     int words = 0;
     Bits<M> known;                    // window bits whose neighbours all lie in the window
     int stride = 0;
     bool optionalMode = false;
-    int minOrder = 0, sameOrder = 0;
+    int minOrder = 0;
+    // Closed regions are held to sizes that are sums of pieces: when most kinds have
+    // one size (the modulus) and the others (the extra kinds) have few copies, a
+    // region's size modulo that size must be a sum of the extra pieces left.
+    int modulus = 0;
+    std::vector<uint8_t> extra;  // per kind: an extra kind
     int floodSteps = 0;
     std::vector<Root> roots;
 
@@ -72,15 +103,17 @@ struct Tables {
         stride = l.stride;
         optionalMode = l.anyOptional;
         minOrder = l.minOrder;
-        sameOrder = l.anyOptional ? 0 : l.sameOrder;
-        floodSteps = 2 * std::max(minOrder, sameOrder);
+        ChooseModulus(p);
+        floodSteps = std::max(minOrder, modulus);
         for (const Orientation& o : l.orientations) {
             Bits<M> m = Bits<M>::Zero();
             for (int off : o.offsets)
                 if (off < 64 * M) m.w[off / 64] |= uint64_t{1} << (off % 64);
             orientMask.push_back(m);
         }
-        for (int e : l.entries) entryKind.push_back(l.orientations[static_cast<size_t>(e)].kind);
+        for (const PieceKind& k : p.kinds) maxCopies.push_back(k.maxCopies);
+        kindBits = p.kinds.size() <= 64;
+        BuildSlots(l, p);
         words = l.bits / 64 + M + 2;
         start.assign(static_cast<size_t>(words), ~uint64_t{0});
         required.assign(static_cast<size_t>(words), 0);
@@ -92,6 +125,81 @@ struct Tables {
         known = Bits<M>::Zero();
         for (int b = 0; b < 64 * M - stride; ++b) known.w[b / 64] |= uint64_t{1} << (b % 64);
     }
+
+    void ChooseModulus(const Problem& p) {
+        std::map<int, int> kindsOfOrder;
+        for (const PieceKind& k : p.kinds) ++kindsOfOrder[static_cast<int>(k.shape.size())];
+        int common = 0, most = 0;
+        for (const auto& [order, n] : kindsOfOrder)
+            if (n > most) {
+                common = order;
+                most = n;
+            }
+        int extraCopies = 0;
+        extra.assign(p.kinds.size(), 0);
+        for (size_t k = 0; k < p.kinds.size(); ++k)
+            if (static_cast<int>(p.kinds[k].shape.size()) != common) {
+                extra[k] = 1;
+                extraCopies += p.kinds[k].maxCopies;
+            }
+        modulus = !optionalMode && common >= 2 && common < 64 && extraCopies <= MaxExtraCopies ? common : 0;
+    }
+    static constexpr int MaxExtraCopies = 4;
+
+    // The key of a window: its bits 1 to 3, then its bits stride - 2 to stride + 2.
+    unsigned Key(uint64_t w0) const {
+        return static_cast<unsigned>(((w0 >> 1) & ((1u << KeyBitsA) - 1)) | (((w0 >> keyShiftB) & keyMaskB) << KeyBitsA));
+    }
+
+    // The slots of every square: for each key the candidates whose squares miss the
+    // key's set bits, in the kinds' order; runs alike are kept once.
+    void BuildSlots(const Layout& l, const Problem& p) {
+        keyShiftB = stride - 2;
+        keyMaskB = stride + 2 < 64 ? (1u << KeyBitsB) - 1 : 0;
+        std::map<std::vector<int>, Slot> interned;
+        slotBase.assign(static_cast<size_t>(l.bits), 0);
+        for (int bit = 0; bit < l.bits; ++bit) {
+            if (l.square[static_cast<size_t>(bit)] == 0) continue;
+            slotBase[static_cast<size_t>(bit)] = static_cast<int>(slots.size());
+            std::vector<int> fits;
+            for (int r = l.runStart[static_cast<size_t>(bit)]; r < l.runStart[static_cast<size_t>(bit) + 1]; ++r)
+                for (int e = l.runs[static_cast<size_t>(r)].begin; e < l.runs[static_cast<size_t>(r)].end; ++e)
+                    fits.push_back(l.entries[static_cast<size_t>(e)]);
+            for (int key = 0; key < KeyCount; ++key) {
+                std::vector<int> list;
+                for (int o : fits) {
+                    const Bits<M>& m = orientMask[static_cast<size_t>(o)];
+                    if (Key(m.w[0]) & static_cast<unsigned>(key)) continue;
+                    list.push_back(o);
+                }
+                auto found = interned.find(list);
+                if (found == interned.end()) {
+                    Slot slot{static_cast<int>(slotRuns.size()), 0, static_cast<int>(candidateMask.size()), 0, 0,
+                              static_cast<int>(denseRuns.size())};
+                    if (kindBits) denseRuns.resize(denseRuns.size() + p.kinds.size(), KindRun{0, 0, 0});
+                    for (int o : list) {
+                        const int kind = l.orientations[static_cast<size_t>(o)].kind;
+                        const int at = static_cast<int>(candidateMask.size());
+                        if (slotRuns.size() == static_cast<size_t>(slot.begin) || slotRuns.back().kind != kind)
+                            slotRuns.push_back({kind, at, at});
+                        candidateMask.push_back(orientMask[static_cast<size_t>(o)]);
+                        candidateOrientation.push_back(o);
+                        slotRuns.back().end = at + 1;
+                    }
+                    slot.end = static_cast<int>(slotRuns.size());
+                    slot.endCandidate = static_cast<int>(candidateMask.size());
+                    if (kindBits)
+                        for (int r = slot.begin; r < slot.end; ++r) {
+                            const KindRun& run = slotRuns[static_cast<size_t>(r)];
+                            slot.kinds |= uint64_t{1} << run.kind;
+                            denseRuns[static_cast<size_t>(slot.dense + run.kind)] = run;
+                        }
+                    found = interned.emplace(list, slot).first;
+                }
+                slots.push_back(found->second);
+            }
+        }
+    }
 };
 
 template <int M>
@@ -99,7 +207,6 @@ class Walker {
 public:
     Walker(const Tables<M>& t, Shared& shared) : t_(t), shared_(shared) {
         occ_.resize(static_cast<size_t>(t.words));
-        used_.resize(t.problem->kinds.size());
         stack_.resize(static_cast<size_t>(t.layout->bits) + 1);
         keys_.reserve(64);
         images_.reserve(64);
@@ -125,18 +232,42 @@ public:
 private:
     void Reset(const Subtree& subtree) {
         std::copy(t_.start.begin(), t_.start.end(), occ_.begin());
-        std::fill(used_.begin(), used_.end(), 0);
+        used_.fill(0);
+        avail_.fill(0);
+        usedUp_ = 0;
+        for (size_t k = 0; k < t_.maxCopies.size(); ++k) avail_[k] = t_.maxCopies[k] > 0;
         depth_ = 0;
         root_ = &t_.roots[static_cast<size_t>(subtree.root)];
         for (const Choice& c : subtree.steps) {
-            if (c.entry < 0) {
+            if (c.orientation < 0) {
                 occ_[static_cast<size_t>(c.bit / 64)] |= uint64_t{1} << (c.bit % 64);
             } else {
-                Place(c.bit, t_.orientMask[static_cast<size_t>(t_.layout->entries[static_cast<size_t>(c.entry)])]);
-                ++used_[static_cast<size_t>(t_.entryKind[static_cast<size_t>(c.entry)])];
+                Place(c.bit, t_.orientMask[static_cast<size_t>(c.orientation)]);
+                const size_t kind = static_cast<size_t>(t_.layout->orientations[static_cast<size_t>(c.orientation)].kind);
+                ++used_[kind];
+                avail_[kind] = used_[kind] < t_.maxCopies[kind];
+                if (avail_[kind] == 0 && kind < 64) usedUp_ |= uint64_t{1} << kind;
             }
             stack_[static_cast<size_t>(depth_++)] = c;
         }
+        residues_ = Residues();
+    }
+
+    // The residues the extra pieces left make, as a mask of sizes modulo the modulus.
+    uint64_t Residues() const {
+        if (t_.modulus == 0) return 1;
+        const int q = t_.modulus;
+        const uint64_t all = q == 64 ? ~uint64_t{0} : (uint64_t{1} << q) - 1;
+        uint64_t mask = 1;
+        for (size_t k = 0; k < t_.extra.size(); ++k) {
+            if (t_.extra[k] == 0) continue;
+            const int order = static_cast<int>(t_.problem->kinds[k].shape.size()) % q;
+            for (int copy = used_[k]; copy < t_.maxCopies[k]; ++copy) {
+                const uint64_t turned = order == 0 ? mask : ((mask << order) | (mask >> (q - order))) & all;
+                mask |= turned;
+            }
+        }
+        return mask;
     }
 
     int FirstFree(int from) const {
@@ -190,12 +321,12 @@ private:
     }
 
     // Whether the window after a placement m holds a closed free region no pieces fill.
-    bool Dead(const Bits<M>& filled, const Bits<M>& m, int c) const {
+    [[gnu::always_inline]] bool Dead(const Bits<M>& filled, const Bits<M>& m, int c) const {
         if (t_.minOrder < 2) return false;
         const Bits<M> free = ~filled;
         const Bits<M> care = t_.optionalMode ? LoadRequired(c) & t_.known : t_.known;
         if ((free & care & ~Neighbours(free)).Any()) return true;
-        if (t_.minOrder < 3 && t_.sameOrder < 2) return false;
+        if (t_.minOrder < 3 && t_.modulus == 0) return false;
         Bits<M> seeds = Neighbours(m) & free & t_.known;
         while (seeds.Any()) {
             Bits<M> region = seeds.Lowest();
@@ -213,7 +344,7 @@ private:
             if (!closed) continue;
             const int size = region.Count();
             if (size < t_.minOrder && (!t_.optionalMode || (region & care).Any())) return true;
-            if (t_.sameOrder != 0 && size % t_.sameOrder != 0) return true;
+            if (t_.modulus != 0 && ((residues_ >> (size % t_.modulus)) & 1) == 0) return true;
         }
         return false;
     }
@@ -239,24 +370,68 @@ private:
             --depth_;
             occ_[static_cast<size_t>(c / 64)] &= ~(uint64_t{1} << (c % 64));
         }
-        const int runEnd = l.runStart[static_cast<size_t>(c) + 1];
-        for (int r = l.runStart[static_cast<size_t>(c)]; r < runEnd; ++r) {
-            const KindRun& run = l.runs[static_cast<size_t>(r)];
-            const size_t kind = static_cast<size_t>(run.kind);
-            if (used_[kind] >= t_.problem->kinds[kind].maxCopies) continue;
-            ++used_[kind];
-            for (int e = run.begin; e < run.end; ++e) {
-                const Bits<M>& m = t_.orientMask[static_cast<size_t>(l.entries[static_cast<size_t>(e)])];
-                if (m.Meets(w)) continue;
-                if (Dead(w | m, m, c)) continue;
-                Place(c, m);
-                stack_[static_cast<size_t>(depth_++)] = {c, e};
-                Walk(c + 1);
-                --depth_;
-                Unplace(c, m);
+        if constexpr (M <= 2) {
+            const typename Tables<M>::Slot slot =
+                t_.slots[static_cast<size_t>(t_.slotBase[static_cast<size_t>(c)]) + t_.Key(w.w[0])];
+            if (t_.kindBits) {
+                // Only the kinds that have candidates here and copies left.
+                uint64_t kinds = slot.kinds & ~usedUp_;
+                const KindRun* dense = &t_.denseRuns[static_cast<size_t>(slot.dense)];
+                while (kinds != 0) {
+                    const int kind = __builtin_ctzll(kinds);
+                    kinds &= kinds - 1;
+                    const KindRun run = dense[kind];
+                    for (int i = run.begin; i < run.end; ++i) {
+                        const Bits<M> m = t_.candidateMask[static_cast<size_t>(i)];
+                        if (m.Meets(w) || Dead(w | m, m, c)) continue;
+                        Step(c, m, static_cast<size_t>(kind), t_.candidateOrientation[static_cast<size_t>(i)]);
+                    }
+                }
+                return;
             }
-            --used_[kind];
+            for (int r = slot.begin; r < slot.end; ++r) {
+                const KindRun run = t_.slotRuns[static_cast<size_t>(r)];
+                const size_t kind = static_cast<size_t>(run.kind);
+                if (avail_[kind] == 0) continue;
+                for (int i = run.begin; i < run.end; ++i) {
+                    const Bits<M> m = t_.candidateMask[static_cast<size_t>(i)];
+                    if (m.Meets(w) || Dead(w | m, m, c)) continue;
+                    Step(c, m, kind, t_.candidateOrientation[static_cast<size_t>(i)]);
+                }
+            }
+        } else {
+            const int runEnd = l.runStart[static_cast<size_t>(c) + 1];
+            for (int r = l.runStart[static_cast<size_t>(c)]; r < runEnd; ++r) {
+                const KindRun& run = l.runs[static_cast<size_t>(r)];
+                const size_t kind = static_cast<size_t>(run.kind);
+                if (avail_[kind] == 0) continue;
+                for (int e = run.begin; e < run.end; ++e) {
+                    const int o = l.entries[static_cast<size_t>(e)];
+                    const Bits<M>& m = t_.orientMask[static_cast<size_t>(o)];
+                    if (m.Meets(w)) continue;
+                    if (Dead(w | m, m, c)) continue;
+                    Step(c, m, kind, o);
+                }
+            }
         }
+    }
+
+    // Places a piece of the kind at c, walks on, and takes it away.
+    void Step(int c, const Bits<M>& m, size_t kind, int orientation) {
+        Place(c, m);
+        ++used_[kind];
+        avail_[kind] = used_[kind] < t_.maxCopies[kind];
+        const uint64_t before = usedUp_, residuesBefore = residues_;
+        if (avail_[kind] == 0 && kind < 64) usedUp_ |= uint64_t{1} << kind;
+        if (t_.extra[kind] != 0) residues_ = Residues();
+        stack_[static_cast<size_t>(depth_++)] = {c, orientation};
+        Walk(c + 1);
+        --depth_;
+        --used_[kind];
+        avail_[kind] = 1;
+        usedUp_ = before;
+        residues_ = residuesBefore;
+        Unplace(c, m);
     }
 
     // The key of a placement: its first square and orientation.
@@ -271,7 +446,7 @@ private:
         keys_.clear();
         for (int i = 0; i < depth_; ++i) {
             const Choice& c = stack_[static_cast<size_t>(i)];
-            if (c.entry >= 0) keys_.push_back(Key(c.bit, l.entries[static_cast<size_t>(c.entry)]));
+            if (c.orientation >= 0) keys_.push_back(Key(c.bit, c.orientation));
         }
         std::sort(keys_.begin(), keys_.end());
         for (int g : root_->symmetries) {
@@ -279,8 +454,8 @@ private:
             images_.clear();
             for (int i = 0; i < depth_; ++i) {
                 const Choice& c = stack_[static_cast<size_t>(i)];
-                if (c.entry < 0) continue;
-                const size_t o = static_cast<size_t>(l.entries[static_cast<size_t>(c.entry)]);
+                if (c.orientation < 0) continue;
+                const size_t o = static_cast<size_t>(c.orientation);
                 images_.push_back(Key(s.square[static_cast<size_t>(c.bit)] + s.shift[o], s.orientation[o]));
             }
             std::sort(images_.begin(), images_.end());
@@ -304,8 +479,8 @@ private:
         const Layout& l = *t_.layout;
         for (int i = 0; i < depth_; ++i) {
             const Choice& c = stack_[static_cast<size_t>(i)];
-            if (c.entry < 0) continue;
-            const Orientation& o = l.orientations[static_cast<size_t>(l.entries[static_cast<size_t>(c.entry)])];
+            if (c.orientation < 0) continue;
+            const Orientation& o = l.orientations[static_cast<size_t>(c.orientation)];
             PlacedPiece piece{o.kind, {}};
             const Point a = l.At(c.bit);
             for (const Point& p : o.cells) piece.cells.push_back(l.BoardCell({a.x + p.x, a.y + p.y}));
@@ -323,7 +498,10 @@ private:
     const Tables<M>& t_;
     Shared& shared_;
     std::vector<uint64_t> occ_;
-    std::vector<int> used_;
+    std::array<int, MaxWalkKinds> used_;
+    std::array<uint8_t, MaxWalkKinds> avail_;  // per kind: a copy is left
+    uint64_t residues_ = 1;  // the sizes modulo the modulus the extra pieces left can make
+    uint64_t usedUp_ = 0;                      // the kinds with no copy left, when there are at most 64
     std::vector<Choice> stack_;
     int depth_ = 0;
     const Root* root_ = nullptr;
