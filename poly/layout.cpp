@@ -122,9 +122,9 @@ void AddSymmetry(Layout& layout, const Problem& problem, const std::vector<std::
 
 }  // namespace
 
-Layout MakeLayout(const Problem& problem) {
+Layout MakeLayout(const Problem& problem, bool linesAreColumns) {
     Layout layout;
-    layout.linesAreColumns = problem.rows <= problem.cols;
+    layout.linesAreColumns = linesAreColumns;
     layout.lineLength = layout.linesAreColumns ? problem.rows : problem.cols;
     layout.lines = layout.linesAreColumns ? problem.cols : problem.rows;
     layout.stride = layout.lineLength + 1;  // one square between lines that is never free

@@ -1,5 +1,5 @@
-// The search's view of a problem: the board laid out in lines along its shorter side
-// (so that the first free square is always near the last placed piece), every
+// The search's view of a problem: the board laid out in lines (along its columns or
+// its rows, whichever the search expects to walk faster), every
 // orientation as bit offsets from its first square, the placements that fit each
 // square, and the board's symmetries as maps of squares and of placements.
 #pragma once
@@ -63,7 +63,7 @@ struct Layout {
     Point LayoutPoint(Cell c) const { return linesAreColumns ? Point{c.row, c.col} : Point{c.col, c.row}; }
 };
 
-// The layout of a problem.
-Layout MakeLayout(const Problem& problem);
+// The layout of a problem, its lines the board's columns or its rows.
+Layout MakeLayout(const Problem& problem, bool linesAreColumns);
 
 }  // namespace poly

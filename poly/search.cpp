@@ -20,6 +20,13 @@ using Clock = std::chrono::steady_clock;
 // Subtrees wanted per thread, so that threads that come free early find work.
 constexpr size_t SubtreesPerThread = 48;
 constexpr int MaxSplitDepth = 8;
+// Random paths that estimate the size of a walk, when the search chooses between lines
+// along the columns and along the rows.
+constexpr int EstimateProbes = 400;
+// An estimated walk smaller than this runs on one thread: starting the others costs more.
+constexpr double SmallWalkNodes = 30000;
+// An estimated walk larger than this gets the larger tables of candidates.
+constexpr double LongWalkNodes = 2e5;
 // The window sizes, in words, the walk is built for.
 constexpr int WindowSizes[] = {1, 2, 3, 4, 6, 8, 16, 32, 64};
 
@@ -109,20 +116,39 @@ std::vector<Subtree> MakeSubtrees(const Tables<M>& t, Shared& shared, int thread
     return out;
 }
 
+// The window size in words for a layout, or 0 when none is large enough.
+int WindowWords(const Layout& layout) {
+    const int need = layout.maxOffset + 1 + layout.stride;
+    for (int m : WindowSizes)
+        if (64 * m >= need) return m;
+    return 0;
+}
+
 template <int M>
-SearchResult Run(const Problem& problem, const Layout& layout, const SearchOptions& options, const Sink& sink) {
+void Prepare(Tables<M>& tables, const Problem& problem, const Layout& layout, bool share, bool withSlots,
+             bool longWalk) {
+    tables.Build(layout, problem, withSlots, longWalk);
+    tables.roots = MakeRoots(layout, problem, share);
+}
+
+template <int M>
+double EstimateWalk(const Tables<M>& tables) {
+    Shared shared;
+    Walker<M> walker(tables, shared);
+    return walker.Estimate(EstimateProbes);
+}
+
+template <int M>
+SearchResult Run(const Tables<M>& tables, const Layout& layout, const SearchOptions& options, const Sink& sink,
+                 double estimate) {
     SearchResult result;
     result.symmetries = static_cast<int>(layout.symmetries.size());
-    Tables<M> tables;
-    tables.Build(layout, problem);
-    // Every covering goes to the sink only when the walk sees every covering.
-    const bool share = sink.covering == nullptr || options.classes;
-    tables.roots = MakeRoots(layout, problem, share);
 
     Shared shared;
     shared.sink = &sink;
     shared.wantClasses = options.classes;
-    const int threads = std::max(1, options.threads);
+    // A walk too small to share out runs on one thread.
+    const int threads = estimate >= 0 && estimate < SmallWalkNodes ? 1 : std::max(1, options.threads);
     const std::vector<Subtree> subtrees = MakeSubtrees(tables, shared, threads);
 
     std::atomic<size_t> next{0};
@@ -166,6 +192,14 @@ SearchResult Run(const Problem& problem, const Layout& layout, const SearchOptio
     return result;
 }
 
+template <int M>
+SearchResult Prepared(const Problem& problem, const Layout& layout, const SearchOptions& options, const Sink& sink,
+                      bool share) {
+    Tables<M> tables;
+    Prepare(tables, problem, layout, share, true, true);
+    return Run<M>(tables, layout, options, sink, -1);
+}
+
 }  // namespace
 
 SearchResult Search(const Problem& problem, const SearchOptions& options, const Sink& sink) {
@@ -175,21 +209,38 @@ SearchResult Search(const Problem& problem, const SearchOptions& options, const 
         result.error = problem.kinds.empty() ? "no pieces" : "more than " + std::to_string(MaxWalkKinds) + " kinds of piece";
         return result;
     }
-    const Layout layout = MakeLayout(problem);
-    const int need = layout.maxOffset + 1 + layout.stride;
-    for (int m : WindowSizes) {
-        if (64 * m < need) continue;
-        switch (m) {
-            case 1: return Run<1>(problem, layout, options, sink);
-            case 2: return Run<2>(problem, layout, options, sink);
-            case 3: return Run<3>(problem, layout, options, sink);
-            case 4: return Run<4>(problem, layout, options, sink);
-            case 6: return Run<6>(problem, layout, options, sink);
-            case 8: return Run<8>(problem, layout, options, sink);
-            case 16: return Run<16>(problem, layout, options, sink);
-            case 32: return Run<32>(problem, layout, options, sink);
-            default: return Run<64>(problem, layout, options, sink);
+    // Every covering goes to the sink only when the walk sees every covering.
+    const bool share = sink.covering == nullptr || options.classes;
+    // Lines along the columns or along the rows: small windows try both and take the
+    // one whose walk looks smaller; large ones take the shorter lines.
+    const Layout layouts[2] = {MakeLayout(problem, true), MakeLayout(problem, false)};
+    const int shorter = problem.rows <= problem.cols ? 0 : 1;
+    if (WindowWords(layouts[0]) == 1 && WindowWords(layouts[1]) == 1) {
+        double sizes[2];
+        for (int i = 0; i < 2; ++i) {
+            Tables<1> sample;
+            Prepare(sample, problem, layouts[i], share, false, false);
+            sizes[i] = EstimateWalk(sample);
         }
+        const int pick = sizes[0] == sizes[1] ? shorter : sizes[0] < sizes[1] ? 0 : 1;
+        Tables<1> tables;
+        Prepare(tables, problem, layouts[pick], share, true, sizes[pick] >= LongWalkNodes);
+        return Run<1>(tables, layouts[pick], options, sink, sizes[pick]);
+    }
+    int pick = shorter;
+    if (WindowWords(layouts[pick]) == 0) pick = 1 - pick;
+    const Layout& layout = layouts[pick];
+    switch (WindowWords(layout)) {
+        case 0: break;
+        case 1: return Prepared<1>(problem, layout, options, sink, share);
+        case 2: return Prepared<2>(problem, layout, options, sink, share);
+        case 3: return Prepared<3>(problem, layout, options, sink, share);
+        case 4: return Prepared<4>(problem, layout, options, sink, share);
+        case 6: return Prepared<6>(problem, layout, options, sink, share);
+        case 8: return Prepared<8>(problem, layout, options, sink, share);
+        case 16: return Prepared<16>(problem, layout, options, sink, share);
+        case 32: return Prepared<32>(problem, layout, options, sink, share);
+        default: return Prepared<64>(problem, layout, options, sink, share);
     }
     result.stop = StopReason::Error;
     result.error = "a piece reaches too far across the board";

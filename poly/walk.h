@@ -63,7 +63,7 @@ struct Tables {
     std::vector<Bits<M>> orientMask;  // per orientation
     std::vector<int> maxCopies;       // per kind
     // The placements that may fit at a square given its key, the state of a few
-    // squares just after it: per square bit, KeyCount slots, each a run of candidates.
+    // squares just after it: per square bit, keyCount slots, each a run of candidates.
     struct Slot {
         int begin, end;                    // a run of kind runs
         int firstCandidate, endCandidate;  // the candidates of those runs
@@ -71,8 +71,11 @@ struct Tables {
         int dense;                         // where its runs by kind start in denseRuns
     };
     static constexpr int KeyBitsA = 3;  // the squares 1 to 3 after the first free one
-    static constexpr int KeyBitsB = 5;  // and five on the next line, around the square beside it
-    static constexpr int KeyCount = 1 << (KeyBitsA + KeyBitsB);
+    // and three or (for a long walk, where the larger tables pay) five on the next line,
+    // around the square beside the first free one
+    static constexpr int ShortKeyBitsB = 3, LongKeyBitsB = 5;
+    int keyBitsB = ShortKeyBitsB;
+    int keyCount = 1 << (KeyBitsA + ShortKeyBitsB);
     int keyShiftB = 0;
     uint64_t keyMaskB = 0;
     std::vector<int> slotBase;        // per bit: its first slot
@@ -82,6 +85,7 @@ struct Tables {
     std::vector<int> candidateOrientation; // per candidate
     std::vector<KindRun> denseRuns;        // per interned slot and kind, when at most 64 kinds
     bool kindBits = false;
+    bool hasSlots = false;
     std::vector<uint64_t> start;      // the board's words before any step: set where no square
     std::vector<uint64_t> required;   // the required squares' bits
     int words = 0;
@@ -97,7 +101,10 @@ struct Tables {
     int floodSteps = 0;
     std::vector<Root> roots;
 
-    void Build(const Layout& l, const Problem& p) {
+    // The tables; the slots only when asked for (an estimate walks without them).
+    void Build(const Layout& l, const Problem& p, bool withSlots, bool longWalk) {
+        keyBitsB = longWalk ? LongKeyBitsB : ShortKeyBitsB;
+        keyCount = 1 << (KeyBitsA + keyBitsB);
         layout = &l;
         problem = &p;
         stride = l.stride;
@@ -113,7 +120,10 @@ struct Tables {
         }
         for (const PieceKind& k : p.kinds) maxCopies.push_back(k.maxCopies);
         kindBits = p.kinds.size() <= 64;
-        BuildSlots(l, p);
+        if constexpr (M <= 2) {
+            if (withSlots) BuildSlots(l, p);
+        }
+        hasSlots = withSlots && M <= 2;
         words = l.bits / 64 + M + 2;
         start.assign(static_cast<size_t>(words), ~uint64_t{0});
         required.assign(static_cast<size_t>(words), 0);
@@ -154,49 +164,78 @@ struct Tables {
     // The slots of every square: for each key the candidates whose squares miss the
     // key's set bits, in the kinds' order; runs alike are kept once.
     void BuildSlots(const Layout& l, const Problem& p) {
-        keyShiftB = stride - 2;
-        keyMaskB = stride + 2 < 64 ? (1u << KeyBitsB) - 1 : 0;
-        std::map<std::vector<int>, Slot> interned;
+        keyShiftB = stride - (keyBitsB - 1) / 2;
+        keyMaskB = stride + (keyBitsB - 1) / 2 < 64 ? (1u << keyBitsB) - 1 : 0;
+        std::map<std::vector<int>, int> blocks;  // squares that fit the same placements share their slots
         slotBase.assign(static_cast<size_t>(l.bits), 0);
         for (int bit = 0; bit < l.bits; ++bit) {
             if (l.square[static_cast<size_t>(bit)] == 0) continue;
-            slotBase[static_cast<size_t>(bit)] = static_cast<int>(slots.size());
             std::vector<int> fits;
             for (int r = l.runStart[static_cast<size_t>(bit)]; r < l.runStart[static_cast<size_t>(bit) + 1]; ++r)
                 for (int e = l.runs[static_cast<size_t>(r)].begin; e < l.runs[static_cast<size_t>(r)].end; ++e)
                     fits.push_back(l.entries[static_cast<size_t>(e)]);
-            for (int key = 0; key < KeyCount; ++key) {
-                std::vector<int> list;
-                for (int o : fits) {
-                    const Bits<M>& m = orientMask[static_cast<size_t>(o)];
-                    if (Key(m.w[0]) & static_cast<unsigned>(key)) continue;
-                    list.push_back(o);
+            const auto block = blocks.find(fits);
+            if (block != blocks.end()) {
+                slotBase[static_cast<size_t>(bit)] = block->second;
+                continue;
+            }
+            slotBase[static_cast<size_t>(bit)] = static_cast<int>(slots.size());
+            blocks.emplace(fits, static_cast<int>(slots.size()));
+            // Within a block a list is known by which of the square's placements it
+            // holds: those that miss every set bit of the key.
+            const size_t words = (fits.size() + 63) / 64;
+            std::vector<uint64_t> hit(static_cast<size_t>(KeyBitsA + keyBitsB) * words, 0);
+            for (size_t i = 0; i < fits.size(); ++i) {
+                const unsigned k = Key(orientMask[static_cast<size_t>(fits[i])].w[0]);
+                for (int b = 0; b < KeyBitsA + keyBitsB; ++b)
+                    if ((k >> b) & 1) hit[static_cast<size_t>(b) * words + i / 64] |= uint64_t{1} << (i % 64);
+            }
+            // The keys sorted by the placements they leave out: each different set once.
+            std::vector<uint64_t> missedAll(static_cast<size_t>(keyCount) * words, 0);
+            for (int key = 0; key < keyCount; ++key)
+                for (int b = 0; b < KeyBitsA + keyBitsB; ++b)
+                    if ((key >> b) & 1)
+                        for (size_t j = 0; j < words; ++j)
+                            missedAll[static_cast<size_t>(key) * words + j] |= hit[static_cast<size_t>(b) * words + j];
+            auto missedOf = [&](int key) { return &missedAll[static_cast<size_t>(key) * words]; };
+            auto same = [&](int a, int b) { return std::equal(missedOf(a), missedOf(a) + words, missedOf(b)); };
+            std::vector<int> order(keyCount);
+            for (int key = 0; key < keyCount; ++key) order[static_cast<size_t>(key)] = key;
+            std::sort(order.begin(), order.end(), [&](int a, int b) {
+                return std::lexicographical_compare(missedOf(a), missedOf(a) + words, missedOf(b), missedOf(b) + words);
+            });
+            const size_t first = slots.size();
+            slots.resize(first + keyCount);
+            for (size_t i = 0; i < order.size(); ++i) {
+                const size_t key = static_cast<size_t>(order[i]);
+                if (i > 0 && same(order[i], order[i - 1])) {
+                    slots[first + key] = slots[first + static_cast<size_t>(order[i - 1])];
+                    continue;
                 }
-                auto found = interned.find(list);
-                if (found == interned.end()) {
-                    Slot slot{static_cast<int>(slotRuns.size()), 0, static_cast<int>(candidateMask.size()), 0, 0,
-                              static_cast<int>(denseRuns.size())};
-                    if (kindBits) denseRuns.resize(denseRuns.size() + p.kinds.size(), KindRun{0, 0, 0});
-                    for (int o : list) {
-                        const int kind = l.orientations[static_cast<size_t>(o)].kind;
-                        const int at = static_cast<int>(candidateMask.size());
-                        if (slotRuns.size() == static_cast<size_t>(slot.begin) || slotRuns.back().kind != kind)
-                            slotRuns.push_back({kind, at, at});
-                        candidateMask.push_back(orientMask[static_cast<size_t>(o)]);
-                        candidateOrientation.push_back(o);
-                        slotRuns.back().end = at + 1;
+                const uint64_t* missed = missedOf(order[i]);
+                Slot slot{static_cast<int>(slotRuns.size()), 0, static_cast<int>(candidateMask.size()), 0, 0,
+                          static_cast<int>(denseRuns.size())};
+                if (kindBits) denseRuns.resize(denseRuns.size() + p.kinds.size(), KindRun{0, 0, 0});
+                for (size_t j = 0; j < fits.size(); ++j) {
+                    if ((missed[j / 64] >> (j % 64)) & 1) continue;
+                    const int o = fits[j];
+                    const int kind = l.orientations[static_cast<size_t>(o)].kind;
+                    const int at = static_cast<int>(candidateMask.size());
+                    if (slotRuns.size() == static_cast<size_t>(slot.begin) || slotRuns.back().kind != kind)
+                        slotRuns.push_back({kind, at, at});
+                    candidateMask.push_back(orientMask[static_cast<size_t>(o)]);
+                    candidateOrientation.push_back(o);
+                    slotRuns.back().end = at + 1;
+                }
+                slot.end = static_cast<int>(slotRuns.size());
+                slot.endCandidate = static_cast<int>(candidateMask.size());
+                if (kindBits)
+                    for (int r = slot.begin; r < slot.end; ++r) {
+                        const KindRun& run = slotRuns[static_cast<size_t>(r)];
+                        slot.kinds |= uint64_t{1} << run.kind;
+                        denseRuns[static_cast<size_t>(slot.dense + run.kind)] = run;
                     }
-                    slot.end = static_cast<int>(slotRuns.size());
-                    slot.endCandidate = static_cast<int>(candidateMask.size());
-                    if (kindBits)
-                        for (int r = slot.begin; r < slot.end; ++r) {
-                            const KindRun& run = slotRuns[static_cast<size_t>(r)];
-                            slot.kinds |= uint64_t{1} << run.kind;
-                            denseRuns[static_cast<size_t>(slot.dense + run.kind)] = run;
-                        }
-                    found = interned.emplace(list, slot).first;
-                }
-                slots.push_back(found->second);
+                slots[first + key] = slot;
             }
         }
     }
@@ -229,7 +268,65 @@ public:
         depthLimit_ = 1 << 30;
     }
 
+    // An estimate of the size of the walk below the roots (Knuth's: the product of the
+    // branchings along random paths, averaged), from a fixed sequence of paths.
+    double Estimate(int probes) {
+        uint64_t seed = EstimateSeed;
+        double total = 0;
+        std::vector<std::pair<int, int>> choices;  // bit and orientation (-1: left empty)
+        for (int probe = 0; probe < probes; ++probe) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            const int root = static_cast<int>((seed >> 33) % t_.roots.size());
+            Reset({root, t_.roots[static_cast<size_t>(root)].steps});
+            double paths = static_cast<double>(t_.roots.size()), nodes = paths;
+            int from = 0;
+            for (;;) {
+                const int c = FirstFree(from);
+                if (c >= t_.layout->bits) break;
+                choices.clear();
+                Children(c, &choices);
+                if (choices.empty()) break;
+                paths *= static_cast<double>(choices.size());
+                nodes += paths;
+                seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+                const auto [bit, o] = choices[static_cast<size_t>((seed >> 33) % choices.size())];
+                if (o < 0) {
+                    occ_[static_cast<size_t>(bit / 64)] |= uint64_t{1} << (bit % 64);
+                } else {
+                    Place(bit, t_.orientMask[static_cast<size_t>(o)]);
+                    const size_t kind = static_cast<size_t>(t_.layout->orientations[static_cast<size_t>(o)].kind);
+                    ++used_[kind];
+                    avail_[kind] = used_[kind] < t_.maxCopies[kind];
+                    if (avail_[kind] == 0 && kind < 64) usedUp_ |= uint64_t{1} << kind;
+                    if (t_.extra[kind] != 0) residues_ = Residues();
+                }
+                from = c + 1;
+            }
+            total += nodes;
+        }
+        return total / probes;
+    }
+
 private:
+    static constexpr uint64_t EstimateSeed = 0x9E3779B97F4A7C15ULL;
+
+    // The steps the walk would take at the free square c.
+    void Children(int c, std::vector<std::pair<int, int>>* out) const {
+        const Layout& l = *t_.layout;
+        const Bits<M> w = Load(c);
+        if (l.square[static_cast<size_t>(c)] == 2) out->push_back({c, -1});
+        const int runEnd = l.runStart[static_cast<size_t>(c) + 1];
+        for (int r = l.runStart[static_cast<size_t>(c)]; r < runEnd; ++r) {
+            const KindRun& run = l.runs[static_cast<size_t>(r)];
+            if (avail_[static_cast<size_t>(run.kind)] == 0) continue;
+            for (int e = run.begin; e < run.end; ++e) {
+                const int o = l.entries[static_cast<size_t>(e)];
+                const Bits<M>& m = t_.orientMask[static_cast<size_t>(o)];
+                if (!m.Meets(w) && !Dead(w | m, m, c)) out->push_back({c, o});
+            }
+        }
+    }
+
     void Reset(const Subtree& subtree) {
         std::copy(t_.start.begin(), t_.start.end(), occ_.begin());
         used_.fill(0);
@@ -370,7 +467,7 @@ private:
             --depth_;
             occ_[static_cast<size_t>(c / 64)] &= ~(uint64_t{1} << (c % 64));
         }
-        if constexpr (M <= 2) {
+        if (M <= 2 && t_.hasSlots) {
             const typename Tables<M>::Slot slot =
                 t_.slots[static_cast<size_t>(t_.slotBase[static_cast<size_t>(c)]) + t_.Key(w.w[0])];
             if (t_.kindBits) {
