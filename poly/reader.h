@@ -22,7 +22,7 @@ namespace poly {
 // The largest board box side and picture sizes the reader takes.
 constexpr int MaxBoardSide = 128;
 constexpr int MaxPieceSide = 32;
-constexpr int MaxCopies = 10000;
+constexpr int MaxCopies = 65536;
 constexpr int MaxKinds = 256;
 
 // What reading gave: the problem, or the fault as "FILE:LINE: what is wrong".

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <map>
 #include <thread>
+#include <type_traits>
 
 #include "poly/walk.h"
 
@@ -193,11 +194,34 @@ SearchResult Run(const Tables<M>& tables, const Layout& layout, const SearchOpti
 }
 
 template <int M>
-SearchResult Prepared(const Problem& problem, const Layout& layout, const SearchOptions& options, const Sink& sink,
-                      bool share) {
+double EstimateLayout(const Problem& problem, const Layout& layout, bool share) {
+    Tables<M> sample;
+    Prepare(sample, problem, layout, share, false, false);
+    return EstimateWalk(sample);
+}
+
+template <int M>
+SearchResult RunLayout(const Problem& problem, const Layout& layout, const SearchOptions& options, const Sink& sink,
+                       bool share, double estimate) {
     Tables<M> tables;
-    Prepare(tables, problem, layout, share, true, true);
-    return Run<M>(tables, layout, options, sink, -1);
+    Prepare(tables, problem, layout, share, true, estimate >= LongWalkNodes);
+    return Run<M>(tables, layout, options, sink, estimate);
+}
+
+// Calls f with the window size in words as a compile-time constant.
+template <typename F>
+auto WithWords(int words, F f) {
+    switch (words) {
+        case 1: return f(std::integral_constant<int, 1>{});
+        case 2: return f(std::integral_constant<int, 2>{});
+        case 3: return f(std::integral_constant<int, 3>{});
+        case 4: return f(std::integral_constant<int, 4>{});
+        case 6: return f(std::integral_constant<int, 6>{});
+        case 8: return f(std::integral_constant<int, 8>{});
+        case 16: return f(std::integral_constant<int, 16>{});
+        case 32: return f(std::integral_constant<int, 32>{});
+        default: return f(std::integral_constant<int, 64>{});
+    }
 }
 
 }  // namespace
@@ -211,37 +235,20 @@ SearchResult Search(const Problem& problem, const SearchOptions& options, const 
     }
     // Every covering goes to the sink only when the walk sees every covering.
     const bool share = sink.covering == nullptr || options.classes;
-    // Lines along the columns or along the rows: small windows try both and take the
-    // one whose walk looks smaller; large ones take the shorter lines.
+    // Lines along the columns or along the rows: the one whose walk looks smaller.
     const Layout layouts[2] = {MakeLayout(problem, true), MakeLayout(problem, false)};
-    const int shorter = problem.rows <= problem.cols ? 0 : 1;
-    if (WindowWords(layouts[0]) == 1 && WindowWords(layouts[1]) == 1) {
-        double sizes[2];
-        for (int i = 0; i < 2; ++i) {
-            Tables<1> sample;
-            Prepare(sample, problem, layouts[i], share, false, false);
-            sizes[i] = EstimateWalk(sample);
-        }
-        const int pick = sizes[0] == sizes[1] ? shorter : sizes[0] < sizes[1] ? 0 : 1;
-        Tables<1> tables;
-        Prepare(tables, problem, layouts[pick], share, true, sizes[pick] >= LongWalkNodes);
-        return Run<1>(tables, layouts[pick], options, sink, sizes[pick]);
-    }
-    int pick = shorter;
-    if (WindowWords(layouts[pick]) == 0) pick = 1 - pick;
-    const Layout& layout = layouts[pick];
-    switch (WindowWords(layout)) {
-        case 0: break;
-        case 1: return Prepared<1>(problem, layout, options, sink, share);
-        case 2: return Prepared<2>(problem, layout, options, sink, share);
-        case 3: return Prepared<3>(problem, layout, options, sink, share);
-        case 4: return Prepared<4>(problem, layout, options, sink, share);
-        case 6: return Prepared<6>(problem, layout, options, sink, share);
-        case 8: return Prepared<8>(problem, layout, options, sink, share);
-        case 16: return Prepared<16>(problem, layout, options, sink, share);
-        case 32: return Prepared<32>(problem, layout, options, sink, share);
-        default: return Prepared<64>(problem, layout, options, sink, share);
-    }
+    const int words[2] = {WindowWords(layouts[0]), WindowWords(layouts[1])};
+    double sizes[2] = {-1, -1};
+    for (int i = 0; i < 2; ++i)
+        if (words[i] != 0)
+            sizes[i] = WithWords(words[i], [&](auto m) { return EstimateLayout<decltype(m)::value>(problem, layouts[i], share); });
+    int pick = problem.rows <= problem.cols ? 0 : 1;
+    if (words[0] != 0 && words[1] != 0 && sizes[0] != sizes[1]) pick = sizes[0] < sizes[1] ? 0 : 1;
+    if (words[pick] == 0) pick = 1 - pick;
+    if (words[pick] != 0)
+        return WithWords(words[pick], [&](auto m) {
+            return RunLayout<decltype(m)::value>(problem, layouts[pick], options, sink, share, sizes[pick]);
+        });
     result.stop = StopReason::Error;
     result.error = "a piece reaches too far across the board";
     return result;

@@ -183,26 +183,26 @@ struct Tables {
             blocks.emplace(fits, static_cast<int>(slots.size()));
             // Within a block a list is known by which of the square's placements it
             // holds: those that miss every set bit of the key.
-            const size_t words = (fits.size() + 63) / 64;
-            std::vector<uint64_t> hit(static_cast<size_t>(KeyBitsA + keyBitsB) * words, 0);
+            const size_t fitWords = (fits.size() + 63) / 64;
+            std::vector<uint64_t> hit(static_cast<size_t>(KeyBitsA + keyBitsB) * fitWords, 0);
             for (size_t i = 0; i < fits.size(); ++i) {
                 const unsigned k = Key(orientMask[static_cast<size_t>(fits[i])].w[0]);
                 for (int b = 0; b < KeyBitsA + keyBitsB; ++b)
-                    if ((k >> b) & 1) hit[static_cast<size_t>(b) * words + i / 64] |= uint64_t{1} << (i % 64);
+                    if ((k >> b) & 1) hit[static_cast<size_t>(b) * fitWords + i / 64] |= uint64_t{1} << (i % 64);
             }
             // The keys sorted by the placements they leave out: each different set once.
-            std::vector<uint64_t> missedAll(static_cast<size_t>(keyCount) * words, 0);
+            std::vector<uint64_t> missedAll(static_cast<size_t>(keyCount) * fitWords, 0);
             for (int key = 0; key < keyCount; ++key)
                 for (int b = 0; b < KeyBitsA + keyBitsB; ++b)
                     if ((key >> b) & 1)
-                        for (size_t j = 0; j < words; ++j)
-                            missedAll[static_cast<size_t>(key) * words + j] |= hit[static_cast<size_t>(b) * words + j];
-            auto missedOf = [&](int key) { return &missedAll[static_cast<size_t>(key) * words]; };
-            auto same = [&](int a, int b) { return std::equal(missedOf(a), missedOf(a) + words, missedOf(b)); };
+                        for (size_t j = 0; j < fitWords; ++j)
+                            missedAll[static_cast<size_t>(key) * fitWords + j] |= hit[static_cast<size_t>(b) * fitWords + j];
+            auto missedOf = [&](int key) { return &missedAll[static_cast<size_t>(key) * fitWords]; };
+            auto same = [&](int a, int b) { return std::equal(missedOf(a), missedOf(a) + fitWords, missedOf(b)); };
             std::vector<int> order(keyCount);
             for (int key = 0; key < keyCount; ++key) order[static_cast<size_t>(key)] = key;
             std::sort(order.begin(), order.end(), [&](int a, int b) {
-                return std::lexicographical_compare(missedOf(a), missedOf(a) + words, missedOf(b), missedOf(b) + words);
+                return std::lexicographical_compare(missedOf(a), missedOf(a) + fitWords, missedOf(b), missedOf(b) + fitWords);
             });
             const size_t first = slots.size();
             slots.resize(first + keyCount);
@@ -271,6 +271,7 @@ public:
     // An estimate of the size of the walk below the roots (Knuth's: the product of the
     // branchings along random paths, averaged), from a fixed sequence of paths.
     double Estimate(int probes) {
+        if (t_.roots.empty()) return 0;  // a piece every covering needs fits nowhere
         uint64_t seed = EstimateSeed;
         double total = 0;
         std::vector<std::pair<int, int>> choices;  // bit and orientation (-1: left empty)
