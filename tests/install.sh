@@ -9,7 +9,8 @@ cmake=$2
 prefix=$dir
 
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install exit code $?"
-for file in bin/quadr bin/quadr-solve share/man/man1/quadr.1 share/man/man1/quadr-solve.1; do
+for file in bin/quadr bin/quadr-solve share/man/man1/quadr.1 share/man/man1/quadr-solve.1 \
+    share/quadr/examples/pentominoes-6x10.poly share/quadr/examples/hooks-and-dominoes.poly; do
   [ -f "$prefix/$file" ] || fail "$file not installed"
 done
 for prog in quadr quadr-solve; do
@@ -26,5 +27,7 @@ done
 
 [ "$("$prefix/bin/quadr" --version </dev/null)" = "quadr $version" ] || fail "installed quadr --version"
 [ "$("$prefix/bin/quadr-solve" --example 1 | tail -n 1)" = "solutions: 389" ] || fail "installed quadr-solve"
+[ "$("$prefix/bin/quadr-solve" --count "$prefix/share/quadr/examples/pentominoes-6x10.poly")" = "solutions: 9356" ] ||
+  fail "installed quadr-solve with an installed example"
 
 finish install
