@@ -479,10 +479,12 @@ private:
                     const int kind = __builtin_ctzll(kinds);
                     kinds &= kinds - 1;
                     const KindRun run = dense[kind];
+                    const size_t k = static_cast<size_t>(kind);
+                    const uint64_t usedAfter = usedUp_ | (used_[k] + 1 >= t_.maxCopies[k] ? uint64_t{1} << kind : 0);
                     for (int i = run.begin; i < run.end; ++i) {
                         const Bits<M> m = t_.candidateMask[static_cast<size_t>(i)];
-                        if (m.Meets(w) || Dead(w | m, m, c)) continue;
-                        Step(c, m, static_cast<size_t>(kind), t_.candidateOrientation[static_cast<size_t>(i)]);
+                        if (m.Meets(w) || NextUncoverable(w.w[0] | m.w[0], c, usedAfter) || Dead(w | m, m, c)) continue;
+                        Step(c, m, k, t_.candidateOrientation[static_cast<size_t>(i)]);
                     }
                 }
                 return;
@@ -512,6 +514,21 @@ private:
                 }
             }
         }
+    }
+
+    // Whether, with the window's first word filled so, the next free square is a
+    // required one whose candidates are all of kinds used up: a look one step ahead
+    // through the next square's slot, without walking there.
+    bool NextUncoverable(uint64_t filled, int c, uint64_t usedAfter) const {
+        const uint64_t open = ~filled;
+        if (open == 0) return false;
+        const int d = __builtin_ctzll(open);
+        if (d + t_.stride + 2 >= 64) return false;
+        const size_t next = static_cast<size_t>(c + d);
+        if (t_.layout->square[next] != 1) return false;
+        const typename Tables<M>::Slot& slot =
+            t_.slots[static_cast<size_t>(t_.slotBase[next]) + t_.Key(filled >> d)];
+        return (slot.kinds & ~usedAfter) == 0;
     }
 
     // Places a piece of the kind at c, walks on, and takes it away.
