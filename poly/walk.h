@@ -46,8 +46,10 @@ struct Root {
 
 // What all walks of one search share: the stop request, the counts, the sink.
 struct Shared {
-    std::atomic<bool> stop{false};
-    std::atomic<bool> sinkStopped{false};
+    // The stop request, read at every step, on a cache line of its own: the counts
+    // beside it change at every covering.
+    alignas(64) std::atomic<bool> stop{false};
+    alignas(64) std::atomic<bool> sinkStopped{false};
     std::atomic<uint64_t> coverings{0};
     std::atomic<uint64_t> classes{0};
     std::mutex sinkLock;
