@@ -449,10 +449,12 @@ private:
         return false;
     }
 
-    void Walk(int from) {
+    void Walk(int from) { WalkAt(FirstFree(from)); }
+
+    // The walk on from c, the first free square (or the end).
+    void WalkAt(int c) {
         if (shared_.stop.load(std::memory_order_relaxed)) return;
         const Layout& l = *t_.layout;
-        const int c = FirstFree(from);
         if (c >= l.bits || depth_ >= depthLimit_) {
             if (collect_ != nullptr) {
                 collect_->push_back({static_cast<int>(root_ - t_.roots.data()),
@@ -486,7 +488,7 @@ private:
                     for (int i = run.begin; i < run.end; ++i) {
                         const Bits<M> m = t_.candidateMask[static_cast<size_t>(i)];
                         if (m.Meets(w) || NextUncoverable(w.w[0] | m.w[0], c, usedAfter) || Dead(w | m, m, c)) continue;
-                        Step(c, m, k, t_.candidateOrientation[static_cast<size_t>(i)]);
+                        Step(c, m, k, t_.candidateOrientation[static_cast<size_t>(i)], w.w[0] | m.w[0]);
                     }
                 }
                 return;
@@ -498,7 +500,7 @@ private:
                 for (int i = run.begin; i < run.end; ++i) {
                     const Bits<M> m = t_.candidateMask[static_cast<size_t>(i)];
                     if (m.Meets(w) || Dead(w | m, m, c)) continue;
-                    Step(c, m, kind, t_.candidateOrientation[static_cast<size_t>(i)]);
+                    Step(c, m, kind, t_.candidateOrientation[static_cast<size_t>(i)], (w | m).w[0]);
                 }
             }
         } else {
@@ -512,7 +514,7 @@ private:
                     const Bits<M>& m = t_.orientMask[static_cast<size_t>(o)];
                     if (m.Meets(w)) continue;
                     if (Dead(w | m, m, c)) continue;
-                    Step(c, m, kind, o);
+                    Step(c, m, kind, o, (w | m).w[0]);
                 }
             }
         }
@@ -533,8 +535,9 @@ private:
         return (slot.kinds & ~usedAfter) == 0;
     }
 
-    // Places a piece of the kind at c, walks on, and takes it away.
-    void Step(int c, const Bits<M>& m, size_t kind, int orientation) {
+    // Places a piece of the kind at c, walks on, and takes it away; filled is the
+    // window's first word with the piece, where the next free square mostly is.
+    void Step(int c, const Bits<M>& m, size_t kind, int orientation, uint64_t filled) {
         Place(c, m);
         ++used_[kind];
         avail_[kind] = used_[kind] < t_.maxCopies[kind];
@@ -542,7 +545,8 @@ private:
         if (avail_[kind] == 0 && kind < 64) usedUp_ |= uint64_t{1} << kind;
         if (t_.extra[kind] != 0) residues_ = Residues();
         stack_[static_cast<size_t>(depth_++)] = {c, orientation};
-        Walk(c + 1);
+        if (~filled != 0) WalkAt(c + __builtin_ctzll(~filled));
+        else Walk(c + 64);
         --depth_;
         --used_[kind];
         avail_[kind] = 1;
