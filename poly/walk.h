@@ -246,7 +246,17 @@ struct Tables {
 template <int M>
 class Walker {
 public:
-    Walker(const Tables<M>& t, Shared& shared) : t_(t), shared_(shared) {
+    Walker(const Tables<M>& t, Shared& shared)
+        : t_(t),
+          shared_(shared),
+          square_(t.layout->square.data()),
+          slotBase_(t.slotBase.data()),
+          slots_(t.slots.data()),
+          denseRuns_(t.denseRuns.data()),
+          candidateMask_(t.candidateMask.data()),
+          candidateOrientation_(t.candidateOrientation.data()),
+          maxCopies_(t.maxCopies.data()),
+          bits_(t.layout->bits) {
         occ_.resize(static_cast<size_t>(t.words));
         stack_.resize(static_cast<size_t>(t.layout->bits) + 1);
         keys_.reserve(64);
@@ -455,7 +465,7 @@ private:
     void WalkAt(int c) {
         if (shared_.stop.load(std::memory_order_relaxed)) return;
         const Layout& l = *t_.layout;
-        if (c >= l.bits || depth_ >= depthLimit_) {
+        if (c >= bits_ || depth_ >= depthLimit_) {
             if (collect_ != nullptr) {
                 collect_->push_back({static_cast<int>(root_ - t_.roots.data()),
                                      std::vector<Choice>(stack_.begin(), stack_.begin() + depth_)});
@@ -465,7 +475,7 @@ private:
             return;
         }
         const Bits<M> w = Load(c);
-        if (l.square[static_cast<size_t>(c)] == 2) {
+        if (square_[c] == 2) {
             occ_[static_cast<size_t>(c / 64)] |= uint64_t{1} << (c % 64);
             stack_[static_cast<size_t>(depth_++)] = {c, -1};
             Walk(c + 1);
@@ -473,22 +483,21 @@ private:
             occ_[static_cast<size_t>(c / 64)] &= ~(uint64_t{1} << (c % 64));
         }
         if (M <= 2 && t_.hasSlots) {
-            const typename Tables<M>::Slot slot =
-                t_.slots[static_cast<size_t>(t_.slotBase[static_cast<size_t>(c)]) + t_.Key(w.w[0])];
+            const typename Tables<M>::Slot slot = slots_[slotBase_[c] + static_cast<int>(t_.Key(w.w[0]))];
             if (t_.kindBits) {
                 // Only the kinds that have candidates here and copies left.
                 uint64_t kinds = slot.kinds & ~usedUp_;
-                const KindRun* dense = &t_.denseRuns[static_cast<size_t>(slot.dense)];
+                const KindRun* dense = denseRuns_ + slot.dense;
                 while (kinds != 0) {
                     const int kind = __builtin_ctzll(kinds);
                     kinds &= kinds - 1;
                     const KindRun run = dense[kind];
                     const size_t k = static_cast<size_t>(kind);
-                    const uint64_t usedAfter = usedUp_ | (used_[k] + 1 >= t_.maxCopies[k] ? uint64_t{1} << kind : 0);
+                    const uint64_t usedAfter = usedUp_ | (used_[k] + 1 >= maxCopies_[k] ? uint64_t{1} << kind : 0);
                     for (int i = run.begin; i < run.end; ++i) {
-                        const Bits<M> m = t_.candidateMask[static_cast<size_t>(i)];
+                        const Bits<M> m = candidateMask_[i];
                         if (m.Meets(w) || NextUncoverable(w.w[0] | m.w[0], c, usedAfter) || Dead(w | m, m, c)) continue;
-                        Step(c, m, k, t_.candidateOrientation[static_cast<size_t>(i)], w.w[0] | m.w[0]);
+                        Step(c, m, k, candidateOrientation_[i], w.w[0] | m.w[0]);
                     }
                 }
                 return;
@@ -528,10 +537,9 @@ private:
         if (open == 0) return false;
         const int d = __builtin_ctzll(open);
         if (d + t_.stride + 2 >= 64) return false;
-        const size_t next = static_cast<size_t>(c + d);
-        if (t_.layout->square[next] != 1) return false;
-        const typename Tables<M>::Slot& slot =
-            t_.slots[static_cast<size_t>(t_.slotBase[next]) + t_.Key(filled >> d)];
+        const int next = c + d;
+        if (square_[next] != 1) return false;
+        const typename Tables<M>::Slot& slot = slots_[slotBase_[next] + static_cast<int>(t_.Key(filled >> d))];
         return (slot.kinds & ~usedAfter) == 0;
     }
 
@@ -540,7 +548,7 @@ private:
     void Step(int c, const Bits<M>& m, size_t kind, int orientation, uint64_t filled) {
         Place(c, m);
         ++used_[kind];
-        avail_[kind] = used_[kind] < t_.maxCopies[kind];
+        avail_[kind] = used_[kind] < maxCopies_[kind];
         const uint64_t before = usedUp_, residuesBefore = residues_;
         if (avail_[kind] == 0 && kind < 64) usedUp_ |= uint64_t{1} << kind;
         if (t_.extra[kind] != 0) residues_ = Residues();
@@ -618,6 +626,15 @@ private:
 
     const Tables<M>& t_;
     Shared& shared_;
+    // The tables the walk reads at every step, one load away.
+    const uint8_t* square_;
+    const int* slotBase_;
+    const typename Tables<M>::Slot* slots_;
+    const KindRun* denseRuns_;
+    const Bits<M>* candidateMask_;
+    const int* candidateOrientation_;
+    const int* maxCopies_;
+    int bits_;
     std::vector<uint64_t> occ_;
     std::array<int, MaxWalkKinds> used_;
     std::array<uint8_t, MaxWalkKinds> avail_;  // per kind: a copy is left
