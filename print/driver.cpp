@@ -3,7 +3,10 @@
 // box geometry the outputs draw from.
 #include "print/driver.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -14,7 +17,7 @@
 #include "solver/store.h"
 #include "solver/view.h"
 
-OutputFileRecord OutputFile = {{-1, {}, {}}, 0, {}};
+OutputFileRecord OutputFile = {{}, 0, {}};
 PrintJobRecord PrintJob;
 
 namespace {
@@ -34,10 +37,28 @@ uint8_t* NewBandBuffer(size_t bytes) { return new (std::nothrow) uint8_t[bytes];
 // The output kind of the run in progress.
 const BandFormat* CurrentFormat = nullptr;
 
-// Writes the buffered bytes to the file.
+// The stream the output goes to in place of a file (standard output), or -1.
+int OutputStream = -1;
+
+// Writes the buffered bytes to the file, or to the stream; a failed write of the
+// stream is the run-time error of a failed write of a file.
 void DrainOutput() {
-    SaveBytes(OutputFile.save, OutputFile.buffer, OutputFile.used);
+    if (OutputStream < 0) {
+        SaveBytes(OutputFile.save, OutputFile.buffer, OutputFile.used);
+        OutputFile.used = 0;
+        return;
+    }
+    const uint8_t* data = OutputFile.buffer;
+    size_t left = OutputFile.used;
     OutputFile.used = 0;
+    while (left > 0) {
+        const ssize_t put = write(OutputStream, data, left);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) RunError(IoErrorNumber(put < 0 ? errno : ENOSPC, true), std::string("cannot write standard output: ") +
+                                                                                 std::strerror(put < 0 ? errno : ENOSPC));
+        data += put;
+        left -= static_cast<size_t>(put);
+    }
 }
 
 }  // namespace
@@ -48,6 +69,7 @@ uint8_t* (*ReserveBandBuffer)(size_t bytes) = NewBandBuffer;
 // Creates the temporary file beside the final name; a failure on the way out removes it.
 void OpenOutput(const std::string& finalName) {
     OutputFile.used = 0;
+    OutputStream = -1;
     OutputFile.save = BeginSave(finalName);
     TrackSave(OutputFile.save);
 }
@@ -73,15 +95,28 @@ void OutputBytes(std::string_view bytes) {
 // Adds one byte.
 void OutputByte(uint8_t byte) { OutputBytes(&byte, 1); }
 
+void OpenOutputStream(int fd) {
+    OutputFile.used = 0;
+    OutputStream = fd;
+}
+
 // Writes the rest and gives the file its final name.
 void CommitOutput() {
     DrainOutput();
+    if (OutputStream >= 0) {
+        OutputStream = -1;
+        return;
+    }
     CommitSave(OutputFile.save);
 }
 
 // Drops the unfinished file.
 void DiscardOutput() {
     OutputFile.used = 0;
+    if (OutputStream >= 0) {
+        OutputStream = -1;
+        return;
+    }
     AbandonSave(OutputFile.save);
 }
 

@@ -26,6 +26,9 @@ extern OutputFileRecord OutputFile;
 
 // Starts the file of that name (a run-time error when it cannot be created).
 void OpenOutput(const std::string& finalName);
+// Starts the output on an open stream (standard output) in place of a file: written
+// as it comes, nothing renamed, the stream left open at the end.
+void OpenOutputStream(int fd);
 void OutputBytes(const uint8_t* bytes, size_t count);
 void OutputBytes(std::string_view bytes);
 void OutputByte(uint8_t byte);

@@ -55,5 +55,7 @@ std::string PngPageName(const std::string& prefix, uint32_t page);
 // the number of solutions. SVG has no pages: they are stacked into one tall picture,
 // each solution a group of its own. Write failures are the run-time errors of the
 // other outputs; a failure of the drawing library is a run-time error that names it;
-// no unfinished file is left. Returns the number of pages.
+// no unfinished file is left. A PDF or SVG target of PagesToStandardOutput writes the
+// document to standard output instead. Returns the number of pages.
+inline constexpr const char* PagesToStandardOutput = "-";
 uint32_t PrintPages(uint8_t kind, const std::string& target, const std::string& problemName);

@@ -1,14 +1,19 @@
 // The printer settings record at the end of the program's own file and its dialog.
 //
+// Only a program run where it was built keeps its settings in its own file: an
+// installed program's file belongs to the package manager, so an installed program
+// keeps them in the user's settings file alone (SettingsInProgramFile).
+//
 // Linux does not let a running executable be opened for writing, so the record is
 // read with a read-only opening at start-up, and written back by writing the whole
 // file anew beside the old one (same permissions) and renaming it over it. That is
 // done only while the file is still the one read at start-up (a rebuild meanwhile
 // keeps its own bytes) and only to a file the user owns and may write. Where the
-// program's file cannot be rewritten that way (an installed program), the same 6
-// bytes go into the user's own settings file, which, when it holds a record, is read
-// at start-up in place of the program file's. Where neither can be written the values
-// last for the run only.
+// program's file cannot be rewritten that way, the same 6 bytes go into the user's
+// own settings file, which, when it holds a record, is read at start-up in place of
+// the program file's. Where neither can be written the values last for the run only,
+// and the program says so once as it ends: the user's settings file never ends the
+// program with a run-time error.
 #include "print/settings.h"
 
 #include <fcntl.h>
@@ -20,6 +25,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,6 +36,7 @@
 
 PrintSettingsRecord PrintSettings = DefaultSettings;
 int32_t SettingsPosition = 0;
+bool SettingsInProgramFile = false;
 
 namespace {
 
@@ -149,36 +156,76 @@ bool SameFile(const struct stat& st) {
            st.st_size == SettingsIdentity.size;
 }
 
+// Why the settings could not be stored, said once when the program ends; empty
+// while nothing failed.
+std::string NotStored;
+
+// Notes the first failure to store the settings: the values last for the run.
+void NoteNotStored(const std::string& path, int err) {
+    if (NotStored.empty())
+        NotStored = "The printer settings could not be stored in " + path + " (" + std::strerror(err) +
+                    "); they lasted for this run only.";
+}
+
 // The record from the user's settings file; false when there is none, or it is not
-// a regular file of exactly one record with its magic.
+// a regular file of exactly one record with its magic. A symbolic link in its place
+// is not followed (the next write-back replaces it), and a failed read passes the
+// file over as well: this file never ends the program.
 bool ReadUserFile(PrintSettingsRecord& record) {
     const std::string folder = ConfigFolder();
     if (folder.empty()) return false;
-    const int fd = open((folder + UserFilePath).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = open((folder + UserFilePath).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) return false;
     struct stat st;
     uint8_t bytes[SettingsRecordSize];
-    const bool read = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == SettingsRecordSize &&
-                      ReadAt(fd, bytes, sizeof bytes, 0);
+    bool read = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == SettingsRecordSize;
+    for (size_t done = 0; read && done < sizeof bytes;) {
+        const ssize_t n = pread(fd, bytes + done, sizeof bytes - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        read = n > 0;
+        if (read) done += static_cast<size_t>(n);
+    }
     close(fd);
     if (!read || DecodeRecord(bytes).magic != SettingsMagic) return false;
     record = DecodeRecord(bytes);
     return true;
 }
 
-// Writes the record into the user's settings file, making its folders; quietly
-// nothing when the file cannot be made (the values then last for the run).
+// Writes the record into the user's settings file, making its folders: into a new
+// file of the folder, flushed, then renamed over the old one. The name is the
+// program's own, not a document of the user's, so a file or a symbolic link there is
+// replaced by a file of its own, never followed. A failure keeps the
+// values for the run and is noted, never a run-time error.
 void WriteUserFile() {
     const std::string folder = ConfigFolder();
-    if (folder.empty()) return;
-    mkdir(folder.c_str(), UserFolderMode);
-    mkdir((folder + UserFileFolder).c_str(), UserFolderMode);
-    SaveFile file;
-    if (!TryBeginSave(folder + UserFilePath, file)) return;
+    if (folder.empty()) return NoteNotStored("the user's settings folder (no HOME)", ENOENT);
+    const std::string path = folder + UserFilePath;
+    for (const std::string& made : {folder, folder + UserFileFolder})
+        if (mkdir(made.c_str(), UserFolderMode) != 0 && errno != EEXIST) return NoteNotStored(path, errno);
+    // A FIFO or a device node put there is never renamed over.
+    struct stat at {};
+    if (lstat(path.c_str(), &at) == 0 && !S_ISREG(at.st_mode) && !S_ISLNK(at.st_mode) && !S_ISDIR(at.st_mode))
+        return NoteNotStored(path, EEXIST);
+    std::string temp = folder + UserFileFolder + "/.printer-settings.XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return NoteNotStored(path, errno);
     uint8_t record[SettingsRecordSize];
     EncodeRecord(PrintSettings, record);
-    SaveBytes(file, record, sizeof record);
-    CommitSave(file);
+    size_t done = 0;
+    int err = 0;
+    while (done < sizeof record && err == 0) {
+        const ssize_t n = write(fd, record + done, sizeof record - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) err = n < 0 ? errno : ENOSPC;
+        else done += static_cast<size_t>(n);
+    }
+    if (err == 0 && fsync(fd) != 0) err = errno;
+    if (close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && rename(temp.c_str(), path.c_str()) != 0) err = errno;
+    if (err != 0) {
+        unlink(temp.c_str());
+        return NoteNotStored(path, err);
+    }
     InUserFile = true;
 }
 
@@ -305,7 +352,7 @@ void ReadSettings() {
     SettingsPosition = 0;
     SettingsIdentity = {};
     bool valid = false;
-    SettingsFile = OwnFile();
+    SettingsFile = SettingsInProgramFile ? OwnFile() : std::string();
     const std::string& path = SettingsFile;
     const int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
@@ -336,9 +383,13 @@ void ReadSettings() {
 // The record into the program's own file where that can be rewritten, else into
 // the user's settings file; nothing when the program's file has been replaced.
 void WriteSettings() {
-    if (!InUserFile && WriteOwnFile() != OwnFileWrite::NotWritable) return;
+    if (SettingsInProgramFile && !InUserFile && WriteOwnFile() != OwnFileWrite::NotWritable) return;
     WriteUserFile();
 }
+
+const std::string& SettingsNotStored() { return NotStored; }
+
+void ForgetSettingsNotStored() { NotStored.clear(); }
 
 // The window of page sizes and densities: Up and Down move, Enter changes, Esc
 // leaves and writes the record back.

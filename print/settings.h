@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Page length and width in tenths of an inch, the Epson graphics choice and the
@@ -66,6 +67,12 @@ inline const LaserChoice& LaserChoiceOf(uint8_t resolution) {
 // 0 when none is known (then the values last for the run only).
 extern int32_t SettingsPosition;
 
+// True only in a program run where it was built: it keeps its settings in its own
+// file as described below. False (the default) in an installed program, whose file
+// the package manager owns: its settings live only in the user's settings file, and
+// its own file is never read for them nor written.
+extern bool SettingsInProgramFile;
+
 // Reads the record from the end of the program's own file (read-only); defaults when
 // the file cannot be read or does not end in a record. The user's settings file
 // ($XDG_CONFIG_HOME/quadr/printer-settings, else ~/.config/quadr/printer-settings),
@@ -79,6 +86,11 @@ void ReadSettings();
 // when the program's file was replaced or removed since start-up: then the values
 // last for the run.
 void WriteSettings();
+// Why the settings could not be stored (the user's settings file could not be
+// written: a folder or a read-only folder in its place), empty when nothing failed:
+// the program says it once when it ends. Such a failure never ends the program.
+const std::string& SettingsNotStored();
+void ForgetSettingsNotStored();
 // The settings dialog of the print menu's CONFG entry.
 void RunSettingsDialog();
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <span>
 
+#include "print/settings.h"
 #include "screen/toolkit.h"
 #include "solver/store.h"
 
@@ -36,6 +37,7 @@ constexpr int CreditLineCount = 3;
 constexpr uint16_t NoHelp = 0;
 constexpr uint16_t MainPage = 1;
 constexpr uint16_t SearchPage = 2;
+constexpr uint16_t SettingsPage = 11;
 constexpr uint16_t LastPage = 11;
 
 // One line of a page: the interior row it starts on and its text (code page 437).
@@ -180,6 +182,17 @@ constexpr HelpLine SettingsLines[] = {
     {10, " file. Where it cannot be rewritten, they are kept in your own file"},
     {11, " ~/.config/quadr/printer-settings (or $XDG_CONFIG_HOME/quadr/...)."},
 };
+
+// Page 11 of an installed program, which never rewrites its own file.
+constexpr HelpLine InstalledSettingsLines[] = {
+    {4,  " ESC     - return to the main menu"},
+    {5,  " ENTER   - change the value of the highlighted option"},
+    {6,  " UP,DOWN - highlight the next/previous option"},
+    {8,  " ASCII output supposes 12 cpi / 8 lpi density without control codes."},
+    {9,  " The values just set are permanently stored in your own settings"},
+    {10, " file (the installed program file is never rewritten):"},
+    {11, " ~/.config/quadr/printer-settings (or $XDG_CONFIG_HOME/quadr/...)."},
+};
 // clang-format on
 
 // The pages by HelpContext value; page 1 also has the credit lines and rows 5-7.
@@ -282,7 +295,8 @@ void ShowHelp() {
         WriteLines(SolutionCount == 0 ? std::span<const HelpLine>(MainNoSolutions)
                                       : std::span<const HelpLine>(MainWithSolutions));
     }
-    if (HelpContext <= LastPage) WriteLines(Pages[HelpContext]);
+    if (HelpContext == SettingsPage && !SettingsInProgramFile) WriteLines(InstalledSettingsLines);
+    else if (HelpContext <= LastPage) WriteLines(Pages[HelpContext]);
     // The search's page leaves an ordinary space in the key queue, a key that
     // nothing acts on.
     if (HelpContext == SearchPage) QueueKey(Key::Space);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "files/fileio.h"
+#include "print/settings.h"
 #include "shell/shell.h"
 
 namespace {
@@ -26,9 +27,10 @@ constexpr const char* Usage =
     "It works in the folder of the file named, else in the current directory.\n"
     "The keys, files and exit codes are in the manual page: man quadr\n";
 
-// Ends with a message on stderr and the usage exit code.
+// Ends with a message on stderr and the usage exit code; the argument named in it is
+// shown with its control characters escaped.
 [[noreturn]] void UsageError(const std::string& message) {
-    std::fprintf(stderr, "quadr: %s\nTry 'quadr --help' for more information.\n", message.c_str());
+    std::fprintf(stderr, "quadr: %s\nTry 'quadr --help' for more information.\n", PrintableText(message).c_str());
     std::exit(ExitUsage);
 }
 
@@ -60,5 +62,8 @@ int main(int argc, char** argv) {
             problemFile = a;
         }
     }
+    // The program built for its build tree keeps its printer settings in its own file;
+    // the one built for installing never writes its file (it is the package's).
+    SettingsInProgramFile = QUADR_BUILD_TREE != 0;
     ProgramMain(problemFile);
 }

@@ -133,12 +133,14 @@ void ProgramMain(const std::string& problemFile) {
 
 void Shutdown(int code) {
     UndoStartUp();
-    PlatformExit(code, nullptr);
+    // Printer settings that could not be stored are said once, as the program ends.
+    PlatformExit(code, SettingsNotStored().c_str());
 }
 
 void RunError(int number, const std::string& what) {
     UndoStartUp();
-    const std::string line = "Runtime error " + std::to_string(number) + ": " + what;
+    // The names in the message are shown with their control characters escaped.
+    const std::string line = "Runtime error " + std::to_string(number) + ": " + PrintableText(what);
     PlatformExit(number, line.c_str());
 }
 

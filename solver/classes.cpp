@@ -30,15 +30,42 @@ struct ClassTables {
     // Each symmetry as a map of board positions (positions outside the shape stay).
     std::array<std::array<int16_t, BoardCells>, BoxMoves> image;
     std::array<std::array<int16_t, BoardCells>, BoxMoves> preimage;
-    std::array<std::vector<uint16_t>, BoxMoves> slotImage;  // by slot: the slot of its image
+    // By slot of a placement on the shape (as Dense numbers it): the slot of its image.
+    std::array<std::vector<uint16_t>, BoxMoves> slotImage;
     std::vector<int16_t> squares;                        // the shape's squares in scan order
+    int16_t squareIndex[BoardCells];                     // a square's place in squares
     bool partial;                                        // coverings leave squares free
-    uint8_t codes[BoardCells];  // the bare shape; a covering is painted on it while it is judged
+    uint8_t codes[BoardCells];  // the bare shape
+    unsigned prepared;          // how many times the tables were prepared
 };
 ClassTables Classes;
 
+// The bare shape of the thread that judges a covering, which it paints the covering
+// on while it judges it: the search's threads judge coverings at once.
+struct Canvas {
+    uint8_t codes[BoardCells];
+    unsigned prepared = 0;  // the preparation it was copied from
+};
+thread_local Canvas OwnCanvas;
+
+// The calling thread's canvas, the bare shape of the tables as last prepared.
+uint8_t* CanvasCodes() {
+    Canvas& c = OwnCanvas;
+    if (c.prepared != Classes.prepared) {
+        std::copy(Classes.codes, Classes.codes + BoardCells, c.codes);
+        c.prepared = Classes.prepared;
+    }
+    return c.codes;
+}
+
 // The slot of a placement: its number in the literal order.
 int SlotOf(int anchor, int piece, int orientation) { return (anchor * PieceCount + piece) * OrientationSlots + orientation; }
+
+// A slot whose anchor is a square of the shape, numbered among those only: the
+// tables of images stay a few pages, which a new process faults in.
+size_t Dense(int slot) {
+    return static_cast<size_t>(Classes.squareIndex[slot / SlotsPerAnchor]) * SlotsPerAnchor + static_cast<size_t>(slot % SlotsPerAnchor);
+}
 
 // The board positions of a placement's cells, the anchor first.
 void CellsOf(int anchor, int piece, int orientation, int* cells) {
@@ -57,7 +84,7 @@ std::array<int, CellsPerPiece> Offsets(const int* cells) {
 }
 
 // Whether a board position is a square of the shape.
-bool OnShape(int pos) { return pos >= 0 && pos < BoardCells && IsSquare(Classes.codes[pos]); }
+bool OnShape(int pos) { return pos >= 0 && pos < BoardCells && IsSquare(Classes.codes[pos]); }  // the bare shape
 
 // The symmetries of the shape's box that map the shape onto itself.
 void FindMoves() {
@@ -103,7 +130,11 @@ void FindSlotImages() {
         }
     for (int g = 0; g < Classes.moves; ++g) {
         std::vector<uint16_t>& slots = Classes.slotImage[static_cast<size_t>(g)];
-        slots.assign(Slots, NoSlot);
+        slots.assign(Classes.squares.size() * SlotsPerAnchor, NoSlot);
+        // A turn or mirror takes an orientation to the same one wherever it lies: it is
+        // found once, at the first placement of it that fits.
+        std::array<std::array<int, OrientationSlots>, PieceCount> turned;
+        for (auto& ofPiece : turned) ofPiece.fill(-1);
         for (int anchor : Classes.squares)
             for (int piece = 0; piece < PieceCount; ++piece)
                 for (int o = 0; o < PieceOrientationCount[piece]; ++o) {
@@ -113,11 +144,14 @@ void FindSlotImages() {
                     const auto& image = Classes.image[static_cast<size_t>(g)];
                     int moved[CellsPerPiece];
                     for (int k = 0; k < CellsPerPiece; ++k) moved[k] = image[static_cast<size_t>(cells[k])];
-                    const auto offsets = Offsets(moved);
-                    const auto& ofPiece = shapes[static_cast<size_t>(piece)];
-                    const auto last = ofPiece.begin() + PieceOrientationCount[piece];
-                    const int found = static_cast<int>(std::find(ofPiece.begin(), last, offsets) - ofPiece.begin());
-                    slots[static_cast<size_t>(SlotOf(anchor, piece, o))] =
+                    int& found = turned[static_cast<size_t>(piece)][static_cast<size_t>(o)];
+                    if (found < 0) {
+                        const auto offsets = Offsets(moved);
+                        const auto& ofPiece = shapes[static_cast<size_t>(piece)];
+                        const auto last = ofPiece.begin() + PieceOrientationCount[piece];
+                        found = static_cast<int>(std::find(ofPiece.begin(), last, offsets) - ofPiece.begin());
+                    }
+                    slots[Dense(SlotOf(anchor, piece, o))] =
                         static_cast<uint16_t>(SlotOf(*std::min_element(moved, moved + CellsPerPiece), piece, found));
                 }
     }
@@ -154,11 +188,13 @@ void PrepareClasses() {
     Classes.squares.clear();
     for (int pos = 0; pos < BoardCells; ++pos) {
         Classes.codes[pos] = IsSquare(Board[pos]) ? Free : Outside;
+        Classes.squareIndex[pos] = static_cast<int16_t>(Classes.squares.size());
         if (IsSquare(Board[pos])) Classes.squares.push_back(static_cast<int16_t>(pos));
     }
     Classes.partial = static_cast<int>(Classes.squares.size()) > CellsPerPiece * TargetCount;
     FindMoves();
     FindSlotImages();
+    ++Classes.prepared;
 }
 
 // The number of symmetries of the prepared shape.
@@ -166,6 +202,7 @@ int ShapeSymmetryCount() { return Classes.moves; }
 
 // Whether no reported image of the covering comes before it in the literal order.
 bool FirstOfClass(const uint16_t* words, int n) {
+    uint8_t* codes = CanvasCodes();
     uint16_t own[PieceCount];
     for (int i = 0; i < n; ++i) {
         const int anchor = words[i] % WordAnchors, piece = words[i] / WordAnchors % WordPieces;
@@ -173,20 +210,20 @@ bool FirstOfClass(const uint16_t* words, int n) {
         own[i] = static_cast<uint16_t>(SlotOf(anchor, piece, orientation));
         int cells[CellsPerPiece];
         CellsOf(anchor, piece, orientation, cells);
-        for (int cell : cells) Classes.codes[cell] = static_cast<uint8_t>(PieceTable[piece].letter);
+        for (int cell : cells) codes[cell] = static_cast<uint8_t>(PieceTable[piece].letter);
     }
     SortSlots(own, n);
     int16_t left[BoardCells];  // the squares the covering leaves free
     int leftCount = 0;
     if (Classes.partial)
         for (int pos : Classes.squares)
-            if (Classes.codes[pos] == Free) left[leftCount++] = static_cast<int16_t>(pos);
+            if (codes[pos] == Free) left[leftCount++] = static_cast<int16_t>(pos);
 
     bool first = true;
     for (int g = 1; g < Classes.moves && first; ++g) {
         const auto& slotImage = Classes.slotImage[static_cast<size_t>(g)];
         uint16_t moved[PieceCount];
-        for (int i = 0; i < n; ++i) moved[i] = slotImage[own[i]];
+        for (int i = 0; i < n; ++i) moved[i] = slotImage[Dense(own[i])];
         if (!SortsBefore(moved, own, n)) continue;
         // An earlier image; the search reports it when its free squares follow its last anchor...
         const auto& image = Classes.image[static_cast<size_t>(g)];
@@ -195,13 +232,13 @@ bool FirstOfClass(const uint16_t* words, int n) {
             continue;
         // ...and the filter accepts it: its reference squares hold what their preimages hold here.
         const auto& preimage = Classes.preimage[static_cast<size_t>(g)];
-        first = !AcceptCodes(Classes.codes[preimage[SymmetryPair[0]]], Classes.codes[preimage[SymmetryPair[1]]]);
+        first = !AcceptCodes(codes[preimage[SymmetryPair[0]]], codes[preimage[SymmetryPair[1]]]);
     }
 
     for (int i = 0; i < n; ++i) {
         int cells[CellsPerPiece];
         CellsOf(own[i] / SlotsPerAnchor, own[i] / OrientationSlots % PieceCount, own[i] % OrientationSlots, cells);
-        for (int cell : cells) Classes.codes[cell] = Free;
+        for (int cell : cells) codes[cell] = Free;
     }
     return first;
 }

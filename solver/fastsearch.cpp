@@ -109,7 +109,11 @@ constexpr size_t Samples = 32;  // how many of them
 // asked only with DeadLeftShared placements to go, where a hit saves more.
 constexpr int DeadFrom = 2, DeadLeft = 2, DeadLeftShared = 5;
 constexpr uint64_t DeadNodes = 8;
-constexpr int DeadSlotBits = 14, DeadSharedBits = 17;
+constexpr int DeadSlotBits = 14, DeadSharedBits = 16;
+// A search of an order whose sets are made on first use (a shape at most NarrowLines
+// across) is short and meets few positions: its own table is smaller, so that a new
+// process faults fewer of its pages in.
+constexpr int DeadNarrowSlotBits = 12;
 constexpr int MaxLeftOver = 4;  // squares left free that a column search allows
 constexpr int Window = 6;       // squares after the first free one that select a list
 constexpr int PieceIndexX = 8;  // the piece with one orientation
@@ -689,13 +693,25 @@ struct DeadEndTable {
 // two cache lines (at 24 bytes, one in three was): the look-up is a walk's most
 // frequent wait for memory. The memory comes zeroed from the system and is touched
 // only where it is used.
+//
+// A shared table also notes, a bit for each page of it, the pages written in this
+// process, and reads no entry of a page not written yet: a page of the system's is
+// faulted in once, when it is first written, instead of first as the shared zero
+// page and then again. Its pages are faulted in by all the threads at once, which
+// queue for the lock of the page table they share. (Mapped in huge pages it was one
+// fault, but a huge page of memory the machine had not used yet took milliseconds.)
+constexpr size_t PageBytes = 4096;
+
 template <int K>
 class DeadEnds : public DeadEndTable {
 public:
+    // Made() is false when the system had no room for the entries.
     DeadEnds(int bits, bool own) : bits_(bits), table_(static_cast<Entry*>(std::calloc(size_t{1} << bits, sizeof(Entry)))) {
-        if (table_ == nullptr) throw std::bad_alloc();
+        if (table_ == nullptr) return;
         if (own) filled_.assign((size_t{1} << bits) / WordBits, 0);
+        else written_.assign(((size_t{1} << bits) * sizeof(Entry) / PageBytes + WordBits - 1) / WordBits, 0);
     }
+    bool Made() const { return table_ != nullptr; }
     // A thread's own table notes the entries its search has written, one bit each:
     // the notes stay in the core's nearest cache, and an entry not written yet is
     // not fetched from memory. Clears them when a new search began.
@@ -711,6 +727,10 @@ public:
     bool Holds(const Mask<K>& covered, uint32_t key) const {
         const size_t slot = Slot(covered, key);
         if (!filled_.empty() && (filled_[slot / WordBits] >> slot % WordBits & 1) == 0) return false;
+        if (!written_.empty()) {
+            const size_t page = slot * sizeof(Entry) / PageBytes;
+            if ((Atomic(written_[page / WordBits]).load(std::memory_order_relaxed) >> page % WordBits & 1) == 0) return false;
+        }
         Entry& e = table_[slot];
         for (int i = 0; i < K; ++i)
             if (Atomic(e.covered[i]).load(std::memory_order_relaxed) != covered.w[i]) return false;
@@ -719,6 +739,12 @@ public:
     void Add(const Mask<K>& covered, uint32_t key) {
         const size_t slot = Slot(covered, key);
         if (!filled_.empty()) filled_[slot / WordBits] |= uint64_t{1} << slot % WordBits;
+        if (!written_.empty()) {
+            const size_t page = slot * sizeof(Entry) / PageBytes;
+            const uint64_t bit = uint64_t{1} << page % WordBits;
+            std::atomic_ref<uint64_t> word = Atomic(written_[page / WordBits]);
+            if ((word.load(std::memory_order_relaxed) & bit) == 0) word.fetch_or(bit, std::memory_order_relaxed);
+        }
         Entry& e = table_[slot];
         for (int i = 0; i < K; ++i) Atomic(e.covered[i]).store(covered.w[i], std::memory_order_relaxed);
         Atomic(e.check).store(Check(covered, key), std::memory_order_relaxed);
@@ -751,6 +777,7 @@ private:
     int bits_;
     Entry* table_;
     std::vector<uint64_t> filled_;  // a thread's own table: the entries written in search filledFor_
+    mutable std::vector<uint64_t> written_;  // a shared table: the pages written in this process
     uint32_t filledFor_ = 0;
 };
 
@@ -759,10 +786,13 @@ private:
 std::mutex TablesLock;
 std::vector<std::unique_ptr<DeadEndTable>> Tables;
 
-// Makes a table of 2^bits positions and hands it to the list.
+// Makes a table of 2^bits positions and hands it to the list; null when the system
+// has no room for it (under a memory limit): the walks then go without one, which
+// costs them time, not coverings.
 template <int J>
 DeadEnds<J>* NewTable(int bits, bool own) {
     auto made = std::make_unique<DeadEnds<J>>(bits, own);
+    if (!made->Made()) return nullptr;
     DeadEnds<J>* table = made.get();
     std::lock_guard<std::mutex> hold(TablesLock);
     Tables.push_back(std::move(made));
@@ -771,17 +801,28 @@ DeadEnds<J>* NewTable(int bits, bool own) {
 
 // The dead-end table for masks of J words, one for the row order (Columns false) and
 // one for the column order: the calling thread's own, or the one the threads of a
-// search share; made on first use.
+// search share; made on first use, and tried again at the next walk while the
+// system has no room for it (null meanwhile).
 bool ShareDeadEnds;  // the search runs on several threads; set before any thread walks
 template <int J, bool Columns>
-DeadEnds<J>* TableFor() {
+DeadEnds<J>* TableFor(bool narrow) {
     if (ShareDeadEnds) {
-        static DeadEnds<J>* const shared = NewTable<J>(DeadSharedBits, false);
-        return shared;
+        static std::atomic<DeadEnds<J>*> shared{nullptr};
+        DeadEnds<J>* table = shared.load(std::memory_order_acquire);
+        if (table != nullptr) return table;
+        static std::mutex making;
+        std::lock_guard<std::mutex> hold(making);
+        table = shared.load(std::memory_order_relaxed);
+        if (table == nullptr) {
+            table = NewTable<J>(DeadSharedBits, false);
+            shared.store(table, std::memory_order_release);
+        }
+        return table;
     }
-    thread_local DeadEnds<J>* table = nullptr;
-    if (table == nullptr) table = NewTable<J>(DeadSlotBits, true);
-    table->Begin();
+    thread_local DeadEnds<J>* tables[2] = {nullptr, nullptr};  // [narrow]
+    DeadEnds<J>*& table = tables[narrow ? 1 : 0];
+    if (table == nullptr) table = NewTable<J>(narrow ? DeadNarrowSlotBits : DeadSlotBits, true);
+    if (table != nullptr) table->Begin();
     return table;
 }
 
@@ -791,10 +832,10 @@ template <int K>
 void GiveDeadEnds(Walker& w, const Order<K>& rowOrder, const Order<1>& colOrder) {
     w.deadLeft = ShareDeadEnds ? DeadLeftShared : DeadLeft;
     if (Prob.sorted) {
-        w.dead = TableFor<1, true>();
+        w.dead = TableFor<1, true>(colOrder.lazy);
         w.deadOrder = &colOrder;
     } else {
-        w.dead = TableFor<K, false>();
+        w.dead = TableFor<K, false>(rowOrder.lazy);
         w.deadOrder = &rowOrder;
     }
 }
@@ -1029,6 +1070,19 @@ bool Accepted(const uint16_t* ids) {
     return Prob.accept[a][b];
 }
 
+// A count that only counts (no covering hook): the workers count the coverings of
+// their subtrees themselves, and their classes where the class hook is set, and hand
+// over only how many, since the order in which they are counted changes nothing. An
+// Esc then stops the count after a subtree.
+bool CountByWorkers;
+
+// Whether the class hook holds for a covering of Prob.n placements. Any thread.
+bool InClassCount(const uint16_t* ids) {
+    uint16_t words[PieceCount];
+    for (int i = 0; i < Prob.n; ++i) words[i] = Prob.word[ids[i]];
+    return ClassHook(words, Prob.n);
+}
+
 // ---- The board, the placement array and the reports (main thread only) ----
 
 uint16_t Shown[PieceCount];  // the placements now painted on the board
@@ -1079,6 +1133,7 @@ bool Deliver(const uint16_t* ids) {
     if (CoveringHook != nullptr) return Report(ids);
     if (CountOnly) {
         ++CoveringsCounted;
+        if (ClassHook != nullptr) ClassesCounted += InClassCount(ids) ? 1 : 0;
     } else {
         ++SolutionCount;
         uint16_t* words = NewSolutionWords(n);
@@ -1120,6 +1175,9 @@ struct Task {
     uint16_t prefix[PieceCount];
     int length;
     std::vector<uint16_t> found;  // coverings of n placements each, in literal order
+    // In a count by the workers: the coverings its worker counted, and of them those
+    // the class hook held for.
+    uint64_t counted, classes;
     bool done;    // read and written through IsDone and SetDone
     bool failed;  // its worker ran out of memory; the main thread searches it again
 };
@@ -1135,6 +1193,7 @@ bool PrefixEmit(Walker& w) {
     Task& t = Tasks.emplace_back();
     std::copy(w.stack, w.stack + w.target, t.prefix);
     t.length = w.target;
+    t.counted = t.classes = 0;
     t.done = false;
     t.failed = false;
     return true;
@@ -1473,7 +1532,9 @@ struct ThreadPool {
     // asleep, so that it starts at once; how many are woken so.
     Clock::time_point primedUntil;  // under lock
     int primeRuns = 0, primeWoken = 0;  // under lock
-} Pool;
+};
+// Never destroyed: at the exit its threads are left parked on its semaphores.
+ThreadPool& Pool = *new ThreadPool;
 
 // Threads marked under the pool's lock to be woken, woken once the lock is released
 // (declare it before the lock): a wake-up is a system call that may wait for a parked
@@ -1544,6 +1605,7 @@ void PoolThread(ThreadPool* pool, PoolSeat* seat, int index) {
 }
 
 void ClosePool();
+void LeavePool();
 
 // Makes the pool count threads strong where it has fewer, as far as the address
 // space limit leaves room and the system gives threads (under a limit it may give
@@ -1551,10 +1613,10 @@ void ClosePool();
 void GrowPool(int count) {
     const int have = static_cast<int>(Pool.threads.size());
     if (count <= have) return;
-    // The threads end before the exit frees the tables they read, and before a fork:
-    // the new process would have none of them, yet a pool and a leak checker that
-    // count them.
-    static const bool watching = (std::atexit(ClosePool), pthread_atfork(ClosePool, nullptr, nullptr), true);
+    // The job's threads are done before the exit frees the tables they read, and the
+    // threads end before a fork: the new process would have none of them, yet a pool
+    // and a leak checker that count them.
+    static const bool watching = (std::atexit(LeavePool), pthread_atfork(ClosePool, nullptr, nullptr), true);
     (void)watching;
     const int more = ThreadsTheMemoryAllows(count - have);
     for (int i = 0; i < more; ++i) {
@@ -1698,6 +1760,16 @@ void ClosePool() {
     Pool.primeRuns = Pool.primeWoken = 0;
 }
 
+// At the exit: stops the current job and waits for it, and leaves the parked threads
+// to end with the process. Each would have to be woken and scheduled to end, which
+// on a busy machine held the exit up.
+void LeavePool() {
+    JoinPool(true);
+    std::lock_guard<std::mutex> hold(Pool.lock);
+    for (std::thread& t : Pool.threads) t.detach();
+    Pool.threads.clear();
+}
+
 // The subtree whose coverings the main thread is reporting.
 std::atomic<size_t> ReportingTask;
 
@@ -1746,6 +1818,21 @@ bool StreamPoll(Walker& w, int) {
     return WorkerGoing();
 }
 
+// Counts a covering that the filter accepts into its subtree's counts, in a count by
+// the workers.
+void TallyOne(Task& t, const uint16_t* ids) {
+    ++t.counted;
+    if (ClassHook != nullptr) t.classes += InClassCount(ids) ? 1 : 0;
+}
+bool TallyEmit(Walker& w) {
+    if (Accepted(w.stack)) TallyOne(*static_cast<Task*>(w.sink), w.stack);
+    return true;
+}
+// Counts a subtree's coverings, collected and sorted back (the filter applied).
+void Tally(Task& t, const std::vector<uint16_t>& found) {
+    for (size_t c = 0; c < found.size(); c += static_cast<size_t>(Prob.n)) TallyOne(t, found.data() + c);
+}
+
 // A worker's poll in a sorted subtree.
 bool WorkerPoll(Walker& w, int) {
     CountNodes(w);
@@ -1781,7 +1868,13 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
                 w.sink = &found;
                 const bool whole = WalkCollected(*rows, *cols, t, w);
                 if (whole) SortSubtree(found);
-                t.found.swap(found);
+                if (CountByWorkers) Tally(t, found);
+                else t.found.swap(found);
+            } else if (CountByWorkers) {
+                w.emit = TallyEmit;
+                w.poll = WorkerPoll;
+                w.sink = &t;
+                WalkTask(*rows, t, w);
             } else {
                 WorkerSink s{&t, next, {}};
                 w.emit = StreamEmit;
@@ -1850,16 +1943,30 @@ void AwaitNews(std::unique_lock<std::mutex>& hold, size_t i, bool streamed) {
 // mapping memory at once), so a process whose pool has not yet the threads wakes
 // what it has, at least RampFirst, and doubles them every SearchHandOver while
 // subtrees are left: a short search does not pay for threads it would not use.
+// Near the end no more are woken: a thread woken late keeps the end of the job
+// waiting for it to be scheduled, to find nothing left. Nor are they when the
+// subtrees left would take the workers there are, at the pace they have taken them
+// since the hand-over, less than RampLeftTime times SearchHandOver.
 constexpr int RampFirst = 4;
+constexpr int RampLeft = 4;  // subtrees left for each thread woken
+constexpr int RampLeftTime = 2;
 struct WorkerRamp {
     int wanted;                 // workers the search may have
     Clock::time_point last;     // when they last grew
+    Clock::time_point start;    // the hand-over
+    size_t first;               // the first subtree handed over
 } Ramp;
 
 // Wakes more workers when the ramp says so. Main thread only.
 void RampUp() {
     if (Pool.runs >= Ramp.wanted || NextTask.load() >= Tasks.size() || Clock::now() - Ramp.last < SearchHandOver) return;
     const int more = std::min(std::max(Pool.runs.load(), 1), Ramp.wanted - Pool.runs);
+    const size_t next = NextTask.load(), left = Tasks.size() - next;
+    if (left < static_cast<size_t>(RampLeft * more)) return;
+    const auto now = Clock::now();
+    if (next > Ramp.first &&
+        (now - Ramp.start) * static_cast<Clock::rep>(left) / static_cast<Clock::rep>(next - Ramp.first) < RampLeftTime * SearchHandOver)
+        return;
     {
         std::lock_guard<std::mutex> hold(Lock);
         LiveWorkers += more;
@@ -1898,7 +2005,9 @@ bool ReportHere(const Order<K>& rows, const Order<1>& cols, Task& t) {
 // searching those no worker could; false when the search was stopped.
 template <int K>
 bool ConsumeTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
-    const bool streamed = !Prob.sorted;  // else each subtree's coverings come whole, sorted back
+    // Else each subtree's coverings come whole, sorted back, or in a count by the
+    // workers only their number.
+    const bool streamed = !Prob.sorted && !CountByWorkers;
     for (size_t i = first; i < Tasks.size(); ++i) {
         Task& t = Tasks[i];
         ReportingTask = i;
@@ -1930,6 +2039,12 @@ bool ConsumeTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
             }
             if (!ReportAll(batch)) return false;
             reported += batch.size() / Prob.n;
+            LastFastSearch.handed += batch.size() / Prob.n;
+            if (done && CountByWorkers) {
+                CoveringsCounted += t.counted;
+                ClassesCounted += t.classes;
+                break;
+            }
             if (done) {
                 std::lock_guard<std::mutex> hold(Lock);
                 if (t.found.empty()) break;
@@ -1969,7 +2084,14 @@ bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
             {
                 std::unique_lock<std::mutex> hold(Lock);
                 AwaitNews(hold, i, false);
-                if (IsDone(t)) break;
+                if (IsDone(t)) {
+                    LastFastSearch.handed += t.found.size() / Prob.n;
+                    if (CountByWorkers) {
+                        CoveringsCounted += t.counted;
+                        ClassesCounted += t.classes;
+                    }
+                    break;
+                }
                 orphaned = Orphaned(t);
             }
             if (orphaned) {
@@ -1988,10 +2110,20 @@ bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
 // pool was primed), from a fifth of it on while fewer than half of the subtrees are
 // done: a search that is well on by then ends sooner alone, since a worker starts
 // with cold caches and each subtree handed over costs its sort and hand-over.
+// In a process whose pool has no threads yet, sharing costs more than waking them:
+// each thread is started, with its stack and its heap, the shared table is faulted
+// in, and the threads are ended at the exit. There the hand-over waits, from
+// SearchHandOver on, until what is left, judged by the subtrees done so far, would
+// take one thread at least ColdLeft times as long again.
+constexpr int ColdLeft = 4;
 bool PoolPrimed;
 bool HandOverDue(size_t done) {
     const auto spent = Clock::now() - WalkStarted;
-    if (spent >= SearchHandOver) return true;
+    if (spent >= SearchHandOver) {
+        if (PoolSize() > 0 || done == 0) return true;
+        const auto left = spent * static_cast<Clock::rep>(Tasks.size() - done) / static_cast<Clock::rep>(done);
+        return left >= ColdLeft * SearchHandOver;
+    }
     return PoolPrimed && spent >= SearchHandOver / 5 && done * 2 < Tasks.size();
 }
 
@@ -2018,7 +2150,7 @@ void StartWorkers(const Order<K>& rows, const Order<1>& cols, int threads, size_
         std::lock_guard<std::mutex> hold(Lock);
         LiveWorkers -= wake - started;
     }
-    Ramp = {started < wake ? started : threads, Clock::now()};
+    Ramp = {started < wake ? started : threads, Clock::now(), Clock::now(), first};
     LastFastSearch.threads = std::max(1, started);
 }
 
@@ -2197,12 +2329,23 @@ bool ChooseDirection(const Order<1>& rows, const Order<1>& cols, int threads, bo
     };
     // The main thread samples alone at first; helpers join once SearchHandOver has passed.
     Cancel = false;
+    // In a process whose threads are not started yet, RampFirst of them start, and
+    // they double every SearchHandOver while samples are left: the samples are few,
+    // and starting a thread costs the main thread.
     bool shared = threads == 1;
+    int helpers = 0;
+    Clock::time_point grown;
     for (size_t job; (job = next.fetch_add(1)) < jobs && !stopped.load();) {
         sampleOne(job, true);
-        if (!shared && Clock::now() - WalkStarted >= SearchHandOver) {
+        const auto now = Clock::now();
+        if (!shared && now - WalkStarted >= SearchHandOver) {
             shared = true;
-            StartPool(threads - 1, helper);
+            helpers = StartPool(PoolSize() > 0 ? threads - 1 : std::min(threads - 1, RampFirst), helper);
+            grown = now;
+        } else if (shared && helpers > 0 && helpers < threads - 1 && now - grown >= SearchHandOver) {
+            const int more = AddRuns(std::min(helpers, threads - 1 - helpers));
+            helpers = more > 0 ? helpers + more : threads - 1;
+            grown = now;
         }
     }
     JoinPool(stopped.load());
@@ -2588,6 +2731,7 @@ void FastSearch() {
     // A search of this many pieces may well outlast the hand-over: the threads kept
     // from an earlier search wake while the tables are built.
     PoolPrimed = threads > 1 && TargetCount >= PrimeFrom && PrimePool(threads - 1);
+    CountByWorkers = CountOnly && CoveringHook == nullptr;
     BuildProblem();
     LastFastSearch.sorted = Prob.sorted;
     LastFastSearch.images = Prob.images;

@@ -42,5 +42,6 @@ struct FastSearchStats {
     int threads;         // threads that searched
     int tasks;           // subtrees handed out
     uint64_t nodes;      // placements tried that fitted
+    uint64_t handed;     // coverings the worker threads handed to the main thread
 };
 extern FastSearchStats LastFastSearch;

@@ -25,6 +25,8 @@ int SearchThreads;
 bool (*CoveringHook)();
 bool CountOnly;
 uint64_t CoveringsCounted;
+bool (*ClassHook)(const uint16_t* words, int n);
+uint64_t ClassesCounted;
 
 namespace {
 
@@ -103,6 +105,7 @@ void StartReports() {
 // covering if that is still due.
 void CoverSearch() {
     CoveringsCounted = 0;
+    ClassesCounted = 0;
     if (ForceLiteralSearch) LiteralSearch();
     else FastSearch();
     ShowNewestCovering();
@@ -115,6 +118,11 @@ bool ReportCovering() {
     if (!AcceptSolution()) return true;
     if (CountOnly) {
         ++CoveringsCounted;
+        if (ClassHook != nullptr) {
+            uint16_t words[PieceCount];
+            for (int i = 0; i < TargetCount; ++i) words[i] = EncodePlacement(i);
+            ClassesCounted += ClassHook(words, TargetCount) ? 1 : 0;
+        }
         return (CoveringHook == nullptr || CoveringHook()) && !StopAfterNext;
     }
     ++SolutionCount;

@@ -33,6 +33,14 @@ extern bool CountOnly;
 // The accepted coverings of the last search run with CountOnly set.
 extern uint64_t CoveringsCounted;
 
+// In a count (CountOnly) without a covering hook: when set, every accepted covering
+// is also handed to it by its placement words, on whichever thread of the search
+// found it, and those it holds for are counted in ClassesCounted (the batch solver's
+// classes under the shape's symmetries: it holds for the first of each). It must
+// decide each covering alone, and be safe to call on several threads at once.
+extern bool (*ClassHook)(const uint16_t* words, int n);
+extern uint64_t ClassesCounted;
+
 // Runs one search on the current board (the Make command has set it up).
 void CoverSearch();
 

@@ -1,13 +1,17 @@
 // quadr-solve: the batch companion of the interactive program. It puts one problem on
 // the board (a record in hexadecimal, an entry of the example library, a text problem
-// file or a binary problem file), runs the program's own covering search on it with
-// no screen, prints what was asked for each accepted covering and ends with the line
-// "solutions: N". It can also only count the coverings, past the store's cap, and
-// count them up to the symmetries of the shape; JSON output is for scripts.
+// file or a binary problem file, from a name or from standard input), runs the
+// program's own covering search on it with no screen, prints what was asked for each
+// accepted covering and ends with the line "solutions: N". It can also only count the
+// coverings, past the store's cap, and count them up to the symmetries of the shape;
+// JSON output is for scripts. The command line is read into a SolveOptions record
+// (solver/solve_options.h). Standard output holds only data, and a write to it that
+// fails ends the program with the write error of its other outputs.
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -32,6 +36,7 @@
 #include "solver/fastsearch.h"
 #include "solver/solve_poly.h"
 #include "solver/search.h"
+#include "solver/solve_options.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
 
@@ -40,40 +45,36 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int ExitSolved = 0;
-constexpr int ExitUsage = 2;
+constexpr int ExitUsage = 64;         // EX_USAGE of sysexits.h, as quadr gives it
 constexpr int ExitInterrupted = 130;  // 128 + SIGINT, as a shell reports it
 constexpr int ExitNoMemory = 203;
 
 // What the command line asked for.
-struct Options {
-    enum class Source { None, Record, Example, File } source = Source::None;
-    std::string argument;  // the hex text, the example number or the file name
-    std::string dumpPath;  // where --dump-examples writes the library, if given
-    bool words = false;
-    bool picture = false;
-    bool json = false;
-    bool count = false;     // count only: nothing stored, drawn or listed, no cap
-    bool distinct = false;  // classes under the shape's symmetries, one listed of each
-    unsigned long limit = 0;  // 0: no limit
-    std::string pages[3];     // the files of the PDF, SVG and PNG pages, if asked for
-};
-Options Opt;
+SolveOptions Opt;
 
 // Ends with a message on stderr and the usage exit code.
 [[noreturn]] void Fail(const std::string& message) {
-    std::fprintf(stderr, "quadr-solve: %s\n", message.c_str());
+    std::fprintf(stderr, "quadr-solve: %s\nTry 'quadr-solve --help' for more information.\n",
+                 PrintableText(message).c_str());
     std::exit(ExitUsage);
+}
+
+// Ends with a run-time error: the message on stderr, its number the exit code.
+[[noreturn]] void FailWith(int number, const std::string& message) {
+    std::fprintf(stderr, "quadr-solve: Runtime error %d: %s\n", number, PrintableText(message).c_str());
+    std::exit(number);
 }
 
 // The file being read, named in the message when its reader gives up.
 std::string LoadingPath;
 
-// A reader that gives up ends the program through the platform: the message it
-// leaves becomes quadr-solve's own.
+// A reader that gives up ends the program through the platform: its exit code and
+// the message it leaves become quadr-solve's own.
 void OnReaderExit(int code, const char* line) {
     std::string why = line != nullptr && *line != '\0' ? line : "";
     if (why.empty()) why = code == ExitTooManyShapeLines ? "more than 23 shape lines" : "exit code " + std::to_string(code);
-    Fail(LoadingPath + ": cannot be read: " + why);
+    std::fprintf(stderr, "quadr-solve: %s: cannot be read: %s\n", PrintableText(LoadingPath).c_str(), why.c_str());
+    std::exit(code);
 }
 
 // The store ran out of memory: the solutions found so far cannot be counted on.
@@ -85,103 +86,62 @@ void OnOutOfMemory() {
     std::exit(ExitNoMemory);
 }
 
-// A decimal number of at least min, or a failure naming the option.
-unsigned long ParseNumber(const char* option, const char* text, unsigned long min) {
-    char* end = nullptr;
+// A write to standard output failed (a full disk, a file-size limit, a closed
+// terminal): the output is cut, so the program ends with the write error of its
+// other outputs, the search's workers stopped first.
+[[noreturn]] void OutputFailed(int err) {
+    StopSearchWorkers();
+    FailWith(ErrWrite, std::string("cannot write standard output: ") + std::strerror(err));
+}
+
+// Writes text to standard output; a failed write ends the program.
+void Emit(const std::string& text) {
+    if (text.empty()) return;
     errno = 0;
-    const unsigned long n = std::strtoul(text, &end, 10);
-    if (*text == '\0' || *text == '-' || *end != '\0' || errno != 0 || n < min)
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) OutputFailed(errno != 0 ? errno : EIO);
+}
+
+// Everything still buffered for standard output written; a failed write ends the program.
+void FlushOutput() {
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) OutputFailed(errno != 0 ? errno : EIO);
+}
+
+// An entry of the example library or a count, as a number of digits alone.
+unsigned long ParseNumber(const char* option, const std::string& text, unsigned long min) {
+    unsigned long n = 0;
+    if (!ParseDecimal(text.c_str(), min, ULONG_MAX, n))
         Fail(std::string(option) + " needs a number of at least " + std::to_string(min) + ", not \"" + text + "\"");
     return n;
 }
 
 // A path as seen from the starting directory, since reading a problem file moves
-// into the file's own directory.
+// into the file's own directory; "-" stays standard output.
 std::string FromHere(const std::string& path) {
-    if (path.empty() || path[0] == '/') return path;
+    if (path.empty() || path[0] == '/' || path == StandardStream) return path;
     char here[4096];
-    if (getcwd(here, sizeof here) == nullptr) Fail(std::string("the current directory: ") + std::strerror(errno));
+    if (getcwd(here, sizeof here) == nullptr) FailWith(IoErrorNumber(errno, false), std::string("the current directory: ") + std::strerror(errno));
     return std::string(here) + "/" + path;
 }
 
-// Takes the problem named on the command line; only one may be given.
-void SetSource(Options::Source source, const char* argument) {
-    if (Opt.source != Options::Source::None) Fail("give only one problem");
-    Opt.source = source;
-    Opt.argument = argument;
-}
-
-void PrintUsage();
-
-// One option of the command line: its name, the name of its value (null when it
-// takes none), what it sets, and its line of the usage text.
-struct OptionRule {
-    const char* name;
-    const char* value;
-    void (*apply)(const char* value);
-    const char* help;
-};
-
-// clang-format off
-constexpr OptionRule OptionRules[] = {
-    {"--record",  "HEX", [](const char* v) { SetSource(Options::Source::Record, v); },  "a 67-byte problem record as 134 hexadecimal digits"},
-    {"--example", "N",   [](const char* v) { SetSource(Options::Source::Example, v); }, "entry N of the built-in example library"},
-    {"--no-ignore-symmetric", nullptr, [](const char*) { IgnoreSymmetric = false; },   "list both coverings of every symmetric pair"},
-    {"--limit",   "N",   [](const char* v) { Opt.limit = ParseNumber("--limit", v, 1); }, "stop after N solutions (N classes with --distinct)"},
-    {"--words",   nullptr, [](const char*) { Opt.words = true; },                      "print each solution as its placement words"},
-    {"--picture", nullptr, [](const char*) { Opt.picture = true; },                    "draw each solution with its piece letters"},
-    {"--json",    nullptr, [](const char*) { Opt.json = true; },                       "one JSON object per solution, then one with the counts"},
-    {"--count",   nullptr, [](const char*) { Opt.count = true; },                      "count every covering (no cap), list none"},
-    {"--distinct", nullptr, [](const char*) { Opt.distinct = true; },                  "count up to the shape's turns and mirrors, list one of each"},
-    {"--literal", nullptr, [](const char*) { ForceLiteralSearch = true; },             "use the literal search"},
-    {"--threads", "N",   [](const char* v) { SearchThreads = static_cast<int>(ParseNumber("--threads", v, 0)); }, "worker threads for the search engine"},
-    {"--pdf",     "FILE", [](const char* v) { Opt.pages[0] = FromHere(v); },          "also write the solutions as PDF pages"},
-    {"--svg",     "FILE", [](const char* v) { Opt.pages[1] = FromHere(v); },          "also write them as an SVG picture of the pages"},
-    {"--png",     "PREFIX", [](const char* v) { Opt.pages[2] = FromHere(v); },        "also write them as PNG pages PREFIX-1.png, ..."},
-    {"--dump-examples", "FILE", [](const char* v) { Opt.dumpPath = v; },              "write the built-in example library block and stop"},
-    {"--help",    nullptr, [](const char*) { PrintUsage(); std::exit(ExitSolved); },  "this text (also -h)"},
-    {"--version", nullptr, [](const char*) { std::printf("quadr-solve %s\n", QUADR_VERSION); std::exit(ExitSolved); }, "the version"},
-};
-// clang-format on
-
-// The usage text, from the table of options.
-std::string UsageText() {
-    std::string text = "usage: quadr-solve [options] (--record HEX | --example N | FILE.pdt | FILE.BIN)\n"
-                       "       quadr-solve --dump-examples FILE\n"
-                       "  FILE.pdt, FILE.BIN      a text problem file or a binary problem file\n";
-    for (const OptionRule& rule : OptionRules) {
-        const std::string left = std::string(rule.name) + (rule.value != nullptr ? std::string(" ") + rule.value : "");
-        char line[160];
-        std::snprintf(line, sizeof line, "  %-23s %s\n", left.c_str(), rule.help);
-        text += line;
-    }
-    return text;
-}
-
-// Prints the usage text on stdout.
-void PrintUsage() { std::fputs(UsageText().c_str(), stdout); }
-
-// Reads the command line into Opt.
+// Reads the command line into Opt; --help and --version are answered here.
 void ParseArguments(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = std::strcmp(argv[i], "-h") == 0 ? "--help" : argv[i];
-        const OptionRule* rule = nullptr;
-        for (const OptionRule& r : OptionRules)
-            if (a == r.name) rule = &r;
-        if (rule != nullptr) {
-            if (rule->value != nullptr && i + 1 >= argc) Fail(a + " needs a value");
-            rule->apply(rule->value != nullptr ? argv[++i] : nullptr);
-        } else if (!a.empty() && a[0] == '-') {
-            Fail("unknown option " + a + "\n" + UsageText());
-        } else {
-            SetSource(Options::Source::File, a.c_str());
-        }
+    const std::string why = ParseSolveOptions(argc, argv, Opt);
+    if (!why.empty()) Fail(why);
+    if (Opt.help) {
+        Emit(SolveUsageText());
+        FlushOutput();
+        std::exit(ExitSolved);
     }
-    if (!Opt.dumpPath.empty() && Opt.source != Options::Source::None) Fail("--dump-examples takes no problem");
-    if (Opt.dumpPath.empty() && Opt.source == Options::Source::None) Fail("no problem given\n" + UsageText());
-    if (Opt.count && (Opt.words || Opt.picture)) Fail("--count lists no solutions: leave out --words and --picture");
-    for (const std::string& pages : Opt.pages)
-        if (Opt.count && !pages.empty()) Fail("--count stores no solutions: leave out --pdf, --svg and --png");
+    if (Opt.version) {
+        Emit(std::string("quadr-solve ") + QUADR_VERSION + "\n");
+        FlushOutput();
+        std::exit(ExitSolved);
+    }
+    for (std::string& pages : Opt.pages) pages = FromHere(pages);
+    IgnoreSymmetric = !Opt.bothImages;
+    ForceLiteralSearch = Opt.literal;
+    SearchThreads = Opt.threads;
 }
 
 // The value of one hexadecimal digit, or -1.
@@ -230,29 +190,78 @@ bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
     return true;
 }
 
+// The most bytes a problem file can hold, of either kind.
+constexpr size_t MaxProblemBytes = MaxPdtFileSize > MaxBinFileSize ? MaxPdtFileSize : MaxBinFileSize;
+
+// Standard input to its end, at most one byte more than any problem file holds.
+Bytes ReadStandardInput() {
+    Bytes data;
+    uint8_t block[65536];
+    for (;;) {
+        const ssize_t n = read(STDIN_FILENO, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) FailWith(IoErrorNumber(errno, false), std::string("cannot read standard input: ") + std::strerror(errno));
+        if (n == 0) return data;
+        data.insert(data.end(), block, block + n);
+        if (data.size() > MaxProblemBytes) FailWith(ErrRead, "standard input: larger than any problem file");
+    }
+}
+
+// A problem from standard input: a text or binary problem file, as --pdt or --bin
+// says, or else binary when its bytes read as a binary problem file and text otherwise
+// (a text file never starts with the width byte of a record and its exact length).
+void LoadStandardInput() {
+    const Bytes data = ReadStandardInput();
+    FileName.clear();
+    ClearBoard();
+    BinContents contents;
+    const bool binary = Opt.kind == SolveOptions::FileKind::Binary ||
+                        (Opt.kind == SolveOptions::FileKind::ByName && ParseBin(data.data(), data.size(), contents) == BinFault::None);
+    if (binary) {
+        const BinFault fault = ParseBin(data.data(), data.size(), contents);
+        if (fault != BinFault::None) FailWith(ErrRead, std::string("standard input: ") + BinFaultText(fault));
+        StoreBinContents(contents);
+        FreeSolutions();
+        SolutionCount = 0;
+        return;
+    }
+    PdtProblem problem;
+    if (ParsePdt(data.data(), data.size(), problem) == PdtResult::TooManyShapeLines) {
+        std::fprintf(stderr, "quadr-solve: standard input: cannot be read: more than 23 shape lines\n");
+        std::exit(ExitTooManyShapeLines);
+    }
+    StorePdtProblem(problem);
+}
+
 // A text or binary problem file, read by the program's own readers from the file's
 // directory under its base name.
 void LoadFile(const std::string& path) {
-    const bool pdt = EndsWithNoCase(path, ".pdt");
-    const bool bin = EndsWithNoCase(path, ".bin");
-    if (!pdt && !bin) Fail(path + ": the file name must end in .pdt or .BIN");
-
+    if (path == StandardStream) return LoadStandardInput();
+    const bool pdt = Opt.kind == SolveOptions::FileKind::Text ||
+                     (Opt.kind == SolveOptions::FileKind::ByName && EndsWithNoCase(path, ".pdt"));
     const size_t slash = path.rfind('/');
     if (slash != std::string::npos) {
         const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
-        if (chdir(dir.c_str()) != 0) Fail(dir + ": " + std::strerror(errno));
+        if (chdir(dir.c_str()) != 0) {
+            const int err = errno;
+            FailWith(err == ENOENT ? ErrPathNotFound : IoErrorNumber(err, false), dir + ": " + std::strerror(err));
+        }
     }
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    FileName = name.substr(0, name.size() - 4);
-    // The name as given comes first; another case of it is read only when it is missing.
-    PickedFileName = name;
+    const bool named = EndsWithNoCase(name, pdt ? ".pdt" : ".bin");
+    FileName = named ? name.substr(0, name.size() - 4) : name;
     ClearBoard();
     LoadingPath = path;
     HeadlessSetExitHandler(OnReaderExit);
+    // The name as given comes first; another case of it is read only when it is
+    // missing. A kind told by --pdt or --bin reads exactly the name given.
+    PickedFileName = name;
     if (pdt) {
-        ReadProblemFile();
+        if (named && Opt.kind == SolveOptions::FileKind::ByName) ReadProblemFile();
+        else ReadProblemFrom(name);
     } else {
-        ReadBinFile();
+        if (named && Opt.kind == SolveOptions::FileKind::ByName) ReadBinFile();
+        else ReadBinFrom(name);
         FreeSolutions();
         SolutionCount = 0;
     }
@@ -264,6 +273,7 @@ struct RunRecord {
     uint64_t classes;  // coverings that were the first of their class
     bool limited;      // --limit stopped the search
     bool stopPushed;   // Ctrl-C was handed to the search
+    bool stoppedInHook;  // the covering hook stopped the search for a Ctrl-C
     bool showProgress; // a count with stderr on a terminal
     bool progressShown;
     unsigned polls;
@@ -271,8 +281,15 @@ struct RunRecord {
 };
 RunRecord Run;
 
-// Set by SIGINT during a count.
+// Set by SIGINT.
 volatile std::sig_atomic_t Interrupted = 0;
+
+// True, and noted, when a Ctrl-C has come: a covering hook stops the search at once.
+bool StopForInterrupt() {
+    if (Interrupted == 0) return false;
+    Run.stoppedInHook = true;
+    return true;
+}
 
 constexpr BiosKey CtrlCKey = {3, 46};
 constexpr uint32_t DueTicks = 10;  // more than the search waits between two progress checks
@@ -299,42 +316,67 @@ std::vector<std::string> PictureRows() {
     return rows;
 }
 
-// Prints the covering now on the board, whose placement words are given, as asked.
-void ListCovering(const uint16_t* words, int n) {
-    if (Opt.json) {
-        // Numbers, piece letters and picture rows need no escapes.
-        std::string line = "{\"number\":" + std::to_string(Reported());
-        if (Opt.distinct) line += ",\"class\":" + std::to_string(Run.classes);
-        line += ",\"words\":[";
-        for (int i = 0; i < n; ++i) line.append(i == 0 ? "" : ",").append(std::to_string(words[i]));
-        line += "],\"pieces\":\"";
-        for (int i = 0; i < n; ++i) line += static_cast<char>(PlacementArray[EntryWords * i + WordLetter]);
-        line += "\",\"picture\":[";
-        const std::vector<std::string> rows = PictureRows();
-        for (size_t r = 0; r < rows.size(); ++r) line += (r == 0 ? "\"" : ",\"") + rows[r] + "\"";
-        line += "]}\n";
-        std::fputs(line.c_str(), stdout);
-        return;
+// The covering now on the board as one JSON object on one line. Numbers, piece
+// letters and picture rows need no escapes. Each placement gives its piece's letter,
+// its word and the cells it covers as [row, column] from the top left of the
+// shape's box, in scan order.
+std::string JsonCovering(const uint16_t* words, int n) {
+    std::string line = "{\"type\":\"solution\",\"number\":" + std::to_string(Reported());
+    if (Opt.distinct) line += ",\"class\":" + std::to_string(Run.classes);
+    line += ",\"words\":[";
+    for (int i = 0; i < n; ++i) line.append(i == 0 ? "" : ",").append(std::to_string(words[i]));
+    line += "],\"pieces\":\"";
+    for (int i = 0; i < n; ++i) line += static_cast<char>(PlacementArray[EntryWords * i + WordLetter]);
+    line += "\",\"placements\":[";
+    for (int i = 0; i < n; ++i) {
+        const char letter = static_cast<char>(PlacementArray[EntryWords * i + WordLetter]);
+        line += std::string(i == 0 ? "" : ",") + "{\"letter\":\"" + letter + "\",\"word\":" + std::to_string(words[i]) +
+                ",\"cells\":[";
+        bool first = true;
+        for (int row = ShapeBox.minRow; row <= ShapeBox.maxRow; ++row)
+            for (int col = ShapeBox.minCol; col <= ShapeBox.maxCol; ++col) {
+                if (Board[row * BoardCols + col] != static_cast<uint8_t>(letter)) continue;
+                line += std::string(first ? "" : ",") + "[" + std::to_string(row - ShapeBox.minRow) + "," +
+                        std::to_string(col - ShapeBox.minCol) + "]";
+                first = false;
+            }
+        line += "]}";
     }
+    line += "],\"picture\":[";
+    const std::vector<std::string> rows = PictureRows();
+    for (size_t r = 0; r < rows.size(); ++r) line += (r == 0 ? "\"" : ",\"") + rows[r] + "\"";
+    line += "]}\n";
+    return line;
+}
+
+// Prints the covering now on the board, whose placement words are given, as asked:
+// all of it in one write, so that a Ctrl-C never cuts it.
+void ListCovering(const uint16_t* words, int n) {
+    if (Opt.json) return Emit(JsonCovering(words, n));
+    std::string text;
     if (Opt.words) {
-        for (int i = 0; i < n; ++i) std::printf(i == 0 ? "%u" : " %u", unsigned{words[i]});
-        std::printf("\n");
+        for (int i = 0; i < n; ++i) {
+            if (i > 0) text += ' ';
+            text += std::to_string(words[i]);
+        }
+        text += "\n";
     }
     if (Opt.picture) {
-        for (const std::string& row : PictureRows()) std::printf("%s\n", row.c_str());
-        std::printf("\n");
+        for (const std::string& row : PictureRows()) text += row + "\n";
+        text += "\n";
     }
+    Emit(text);
 }
 
 // Takes each accepted covering: judges its class, lists it as asked; false once the
-// limit is reached.
+// limit is reached or a Ctrl-C has come (the covering listed before).
 bool OnCovering() {
     const int n = TargetCount;
     uint16_t words[PieceCount];
     if (Opt.distinct || !Opt.count)
         for (int i = 0; i < n; ++i) words[i] = EncodePlacement(i);
     if (Opt.distinct) {
-        if (!FirstOfClass(words, n)) return true;
+        if (!FirstOfClass(words, n)) return !StopForInterrupt();
         ++Run.classes;
     }
     if (!Opt.count) ListCovering(words, n);
@@ -343,7 +385,7 @@ bool OnCovering() {
         Run.limited = true;
         return false;
     }
-    return true;
+    return !StopForInterrupt();
 }
 
 // Marks a Ctrl-C; the search sees it at its next poll. A second one ends the program.
@@ -365,7 +407,7 @@ void OnPoll() {
     const double seconds = std::chrono::duration<double>(now - Run.start).count();
     if (Opt.distinct)
         std::fprintf(stderr, "\rquadr-solve: %llu coverings, %llu distinct, %.0f s\033[K",
-                     static_cast<unsigned long long>(Reported()), static_cast<unsigned long long>(Run.classes), seconds);
+                     static_cast<unsigned long long>(Reported()), static_cast<unsigned long long>(Run.classes + ClassesCounted), seconds);
     else
         std::fprintf(stderr, "\rquadr-solve: %llu coverings, %.0f s\033[K", static_cast<unsigned long long>(Reported()), seconds);
 }
@@ -386,79 +428,97 @@ void Solve() {
     FreeSolutions();
     if (Opt.distinct) PrepareClasses();
     CountOnly = Opt.count;
-    CoveringHook = Opt.count && !Opt.distinct && Opt.limit == 0 ? nullptr : OnCovering;
+    // A count with no limit lists nothing and stops nowhere: the search's threads count
+    // the coverings, and their classes, themselves.
+    const bool searchCounts = Opt.count && Opt.limit == 0;
+    CoveringHook = searchCounts ? nullptr : OnCovering;
+    ClassHook = searchCounts && Opt.distinct ? FirstOfClass : nullptr;
     HeadlessSetPollHandler(OnPoll);
     CoverSearch();
     HeadlessSetPollHandler(nullptr);
+    if (ClassHook != nullptr) Run.classes = ClassesCounted;
     CoveringHook = nullptr;
+    ClassHook = nullptr;
     RestoreFlags();
     Uncover();
 }
 
 // The problem's name on the first line of the pages: the file's base name, the
-// example's number or "record".
+// example's number, "record" or "standard input".
 std::string ProblemName() {
     switch (Opt.source) {
-        case Options::Source::Example: return "example " + Opt.argument;
-        case Options::Source::Record: return "record";
-        default: return FileName;
+        case SolveOptions::Source::Example: return "example " + Opt.argument;
+        case SolveOptions::Source::Record: return "record";
+        default: return Opt.argument == StandardStream ? "standard input" : FileName;
     }
 }
 
 // Why the search stopped before the end: "interrupt", "limit", "cap", or null.
 const char* StopReason() {
     // A Ctrl-C that came too late to be read leaves its key queued: the search ended.
-    if (Run.stopPushed && HeadlessQueueEmpty()) return "interrupt";
+    if (Run.stoppedInHook || (Run.stopPushed && HeadlessQueueEmpty())) return "interrupt";
     if (Run.limited) return "limit";
     if (!Opt.count && SolutionCount == MaxSolutions) return "cap";
     return nullptr;
 }
 
-// Prints the closing counts: as lines, or as the last JSON object.
-void PrintCounts(double seconds) {
+// True when a page file goes to standard output: the counts then go to stderr.
+bool PagesOnStandardOutput() {
+    for (const std::string& pages : Opt.pages)
+        if (pages == StandardStream) return true;
+    return false;
+}
+
+// The closing counts: as lines, or as the last JSON object.
+std::string CountsText(double seconds) {
     const char* stopped = StopReason();
     const unsigned long long solutions = Reported(), classes = Run.classes;
+    char number[64];
     if (Opt.json) {
-        std::printf("{\"solutions\":%llu", solutions);
-        if (Opt.distinct) std::printf(",\"distinct\":%llu", classes);
-        if (stopped != nullptr) std::printf(",\"stopped\":\"%s\"", stopped);
-        else std::printf(",\"stopped\":null");
-        std::printf(",\"seconds\":%.3f}\n", seconds);
-        return;
+        std::string line = "{\"type\":\"summary\",\"solutions\":" + std::to_string(solutions);
+        if (Opt.distinct) line += ",\"distinct\":" + std::to_string(classes);
+        line += stopped != nullptr ? std::string(",\"stopped\":\"") + stopped + "\"" : std::string(",\"stopped\":null");
+        std::snprintf(number, sizeof number, "%.3f", seconds);
+        return line + ",\"seconds\":" + number + "}\n";
     }
     const char* note = stopped != nullptr && std::strcmp(stopped, "interrupt") == 0 ? " (partial: interrupted)" : "";
-    std::printf("solutions: %llu%s\n", solutions, note);
-    if (Opt.distinct) std::printf("distinct: %llu%s\n", classes, note);
+    std::string text = "solutions: " + std::to_string(solutions) + note + "\n";
+    if (Opt.distinct) text += "distinct: " + std::to_string(classes) + note + "\n";
+    return text;
+}
+
+// Ctrl-C is taken from the start, so that one while the problem loads counts as well:
+// it stops the search after the covering being listed, and a second one ends the
+// program at once. Writes go on after it (SA_RESTART), so no line is cut.
+void CatchInterrupt() {
+    struct sigaction action = {};
+    action.sa_handler = OnInterrupt;
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 }  // namespace
 
 // Loads the problem named on the command line, solves it and prints the counts.
 int main(int argc, char** argv) {
-    if (IsPolyCommandLine(argc, argv)) return SolvePolyMain(argc, argv);
     ParseArguments(argc, argv);
+    if (IsPolyProblem(Opt)) return SolvePoly(Opt);
     IgnoreFileSizeSignal();
-    if (Opt.count) {
-        // At once, so that a Ctrl-C while the problem loads is counted as well.
-        struct sigaction action = {};
-        action.sa_handler = OnInterrupt;
-        action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, nullptr);
-        Run.showProgress = isatty(STDERR_FILENO) != 0;
-    }
+    CatchInterrupt();
+    Run.showProgress = Opt.count && isatty(STDERR_FILENO) != 0;
     std::set_new_handler(OnOutOfMemory);
     if (!Opt.dumpPath.empty()) {
         // The block exactly as the program holds it, written under a temporary name first.
-        SaveWholeFile(Opt.dumpPath, Bytes(ExampleLibraryData, ExampleLibraryData + ExampleLibrarySize));
+        SaveWholeFile(FromHere(Opt.dumpPath), Bytes(ExampleLibraryData, ExampleLibraryData + ExampleLibrarySize));
         return ExitSolved;
     }
     InitPalette();
     switch (Opt.source) {
-        case Options::Source::Record: LoadRecord(Opt.argument); break;
-        case Options::Source::Example: LoadExample(Opt.argument); break;
-        case Options::Source::File: LoadFile(Opt.argument); break;
-        case Options::Source::None: break;
+        case SolveOptions::Source::Record: LoadRecord(Opt.argument); break;
+        case SolveOptions::Source::Example: LoadExample(Opt.argument); break;
+        case SolveOptions::Source::File: LoadFile(Opt.argument); break;
+        case SolveOptions::Source::None: break;
     }
     Run.start = Clock::now();
     Run.nextProgress = Run.start + ProgressDelay;
@@ -467,10 +527,12 @@ int main(int argc, char** argv) {
     if (Run.progressShown) std::fputs("\r\033[K", stderr);
     if (StopReason() != nullptr && std::strcmp(StopReason(), "cap") == 0)
         std::fprintf(stderr, "quadr-solve: stopped at %u solutions, the most one list holds\n", unsigned{MaxSolutions});
+    FlushOutput();
     for (int i = 0; i < 3; ++i)
         if (!Opt.pages[i].empty()) PrintPages(static_cast<uint8_t>(PrintPdf + i), Opt.pages[i], ProblemName());
-    PrintCounts(seconds);
+    if (PagesOnStandardOutput()) std::fputs(CountsText(seconds).c_str(), stderr);
+    else Emit(CountsText(seconds));
     FreeSolutions();
-    std::fflush(stdout);
+    FlushOutput();
     return Interrupted != 0 ? ExitInterrupted : ExitSolved;
 }

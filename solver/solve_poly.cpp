@@ -22,75 +22,31 @@
 namespace {
 
 constexpr int ExitSolved = 0;
-constexpr int ExitUsage = 2;
+constexpr int ExitUsage = 64;     // EX_USAGE, as for the other problems
 constexpr int ExitDataError = 65;  // EX_DATAERR: the file says something the reader cannot use
 constexpr int ExitNoInput = 66;    // EX_NOINPUT: the file cannot be read
 constexpr int ExitInterrupted = 130;
 constexpr double ProgressDelaySeconds = 1.0;
 constexpr double ProgressSeconds = 0.25;
 
-struct PolyOptions {
-    std::string path;
-    bool count = false, distinct = false, json = false, picture = false;
-    unsigned long limit = 0;
-    int threads = 0;  // 0: all cores when counting, one when listing
-};
-
-bool EndsWithPoly(const char* text) {
-    const size_t n = std::strlen(text);
-    if (n < 5) return false;
-    const char* tail = text + n - 5;
+bool EndsWithPoly(const std::string& text) {
+    if (text.size() < 5) return false;
+    const char* tail = text.c_str() + text.size() - 5;
     for (int i = 0; i < 5; ++i)
         if (std::tolower(static_cast<unsigned char>(tail[i])) != ".poly"[i]) return false;
     return true;
 }
 
-[[noreturn]] void Fail(const std::string& message) {
-    std::fprintf(stderr, "quadr-solve: %s\n", message.c_str());
-    std::exit(ExitUsage);
-}
-
-unsigned long Number(const char* option, const char* text, unsigned long min) {
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long n = std::strtoul(text, &end, 10);
-    if (*text == '\0' || *text == '-' || *end != '\0' || errno != 0 || n < min)
-        Fail(std::string(option) + " needs a number of at least " + std::to_string(min) + ", not \"" + text + "\"");
-    return n;
-}
-
-constexpr const char* PolyUsage =
-    "usage: quadr-solve [options] FILE.poly\n"
-    "  --count        count every covering, list none\n"
-    "  --distinct     count the classes under the board's turns and mirrors, list one of each\n"
-    "  --limit N      stop after N coverings (N classes with --distinct)\n"
-    "  --json         one JSON object per covering, then one with the counts\n"
-    "  --picture      draw each covering with its piece names\n"
-    "  --threads N    worker threads (all cores when counting, one when listing)\n";
-
-PolyOptions ParseOptions(int argc, char** argv) {
-    PolyOptions o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&]() -> const char* {
-            if (i + 1 >= argc) Fail(a + " needs a value");
-            return argv[++i];
-        };
-        if (a == "--count") o.count = true;
-        else if (a == "--distinct") o.distinct = true;
-        else if (a == "--json") o.json = true;
-        else if (a == "--picture") o.picture = true;
-        else if (a == "--limit") o.limit = Number("--limit", value(), 1);
-        else if (a == "--threads") o.threads = static_cast<int>(Number("--threads", value(), 1));
-        else if (a == "--help" || a == "-h") {
-            std::fputs(PolyUsage, stdout);
-            std::exit(ExitSolved);
-        } else if (!a.empty() && a[0] == '-') Fail("the option " + a + " is not for .poly files\n" + PolyUsage);
-        else if (!o.path.empty()) Fail("give only one problem");
-        else o.path = a;
-    }
-    if (o.count && o.picture) Fail("--count lists no solutions: leave out --picture");
-    return o;
+// The options that are not for .poly files, with their names.
+std::string RefusedOption(const SolveOptions& o) {
+    if (o.words) return "--words";
+    if (o.literal) return "--literal";
+    if (o.bothImages) return "--no-ignore-symmetric";
+    if (o.kind != SolveOptions::FileKind::ByName) return o.kind == SolveOptions::FileKind::Text ? "--pdt" : "--bin";
+    if (!o.pages[0].empty()) return "--pdf";
+    if (!o.pages[1].empty()) return "--svg";
+    if (!o.pages[2].empty()) return "--png";
+    return {};
 }
 
 // Set by SIGINT; the search sees it at its next progress call.
@@ -98,7 +54,7 @@ volatile std::sig_atomic_t Interrupted = 0;
 void OnInterrupt(int) { Interrupted = 1; }
 
 struct Run {
-    const PolyOptions* options;
+    const SolveOptions* options;
     const poly::Problem* problem;
     uint64_t listed = 0;
     bool limited = false;
@@ -144,7 +100,7 @@ bool OnCovering(void* context, const std::vector<poly::PlacedPiece>& pieces) {
     Run& run = *static_cast<Run*>(context);
     ++run.listed;
     if (run.options->json) {
-        std::string line = "{\"number\":" + std::to_string(run.listed) + ",\"pieces\":[";
+        std::string line = "{\"type\":\"solution\",\"number\":" + std::to_string(run.listed) + ",\"pieces\":[";
         for (size_t i = 0; i < pieces.size(); ++i) {
             line += i == 0 ? "{" : ",{";
             line += "\"name\":\"" + JsonText(run.problem->kinds[static_cast<size_t>(pieces[i].kind)].name) + "\",\"cells\":[";
@@ -182,21 +138,28 @@ bool OnProgress(void* context, const poly::Progress& progress) {
 
 }  // namespace
 
-bool IsPolyCommandLine(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (argv[i][0] != '-' && EndsWithPoly(argv[i])) return true;
-    return false;
+bool IsPolyProblem(const SolveOptions& options) {
+    return options.source == SolveOptions::Source::File && options.kind == SolveOptions::FileKind::ByName &&
+           EndsWithPoly(options.argument);
 }
 
-int SolvePolyMain(int argc, char** argv) {
-    const PolyOptions options = ParseOptions(argc, argv);
+int SolvePoly(const SolveOptions& options) {
+    const std::string refused = RefusedOption(options);
+    if (!refused.empty()) {
+        std::fprintf(stderr, "quadr-solve: %s is not for .poly files\n", refused.c_str());
+        return ExitUsage;
+    }
+    if (options.json && options.picture) {
+        std::fprintf(stderr, "quadr-solve: give only one of --json and --picture\n");
+        return ExitUsage;
+    }
+    // Ctrl-C is seen at the search's next progress call; a second one ends the program.
     struct sigaction action = {};
     action.sa_handler = OnInterrupt;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
-
-    const poly::ReadResult read = poly::ReadPolyFile(options.path);
+    const poly::ReadResult read = poly::ReadPolyFile(options.argument);
     if (!read.ok) {
         std::fprintf(stderr, "quadr-solve: %s\n", read.error.c_str());
         return read.unreadable ? ExitNoInput : ExitDataError;
@@ -222,7 +185,7 @@ int SolvePolyMain(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (run.progressShown) std::fputs("\r\033[K", stderr);
     if (result.stop == poly::StopReason::Error) {
-        std::fprintf(stderr, "quadr-solve: %s: %s\n", options.path.c_str(), result.error.c_str());
+        std::fprintf(stderr, "quadr-solve: %s: %s\n", options.argument.c_str(), result.error.c_str());
         return ExitDataError;
     }
     const bool interrupted = result.stop == poly::StopReason::Sink && !run.limited;
@@ -231,7 +194,7 @@ int SolvePolyMain(int argc, char** argv) {
     const unsigned long long coverings = run.limited && !options.distinct ? run.listed : result.coverings;
     const unsigned long long classes = run.limited && options.distinct ? run.listed : result.classes;
     if (options.json) {
-        std::printf("{\"solutions\":%llu", coverings);
+        std::printf("{\"type\":\"summary\",\"solutions\":%llu", coverings);
         if (options.distinct) std::printf(",\"distinct\":%llu", classes);
         if (stopped != nullptr) std::printf(",\"stopped\":\"%s\"", stopped);
         else std::printf(",\"stopped\":null");

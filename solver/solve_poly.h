@@ -2,8 +2,10 @@
 // poly library.
 #pragma once
 
-// Whether the command line names a .poly file.
-bool IsPolyCommandLine(int argc, char** argv);
+#include "solver/solve_options.h"
+
+// Whether the command line's problem is a .poly file.
+bool IsPolyProblem(const SolveOptions& options);
 
 // Runs quadr-solve on the .poly file of the command line; returns the exit status.
-int SolvePolyMain(int argc, char** argv);
+int SolvePoly(const SolveOptions& options);

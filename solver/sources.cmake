@@ -6,4 +6,5 @@ list(APPEND QUADR_CORE_SOURCES
   solver/view.cpp
   solver/symmetry.cpp
   solver/classes.cpp
+  solver/solve_options.cpp
 )

@@ -157,6 +157,7 @@ TEST(CommandLine, AFileThatCannotBeReadEndsTheProgramAsLoadAndBinEndIt) {
         int code;               // the exit code
         const char* console;    // the console line
         bool pickable;          // Load or Bin can pick it, to compare
+        const char* linkTo = nullptr;  // a symbolic link made in the file's place, pointing there
     };
     const Case cases[] = {
         {"missing.pdt", nullptr, 2, "Runtime error 2: cannot open missing.pdt: No such file or directory", false},
@@ -165,11 +166,15 @@ TEST(CommandLine, AFileThatCannotBeReadEndsTheProgramAsLoadAndBinEndIt) {
         {"tall.pdt", tall.c_str(), 1, "", true},
         {"short.BIN", "\x05\x09", 100,
          "Runtime error 100: cannot read short.BIN: the file is shorter than its header says", true},
+        // A name that cannot be followed counts as a path not found.
+        {"loop.pdt", nullptr, 3, "Runtime error 3: cannot open loop.pdt: Too many levels of symbolic links", false,
+         "loop.pdt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir tmp;
         if (c.contents != nullptr) Write(tmp.path + "/" + c.name, c.contents);
+        if (c.linkTo != nullptr) std::filesystem::create_symlink(c.linkTo, tmp.path + "/" + c.name);
         Session named(In(tmp.path, c.name));
         EXPECT_TRUE(named.Exited());
         EXPECT_EQ(named.ExitCode(), c.code);

@@ -14,6 +14,7 @@
 #include "screen/platform/headless.h"
 #include "screen/toolkit.h"
 #include "shell/mainscreen.h"
+#include "solver/classes.h"
 #include "solver/fastsearch.h"
 #include "solver/search.h"
 #include "solver/store.h"
@@ -267,6 +268,63 @@ TEST(FastSearch, PartialCoversAndNumLimitsMatch) {
         columnByColumn += LastFastSearch.sorted ? 1 : 0;
     }
     EXPECT_EQ(columnByColumn, static_cast<int>(std::size(fewLeft)));
+}
+
+// The counts of a count-only search of the problem: its coverings and, with classes,
+// those FirstOfClass takes as the first of their class.
+struct Counts {
+    uint64_t coverings, classes;
+    bool operator==(const Counts&) const = default;
+};
+Counts CountSearch(const Problem& p, bool literal, int threads, bool classes) {
+    Load(p);
+    FreeSolutions();
+    if (classes) PrepareClasses();
+    SearchThreads = threads;
+    const auto handOver = SearchHandOver;
+    SearchHandOver = {};
+    CountOnly = true;
+    ClassHook = classes ? FirstOfClass : nullptr;
+    ForceLiteralSearch = literal;
+    CoverSearch();
+    CountOnly = false;
+    ClassHook = nullptr;
+    ForceLiteralSearch = false;
+    SearchHandOver = handOver;
+    return {CoveringsCounted, ClassesCounted};
+}
+
+TEST(FastSearch, ACountIsCountedByTheWorkersAndMatchesTheLiteralCount) {
+    // Streamed in scan order (a partial cover), sorted back (wide, few left), over
+    // images, and a complete cover without symmetries; the filter on and off.
+    const Problem cases[] = {
+        FromPicture(Rectangle(8, 5), 5, 0, false),
+        FromPicture(Rectangle(8, 5), 5, 0, true),
+        FromPicture({"##########", "##########", "##########", ".........#"}, 6, 0, true),
+        FromPicture(Rectangle(5, 6), 6, 0, false),
+        FromPicture(Rectangle(6, 5), 6, 0, true),
+        FromPicture({"######", "######", "######", "#####.", "######.", "####"}, 6, 0, false),
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        for (bool classes : {false, true}) {
+            const std::string what = "case " + std::to_string(i) + (classes ? ", classes" : "");
+            const Counts literal = CountSearch(cases[i], true, 1, classes);
+            ASSERT_GT(literal.coverings, 0u) << what;
+            EXPECT_EQ(literal.classes > 0, classes) << what;
+            for (int threads : {1, 2, 8}) {
+                EXPECT_EQ(CountSearch(cases[i], false, threads, classes), literal) << what << ", threads: " << threads;
+                // No covering goes to the main thread: only the subtrees' numbers.
+                EXPECT_EQ(LastFastSearch.handed, 0u) << what << ", threads: " << threads;
+            }
+        }
+    // The same problem listed on the threads hands its coverings over (unless the main
+    // thread took every subtree before a worker woke: a few tries).
+    uint64_t handed = 0;
+    for (int round = 0; round < 50 && handed == 0; ++round) {
+        RunSearch(cases[0], false, 8);
+        handed = LastFastSearch.handed;
+    }
+    EXPECT_GT(handed, 0u);
 }
 
 TEST(FastSearch, SearchesBackToBackOnFewerThreadsMatch) {

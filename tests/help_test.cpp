@@ -25,6 +25,7 @@
 #include "solver/fastsearch.h"
 #include "solver/search.h"
 #include "solver/store.h"
+#include "print/settings.h"
 #include "tests/harness.h"
 
 namespace {
@@ -414,6 +415,25 @@ TEST_F(HelpScreen, EachContextShowsItsPageAndNothingElse) {
         const std::string sample = c.sample;
         EXPECT_EQ(s.Inner(c.sampleRow).substr(0, sample.size()), sample);
         EXPECT_EQ(s.cursorShape, CursorHidden);
+    }
+}
+
+// The settings page says where the values are kept: in the program's own file only
+// for the program run where it was built, else in the user's settings file.
+TEST_F(HelpScreen, TheSettingsPageSaysWhereTheValuesAreKept) {
+    const struct {
+        bool inProgramFile;
+        const char* row9;
+    } cases[] = {
+        {true, " The values just set are permanently stored at the end of QUADR.EXE"},
+        {false, " The values just set are permanently stored in your own settings"},
+    };
+    for (const auto& c : cases) {
+        SettingsInProgramFile = c.inProgramFile;
+        const Snapshot s = Page(11);
+        SettingsInProgramFile = false;
+        EXPECT_EQ(s.Inner(9).substr(0, std::strlen(c.row9)), c.row9);
+        EXPECT_EQ(s.Inner(11).substr(0, 33), " ~/.config/quadr/printer-settings");
     }
 }
 

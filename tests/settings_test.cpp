@@ -59,8 +59,13 @@ class OwnFile : public ::testing::Test {
         ASSERT_NE(Tail(original).substr(0, 2), "\xCD\xAB");
         HeadlessSetOwnPath(exe);
         ForgetUserFile();
+        // The program as run where it was built keeps its settings in its own file.
+        SettingsInProgramFile = true;
+        ForgetSettingsNotStored();
     }
     void TearDown() override {
+        SettingsInProgramFile = false;
+        ForgetSettingsNotStored();
         HeadlessSetOwnPath("");
         ForgetUserFile();
         fs::remove_all(dir);
@@ -543,6 +548,151 @@ TEST_F(OwnFile, AReadOnlyProgramKeepsItsBytesAndItsUserFileIsReadAtTheNextStart)
     Session s(options);
     s.Send(OpenDialog);
     EXPECT_EQ(s.Text(32, 7, 4), "12.5");
+}
+
+// ---- The installed program and the user's settings file ------------------------------
+
+struct stat StatOf(const std::string& path) {
+    struct stat st = {};
+    EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+TEST_F(OwnFile, AnInstalledProgramNeverReadsNorWritesItsOwnFile) {
+    // Even a file it may rewrite, ending in a record, is left alone.
+    const std::string withRecord = original + std::string("\xCD\xAB\x20\x30\x01\x02", 6);
+    WriteAll(exe, withRecord);
+    const struct stat before = StatOf(exe);
+    SettingsInProgramFile = false;
+    ReadSettings();
+    EXPECT_EQ(SettingsPosition, 0);
+    EXPECT_EQ(PrintSettings.pageLength, DefaultSettings.pageLength);
+    PrintSettings.pageWidth = 80;
+    WriteSettings();
+    EXPECT_EQ(ReadAll(UserFile()), std::string("\xCD\xAB\x67\x50\x03\x04", 6));
+    PrintSettings = DefaultSettings;
+    ReadSettings();
+    EXPECT_EQ(PrintSettings.pageWidth, 80);
+    const struct stat after = StatOf(exe);
+    EXPECT_EQ(ReadAll(exe), withRecord);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(Entries(dir), 1);
+    EXPECT_TRUE(SettingsNotStored().empty());
+}
+
+TEST_F(OwnFile, TheInstalledProgramsDialogLeavesItsFileAsItWas) {
+    const struct stat before = StatOf(exe);
+    SettingsInProgramFile = false;
+    SessionOptions options;
+    options.ownPath = exe;
+    std::vector<Step> keys = OpenDialog;
+    for (const BiosKey& k : TypeValue("12.5")) keys.emplace_back(k);
+    keys.insert(keys.end(), {Keys::Esc, Keys::Alt('x')});
+    {
+        Session s(options);
+        s.Send(keys);
+        EXPECT_EQ(s.ExitCode(), 0);
+    }
+    const struct stat after = StatOf(exe);
+    EXPECT_EQ(ReadAll(exe), original);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtime, before.st_mtime);
+    EXPECT_EQ(ReadAll(UserFile()), std::string("\xCD\xAB\x7D\x41\x03\x04", 6));
+}
+
+// Something other than a file at the user's settings file's place: the settings
+// are kept for the run, said once when the program ends, and the program goes on.
+TEST_F(OwnFile, SettingsThatCannotBeStoredLastForTheRunAndAreSaidOnce) {
+    const struct {
+        const char* what;
+        void (*make)(const std::string& file);
+    } cases[] = {
+        {"a folder in the file's place", [](const std::string& f) { fs::create_directories(f); }},
+        {"a folder with a file in the file's place",
+         [](const std::string& f) {
+             fs::create_directories(f);
+             WriteAll(f + "/inside", "x");
+         }},
+        {"a FIFO in the file's place",
+         [](const std::string& f) {
+             fs::create_directories(fs::path(f).parent_path());
+             ASSERT_EQ(mkfifo(f.c_str(), 0600), 0);
+         }},
+        {"a file in the folder's place",
+         [](const std::string& f) {
+             fs::create_directories(fs::path(f).parent_path().parent_path());
+             WriteAll(fs::path(f).parent_path().string(), "not a folder");
+         }},
+    };
+    SettingsInProgramFile = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForgetUserFile();
+        fs::remove(fs::path(UserFile()).parent_path());
+        ForgetSettingsNotStored();
+        c.make(UserFile());
+        ReadSettings();
+        PrintSettings.pageLength = 50;
+        WriteSettings();
+        PrintSettings.pageWidth = 51;
+        WriteSettings();
+        EXPECT_EQ(PrintSettings.pageLength, 50);
+        EXPECT_EQ(PrintSettings.pageWidth, 51);
+        EXPECT_NE(SettingsNotStored().find("could not be stored in " + UserFile()), std::string::npos)
+            << SettingsNotStored();
+        EXPECT_EQ(Entries(fs::path(UserFile()).parent_path().parent_path().string()), 1);
+        fs::remove_all(fs::path(UserFile()).parent_path());
+    }
+    // Through the program: leaving the dialog twice ends nothing, and the program says
+    // it once as it ends, with exit code 0.
+    ForgetUserFile();
+    fs::create_directories(UserFile());
+    SessionOptions options;
+    options.ownPath = exe;
+    Session s(options);
+    s.Send(OpenDialog);
+    s.Send({Keys::Down, Keys::Down, Keys::Enter, Keys::Esc});
+    s.Send(OpenDialog);
+    s.Send({Keys::Esc});
+    ASSERT_FALSE(s.Exited()) << s.Console();
+    // The values stay for the run: Epson 0(60) is checked the next time.
+    s.Send(OpenDialog);
+    EXPECT_EQ(s.Char(30, 11), 0xFB);
+    s.Send({Keys::Esc, Keys::Alt('x')});
+    EXPECT_EQ(s.ExitCode(), 0);
+    const std::string& console = s.Console();
+    const size_t first = console.find("could not be stored");
+    EXPECT_NE(first, std::string::npos) << console;
+    EXPECT_EQ(console.find("could not be stored", first + 1), std::string::npos) << console;
+    EXPECT_EQ(console.find("Runtime error"), std::string::npos) << console;
+}
+
+TEST_F(OwnFile, ALinkInTheUserFilesPlaceIsReplacedNotFollowed) {
+    SettingsInProgramFile = false;
+    const std::string target = dir + "/elsewhere";
+    const std::string record("\xCD\xAB\x20\x30\x01\x02", 6);
+    WriteAll(target, record);
+    fs::create_directories(fs::path(UserFile()).parent_path());
+    fs::create_symlink(target, UserFile());
+    // The link is not read through: the defaults.
+    ReadSettings();
+    EXPECT_EQ(PrintSettings.pageLength, DefaultSettings.pageLength);
+    PrintSettings.pageWidth = 70;
+    WriteSettings();
+    EXPECT_FALSE(fs::is_symlink(UserFile()));
+    EXPECT_EQ(ReadAll(UserFile()), std::string("\xCD\xAB\x67\x46\x03\x04", 6));
+    EXPECT_EQ(ReadAll(target), record);
+    EXPECT_TRUE(SettingsNotStored().empty()) << SettingsNotStored();
+    // A dangling link and a link to a folder are replaced the same way.
+    for (const std::string& to : {dir + "/none", dir}) {
+        fs::remove(UserFile());
+        fs::create_symlink(to, UserFile());
+        WriteSettings();
+        EXPECT_FALSE(fs::is_symlink(UserFile())) << to;
+        EXPECT_EQ(ReadAll(UserFile()), std::string("\xCD\xAB\x67\x46\x03\x04", 6)) << to;
+    }
+    EXPECT_FALSE(fs::exists(dir + "/none"));
+    EXPECT_EQ(Entries(dir), 2);  // the program's copy and the link's old target
 }
 
 }  // namespace

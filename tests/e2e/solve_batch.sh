@@ -118,6 +118,7 @@ python3 - "$dir/json" "$dir/words" "$dir/picture" <<'EOF' || fail "--json does n
 import json, sys
 objects = [json.loads(line) for line in open(sys.argv[1])]
 *listed, last = objects
+assert [o["type"] for o in listed] == ["solution"] * len(listed) and last["type"] == "summary"
 words = [[int(w) for w in line.split()] for line in open(sys.argv[2]).read().splitlines()]
 pictures = [b.split("\n") for b in open(sys.argv[3]).read().split("\n\n") if b]
 assert [o["words"] for o in listed] == words
@@ -168,6 +169,6 @@ python3 -c 'import json, sys; o = json.loads(sys.argv[1]); assert o["stopped"] =
 # A count lists nothing.
 out=$("$solve" --count --words --example 1 2>"$dir/err")
 code=$?
-[ $code -eq 2 ] && [ -z "$out" ] && [ -s "$dir/err" ] || fail "--count --words: exit code $code, '$out'"
+[ $code -eq 64 ] && [ -z "$out" ] && [ -s "$dir/err" ] || fail "--count --words: exit code $code, '$out'"
 
 finish "quadr-solve for scripts"

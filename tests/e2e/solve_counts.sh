@@ -64,14 +64,32 @@ head -c 50 "$dir/E102.BIN" > "$dir/short.BIN"
 [ "$(stat -c %s "$dir/quadr.dbs")" = 8310 ] || fail "--dump-examples size $(stat -c %s "$dir/quadr.dbs")"
 [ "$(head -c 7 "$dir/quadr.dbs" | od -An -tx1 | tr -d ' \n')" = 7c00050910000c ] || fail "--dump-examples first bytes"
 
-# Bad arguments: a message on stderr, exit code 2, nothing on stdout.
-for args in "" "--record 00" "--example 0" "--example 999" "--limit x --example 1" "--bogus" \
-    "/nonexistent/problem.pdt" "problem.txt" "--example 1 --example 2" "$dir/tall.pdt" "$dir/short.BIN" "--dump-examples" "--dump-examples x --example 1"; do
-    out=$("$solve" $args 2>"$dir/err")
-    code=$?
-    [ $code -eq 2 ] || fail "'$args' exit code $code"
+# Bad arguments and unreadable files: a message on stderr, nothing on stdout, and
+# the exit code: 64 for a command line it cannot use, the run-time error number of
+# the file (2 missing, 3 a missing folder on the way, 100 refused) as quadr gives it,
+# 1 for more than 23 shape lines.
+while read -r code args; do
+    # shellcheck disable=SC2086
+    out=$("$solve" ${args//DIR/$dir} 2>"$dir/err")
+    got=$?
+    [ $got -eq "$code" ] || fail "'$args' exit code $got, expected $code"
     [ -z "$out" ] || fail "'$args' printed '$out'"
     [ -s "$dir/err" ] || fail "'$args' said nothing on stderr"
-done
+done <<'EOF'
+64
+64 --record 00
+64 --example 0
+64 --example 999
+64 --limit x --example 1
+64 --bogus
+3 /nonexistent/problem.pdt
+2 DIR/none.pdt
+64 problem.txt
+64 --example 1 --example 2
+1 DIR/tall.pdt
+100 DIR/short.BIN
+64 --dump-examples
+64 --dump-examples x --example 1
+EOF
 
 finish "quadr-solve"

@@ -24,10 +24,10 @@ expect "the limit" "solutions: 3|" --limit 3 "$examples/pentominoes-6x10.poly"
 printf 'pieces: O4, I4*2, O1*0-6\r\nboard:\r\n######\r\n##+###\r\n######\r\n' > "$dir/small.poly"
 expect "picture" "O4 O4 I4 I4 I4 I4|O4 O4 +  O1 O1 O1|I4 I4 I4 I4 O1 O1||solutions: 1|" --picture --limit 1 "$dir/small.poly"
 json=$("$solve" --json --limit 1 "$dir/small.poly" | head -n 1)
-[ "$json" = '{"number":1,"pieces":[{"name":"O4","cells":[[0,0],[0,1],[1,0],[1,1]]},{"name":"I4","cells":[[0,2],[0,3],[0,4],[0,5]]},{"name":"O1","cells":[[1,3]]},{"name":"O1","cells":[[1,4]]},{"name":"O1","cells":[[1,5]]},{"name":"I4","cells":[[2,0],[2,1],[2,2],[2,3]]},{"name":"O1","cells":[[2,4]]},{"name":"O1","cells":[[2,5]]}]}' ] ||
+[ "$json" = '{"type":"solution","number":1,"pieces":[{"name":"O4","cells":[[0,0],[0,1],[1,0],[1,1]]},{"name":"I4","cells":[[0,2],[0,3],[0,4],[0,5]]},{"name":"O1","cells":[[1,3]]},{"name":"O1","cells":[[1,4]]},{"name":"O1","cells":[[1,5]]},{"name":"I4","cells":[[2,0],[2,1],[2,2],[2,3]]},{"name":"O1","cells":[[2,4]]},{"name":"O1","cells":[[2,5]]}]}' ] ||
     fail "json: '$json'"
 last=$("$solve" --json --distinct "$dir/small.poly" | tail -n 1)
-[[ "$last" =~ ^\{\"solutions\":40,\"distinct\":20,\"stopped\":null,\"seconds\":[0-9.]+\}$ ]] || fail "json counts: '$last'"
+[[ "$last" =~ ^\{\"type\":\"summary\",\"solutions\":40,\"distinct\":20,\"stopped\":null,\"seconds\":[0-9.]+\}$ ]] || fail "json counts: '$last'"
 
 # A bad file: the line and the fault, exit status 65, nothing searched.
 printf 'pieces: 5\n\npiece Gap:\n#.#\nboard:\n#####\n' > "$dir/bad.poly"
@@ -38,9 +38,13 @@ code=$?
 "$solve" "$dir/none.poly" >/dev/null 2>&1
 code=$?
 [ "$code" = 66 ] || fail "missing file: exit status $code"
-"$solve" --svg x.svg "$dir/small.poly" >/dev/null 2>&1
-code=$?
-[ "$code" = 2 ] || fail "--svg with a .poly file: exit status $code"
+for option in --svg=x.svg --words --literal --no-ignore-symmetric; do
+    "$solve" $option "$dir/small.poly" >/dev/null 2>&1
+    code=$?
+    [ "$code" = 64 ] || fail "$option with a .poly file: exit status $code"
+done
+# The short options of the other problems.
+expect "short options" "solutions: 9356|distinct: 2339|" -cd -t 2 "$examples/pentominoes-6x10.poly"
 # The pentomino program's files and options are as they were.
 expect "example" "solutions: 389|" --count --example 1
 
