@@ -147,7 +147,8 @@ TEST(PolySearch, PublishedCountsOfPentominoAndOneSidedProblems) {
     }
 }
 
-#ifdef NDEBUG
+// A long count (about 50 core-seconds): only in an optimised build without sanitizers.
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // Polyform Puzzler's Cornucopia17x6 (Stewart Coffin's 17 hexominoes): 162,086
 // solutions, counted with one piece held to a quarter of its orientations, so classes.
 TEST(PolySearch, PublishedCountOfTheHexominoCornucopia) {
