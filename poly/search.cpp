@@ -7,7 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
-#include <thread>
+#include <pthread.h>
 #include <type_traits>
 
 #include "poly/walk.h"
@@ -21,6 +21,9 @@ using Clock = std::chrono::steady_clock;
 // Subtrees wanted per thread, so that threads that come free early find work.
 constexpr size_t SubtreesPerThread = 48;
 constexpr int MaxSplitDepth = 8;
+// The walk's stack: at least this, and this much for each square of the board's layout.
+constexpr size_t MinStackBytes = size_t{8} << 20;
+constexpr size_t StackBytesPerSquare = 4096;
 // Random paths that estimate the size of a walk, when the search chooses between lines
 // along the columns and along the rows.
 constexpr int EstimateProbes = 400;
@@ -167,8 +170,31 @@ SearchResult Run(const Tables<M>& tables, const Layout& layout, const SearchOpti
         if (--running == 0) doneSignal.notify_all();
     };
     const Clock::time_point start = Clock::now();
-    std::vector<std::thread> pool;
-    for (int i = 0; i < threads; ++i) pool.emplace_back(work);
+    // The walk recurses once for each piece placed or square left empty: its threads
+    // get stacks as deep as the board needs.
+    const size_t stack = std::max(MinStackBytes, static_cast<size_t>(layout.bits) * StackBytesPerSquare);
+    std::vector<pthread_t> pool;
+    auto enter = [](void* f) -> void* {
+        (*static_cast<decltype(work)*>(f))();
+        return nullptr;
+    };
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, stack);
+    for (int i = 0; i < threads; ++i) {
+        pthread_t thread;
+        if (pthread_create(&thread, &attributes, enter, &work) == 0) {
+            pool.push_back(thread);
+        } else {
+            std::lock_guard<std::mutex> hold(doneLock);
+            --running;  // a thread fewer: the others share its subtrees
+        }
+    }
+    pthread_attr_destroy(&attributes);
+    if (pool.empty()) {
+        running = 1;  // no thread could start: the walk runs here
+        work();
+    }
     {
         std::unique_lock<std::mutex> hold(doneLock);
         const auto interval = std::chrono::duration<double>(sink.progressSeconds);
@@ -186,7 +212,7 @@ SearchResult Run(const Tables<M>& tables, const Layout& layout, const SearchOpti
             }
         }
     }
-    for (std::thread& t : pool) t.join();
+    for (pthread_t t : pool) pthread_join(t, nullptr);
     result.coverings = shared.coverings.load();
     result.classes = shared.classes.load();
     result.stop = shared.sinkStopped ? StopReason::Sink : StopReason::Finished;

@@ -199,7 +199,7 @@ struct Tables {
                     if ((key >> b) & 1)
                         for (size_t j = 0; j < fitWords; ++j)
                             missedAll[static_cast<size_t>(key) * fitWords + j] |= hit[static_cast<size_t>(b) * fitWords + j];
-            auto missedOf = [&](int key) { return &missedAll[static_cast<size_t>(key) * fitWords]; };
+            auto missedOf = [&](int key) { return missedAll.data() + static_cast<size_t>(key) * fitWords; };
             auto same = [&](int a, int b) { return std::equal(missedOf(a), missedOf(a) + fitWords, missedOf(b)); };
             std::vector<int> order(keyCount);
             for (int key = 0; key < keyCount; ++key) order[static_cast<size_t>(key)] = key;

@@ -97,10 +97,17 @@ Problem Generated(std::mt19937& rng) {
     return p;
 }
 
+// Generated problems: fewer under the sanitizers, whose plain search is slow.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int GeneratedRounds = 100;
+#else
+constexpr int GeneratedRounds = 300;
+#endif
+
 TEST(PolySearch, GeneratedProblemsGiveTheCoveringsAndClassesOfThePlainSearch) {
     std::mt19937 rng(35);
     int withCoverings = 0;
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < GeneratedRounds; ++round) {
         const Problem p = Generated(rng);
         const brute::Result expected = brute::Solve(p);
         if (!expected.coverings.empty()) ++withCoverings;
@@ -122,7 +129,7 @@ TEST(PolySearch, GeneratedProblemsGiveTheCoveringsAndClassesOfThePlainSearch) {
         EXPECT_EQ(listed.calls, expected.coverings.size()) << "round " << round;
         ASSERT_EQ(listed.coverings, expected.coverings) << "round " << round;
     }
-    EXPECT_GT(withCoverings, 50);  // the generator makes problems that have coverings
+    EXPECT_GT(withCoverings, GeneratedRounds / 6);  // the generator makes problems that have coverings
 }
 
 TEST(PolySearch, PublishedCountsOfPentominoAndOneSidedProblems) {
