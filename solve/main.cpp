@@ -33,6 +33,7 @@
 #include "screen/platform/headless.h"
 #include "solver/classes.h"
 #include "solver/fastsearch.h"
+#include "solve/poly.h"
 #include "solver/search.h"
 #include "solve/options.h"
 #include "solver/store.h"
@@ -531,6 +532,7 @@ void CatchInterrupt() {
 // Loads the problem named on the command line, solves it and prints the counts.
 int main(int argc, char** argv) {
     ParseArguments(argc, argv);
+    if (IsPolyProblem(Opt)) return SolvePoly(Opt);
     IgnoreFileSizeSignal();
     CatchInterrupt();
     Run.showProgress = Opt.count && isatty(STDERR_FILENO) != 0;

@@ -136,7 +136,7 @@ std::string CheckTogether(const SolveOptions& o, bool bothKinds) {
     if (o.dumpPath.empty() && o.source == Source::None) return "no problem given";
     if (o.kind != SolveOptions::FileKind::ByName && o.source != Source::File) return "--pdt and --bin tell the kind of a FILE";
     if (o.source == Source::File && o.kind == SolveOptions::FileKind::ByName && o.argument != StandardStream &&
-        !EndsWithNoCase(o.argument, ".pdt") && !EndsWithNoCase(o.argument, ".bin"))
+        !EndsWithNoCase(o.argument, ".pdt") && !EndsWithNoCase(o.argument, ".bin") && !EndsWithNoCase(o.argument, ".poly"))
         return o.argument + ": the file name must end in .pdt or .BIN (or give --pdt or --bin)";
     if (o.source == Source::File && o.argument.empty()) return "the problem file's name is empty";
     if (o.count && (o.words || o.picture)) return "--count lists no solutions: leave out --words and --picture";
@@ -215,8 +215,10 @@ std::string ParseSolveOptions(int argc, char* const* argv, SolveOptions& options
 
 std::string SolveUsageText() {
     std::string text = "usage: quadr-solve [options] (--record HEX | --example N | FILE.pdt | FILE.BIN | -)\n"
+                       "       quadr-solve [-c] [-d] [-l N] [-j | -p] [-t N] FILE.poly\n"
                        "       quadr-solve --dump-examples FILE\n"
                        "  FILE.pdt, FILE.BIN        a text problem file or a binary problem file\n"
+                       "  FILE.poly                 any polyomino set (man quadr-solve: POLYOMINO PROBLEMS)\n"
                        "  -                         a problem read from standard input\n";
     for (const OptionRule& rule : OptionRules) {
         std::string left = rule.letter != 0 ? std::string("-") + rule.letter + ", " : std::string("    ");
@@ -226,7 +228,8 @@ std::string SolveUsageText() {
         text += line;
     }
     text += "Exit status: 0 done, 64 a command line it cannot use, 2 3 5 100 1 a problem file\n"
-            "that cannot be read, 101 an output that cannot be written, 130 Ctrl-C.\n"
+            "that cannot be read, 65 66 a .poly file that is wrong or cannot be read,\n"
+            "101 an output that cannot be written, 130 Ctrl-C.\n"
             "The manual page has the rest: man quadr-solve\n";
     return text;
 }

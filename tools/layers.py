@@ -52,6 +52,7 @@ LongFileReasons = {
     "solver/fastsearch.cpp": "the fast search, being split into files of one concern each",
     "print/pages.cpp": "the page outputs: layout, cairo drawing, SVG text and PNG encoding; to be split by concern",
     "screen/platform/terminal.cpp": "the terminal platform: modes, signals, output and input; to be split by concern",
+    "poly/walk.h": "the poly search's walk with its region test, one template so that it inlines per word count",
 }
 
 # Includes that still run upward, each with the call that needs it; the list only
