@@ -246,9 +246,12 @@ bool ParseLines(Reading& r) {
                 break;
             }
             case Heading::None:
-                if (!Uncommented(text).empty())
-                    return Fault(r, line, "\"" + Uncommented(text) +
-                                              "\" is not a heading (pieces:, piece NAME:, one-sided or board:)");
+                if (const std::string words = Uncommented(text); !words.empty()) {
+                    // Appended, not joined with +: g++ 12 at -O3 misreads the join.
+                    std::string why = "\"";
+                    why.append(words).append("\" is not a heading (pieces:, piece NAME:, one-sided or board:)");
+                    return Fault(r, line, why);
+                }
                 ++i;
                 break;
         }

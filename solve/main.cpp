@@ -137,12 +137,16 @@ std::string FromHere(const std::string& path) {
     return std::string(here) + "/" + path;
 }
 
-// The prefix of the SVG page files: the name given, less an extension ".svg".
+// The prefix of the SVG page files: the name given, less an extension ".svg" in any
+// case.
 std::string SvgPrefix(std::string name) {
     constexpr std::string_view Extension = ".svg";
-    if (name.size() > Extension.size() && name.ends_with(Extension)) name.resize(name.size() - Extension.size());
+    if (HasExtension(name, Extension.data())) name.resize(name.size() - Extension.size());
     return name;
 }
+
+// The page options' kinds, for a message: --pdf, --svg, --png.
+constexpr const char* PageKindNames[] = {"PDF", "SVG", "PNG"};
 
 // Reads the command line into Opt; --help and --version are answered here.
 void ParseArguments(int argc, char** argv) {
@@ -559,8 +563,11 @@ int main(int argc, char** argv) {
     if (StopReason() != nullptr && std::strcmp(StopReason(), "cap") == 0)
         std::fprintf(stderr, "quadr-solve: stopped at %u solutions, the most one list holds\n", unsigned{MaxSolutions});
     FlushOutput();
-    for (int i = 0; i < 3; ++i)
-        if (!Opt.pages[i].empty()) PrintPages(static_cast<uint8_t>(PrintPdf + i), Opt.pages[i], ProblemName(), PageCounts());
+    for (int i = 0; i < 3; ++i) {
+        if (Opt.pages[i].empty()) continue;
+        if (PrintPages(static_cast<uint8_t>(PrintPdf + i), Opt.pages[i], ProblemName(), PageCounts()) == 0)
+            std::fprintf(stderr, "quadr-solve: no solutions, so no %s pages were written\n", PageKindNames[i]);
+    }
     if (PagesOnStandardOutput()) std::fputs(CountsText(seconds).c_str(), stderr);
     else Emit(CountsText(seconds));
     FreeSolutions();
