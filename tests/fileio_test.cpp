@@ -22,6 +22,7 @@
 #include "files/bin.h"
 #include "files/fileio.h"
 #include "files/pdt.h"
+#include "model/board.h"
 #include "model/params.h"
 #include "shell/shell.h"
 #include "tests/files_support.h"
@@ -53,6 +54,53 @@ TEST(FileErrors, AMissingFolderIsPathNotFoundAndAMissingFileFileNotFound) {
         SCOPED_TRACE(c.what);
         EXPECT_EXIT(c.action(), ::testing::ExitedWithCode(c.code), "Runtime error " + std::to_string(c.code));
     }
+}
+
+// The readers and writers come back with the error instead of ending the program:
+// the number, the text the console line shows, the working problem and the folder as
+// they were.
+TEST(FileErrors, TheReadersAndWritersReturnTheErrorAndLeaveEverythingAsItWas) {
+    InTempDir dir;
+    WriteBytes("plain", "x");
+    WriteBytes("good.pdt", "ab\r.....\r");
+    std::string lines;
+    for (int i = 0; i < 24; ++i) lines += "...\r";
+    WriteBytes("tall.pdt", lines);
+    WriteBytes("bad.BIN", "short");
+    ClearBoard();
+    Board[2 * BoardCols + 2] = Free;
+    Normalise();
+    const struct {
+        const char* what;
+        FileError (*action)();
+        int number;
+        const char* text;
+    } cases[] = {
+        {"a missing file", [] { return ReadProblemFrom("missing.pdt"); }, 2,
+         "cannot open missing.pdt: No such file or directory"},
+        {"a missing folder", [] { return ReadProblemFrom("Q/R.pdt"); }, 3, "cannot open Q/R.pdt: No such file or directory"},
+        {"a 24th shape line", [] { return ReadProblemFrom("tall.pdt"); }, ExitTooManyShapeLines, ""},
+        {"a refused BIN file", [] { return ReadBinFrom("bad.BIN"); }, 100, "cannot read bad.BIN: "},
+        {"a save into a missing folder", [] { return SaveWholeFile("Q/R.pdt", Bytes{1}); }, 3,
+         "cannot create Q/R.pdt: No such file or directory"},
+        {"a save below a file", [] { return SaveWholeFile("plain/R.pdt", Bytes{1}); }, 3, "cannot create plain/R.pdt: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const long before = Entries(".");
+        const FileError error = c.action();
+        EXPECT_EQ(error.number, c.number);
+        EXPECT_EQ(error.text.rfind(c.text, 0), 0u) << error.text;
+        if (c.text[0] == '\0') {
+            EXPECT_EQ(error.text, "");
+        }
+        EXPECT_EQ(ShapeBox.squareCount, 1);
+        EXPECT_EQ(Entries("."), before);
+    }
+    // And a file that can be read comes back with no error.
+    ClearBoard();
+    EXPECT_FALSE(Failed(ReadProblemFrom("good.pdt")));
+    EXPECT_EQ(ShapeBox.squareCount, 5);
 }
 
 TEST(FileErrors, SavingUnderANameTypedWithAMissingFolderIsError3) {
