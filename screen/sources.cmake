@@ -5,6 +5,8 @@ set(QUADR_PLATFORM_SOURCES
 )
 set(QUADR_TERMINAL_SOURCES
   screen/platform/terminal.cpp
+  screen/platform/terminal_signals.cpp
+  screen/platform/terminal_input.cpp
   screen/platform/keydecode.cpp
   screen/platform/render.cpp
 )

@@ -51,7 +51,6 @@ MaxLines = 600
 LongFileReasons = {
     "solver/fastsearch.cpp": "the fast search, being split into files of one concern each",
     "print/pages.cpp": "the page outputs: layout, cairo drawing, SVG text and PNG encoding; to be split by concern",
-    "screen/platform/terminal.cpp": "the terminal platform: modes, signals, output and input; to be split by concern",
     "poly/walk.h": "the poly search's walk with its region test, one template so that it inlines per word count",
 }
 
@@ -139,6 +138,7 @@ def main(argv):
     edges = {}
     upward = []
     known = []
+    counted_long = set()
     long = []
     for path in SourceFiles(root):
         layer = LayerOf(path)
@@ -147,6 +147,8 @@ def main(argv):
         count = len(lines) - (1 if lines and lines[-1] == "" else 0)
         if count > MaxLines and path not in LongFileReasons:
             long.append((path, count))
+        if count > MaxLines:
+            counted_long.add(path)
         for number, line in enumerate(lines, 1):
             match = IncludePattern.match(line)
             if not match:
@@ -179,6 +181,9 @@ def main(argv):
         print("upward include:", problem)
     for group in circles:
         print("circle between folders:", " <-> ".join(group))
+    for path in sorted(LongFileReasons):
+        if path not in counted_long:
+            print(f"note: {path} is listed as long but is no longer over {MaxLines} lines: drop it from the list")
     for path, count in long:
         print(f"long file: {path} has {count} lines (at most {MaxLines})")
     print(f"{len(upward)} upward includes ({len(known)} known), {len(circles)} circles, "
