@@ -421,8 +421,8 @@ void CheckDrawing() {
     if (status != CAIRO_STATUS_SUCCESS) DrawingFailed(status);
 }
 
-// cairo's output goes into the print driver's output file; a write that fails ends
-// the program there with the run-time error of the other outputs.
+// cairo's output goes into the print driver's output file; a write that fails is kept
+// as the output's error, which ends the run when the document is committed.
 cairo_status_t WriteToOutput(void*, const unsigned char* data, unsigned int length) {
     OutputBytes(data, length);
     return CAIRO_STATUS_SUCCESS;
