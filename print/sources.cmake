@@ -6,5 +6,10 @@ set(QUADR_PRINT_SOURCES
   print/epson.cpp
   print/laserjet.cpp
   print/pages.cpp
+  print/pages_drawing.cpp
+  print/pages_text.cpp
+  print/pages_stamps.cpp
+  print/pages_content.cpp
+  print/pages_png.cpp
   print/settings.cpp
 )

@@ -50,7 +50,6 @@ MaxLines = 600
 # the list only shrinks.
 LongFileReasons = {
     "solver/fastsearch.cpp": "the fast search, being split into files of one concern each",
-    "print/pages.cpp": "the page outputs: layout, cairo drawing, SVG text and PNG encoding; to be split by concern",
     "poly/walk.h": "the poly search's walk with its region test, one template so that it inlines per word count",
 }
 
