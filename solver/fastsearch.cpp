@@ -64,16 +64,9 @@
 
 #include "model/board.h"
 #include "model/pieces.h"
-#include "screen/platform.h"
-#include "shell/mainscreen.h"
-#include "shell/shell.h"
-#include "solver/search.h"
+#include "solver/run.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
-#include "solver/view.h"
-
-FastSearchStats LastFastSearch;
-std::chrono::microseconds SearchHandOver{500};
 
 namespace {
 
@@ -1065,80 +1058,63 @@ bool CountByWorkers;
 bool InClassCount(const uint16_t* ids) {
     uint16_t words[PieceCount];
     for (int i = 0; i < Prob.n; ++i) words[i] = Prob.word[ids[i]];
-    return ClassHook(words, Prob.n);
+    return Running.problem->classJudge(words, Prob.n);
 }
 
-// ---- The board, the placement array and the reports (main thread only) ----
+// ---- The reports to the sink (main thread only) ----
 
-uint16_t Shown[PieceCount];  // the placements now painted on the board
+uint16_t Shown[PieceCount];  // the placements last painted for the sink
 int ShownCount;
 
-// Paints the given placements onto the bare shape.
-void Paint(const uint16_t* ids, int count) {
-    std::memcpy(Board, Prob.bare, sizeof Board);
-    for (int i = 0; i < count; ++i) {
-        const Placement& p = Prob.placements[ids[i]];
-        for (uint16_t cell : p.cells) Board[cell] = static_cast<uint8_t>(PieceTable[p.piece].letter);
-        Shown[i] = ids[i];
+// The placements a view stands for.
+struct Position {
+    const uint16_t* ids;
+    int count;
+};
+
+// Paints a position's placements onto the bare shape for the sink, and notes them as
+// the ones it shows.
+void PaintPosition(void* engine, uint8_t* board, uint16_t* entries) {
+    const Position& at = *static_cast<const Position*>(engine);
+    std::memcpy(board, Prob.bare, sizeof Prob.bare);
+    for (int i = 0; i < at.count; ++i) {
+        const Placement& p = Prob.placements[at.ids[i]];
+        for (uint16_t cell : p.cells) board[cell] = static_cast<uint8_t>(PieceTable[p.piece].letter);
+        if (entries != nullptr) {
+            uint16_t* e = entries + SearchEntryWords * i;
+            e[0] = p.piece;
+            e[1] = static_cast<uint16_t>(PieceTable[p.piece].letter);
+            e[2] = p.run;
+            e[3] = p.anchor;
+        }
     }
-    ShownCount = count;
+    if (at.ids != Shown) std::copy(at.ids, at.ids + at.count, Shown);
+    ShownCount = at.count;
 }
 
-// Paints a covering, puts its entries into the placement array and reports it: the
-// way of a covering hook, which looks at both.
-bool Report(const uint16_t* ids) {
-    const int n = Prob.n;
-    Paint(ids, n);
-    for (int i = 0; i < n; ++i) {
-        const Placement& p = Prob.placements[ids[i]];
-        uint16_t* e = PlacementArray + 4 * i;
-        e[0] = p.piece;
-        e[1] = static_cast<uint16_t>(PieceTable[p.piece].letter);
-        e[2] = p.run;
-        e[3] = p.anchor;
-    }
-    StackSize = static_cast<uint16_t>(4 * n);
-    return ReportCovering();
-}
-
-// The progress check with the given placements on the board when it is due.
-bool Check(const uint16_t* ids, int count) {
-    if (PlatformTickCount() >= NextCheckTime) Paint(ids, count);
-    return ProgressCheck();
-}
-
-// Reports a covering that the filter accepts as ReportCovering would, without the
-// board or the placement array: it is counted (only that with CountOnly), stored from
-// the placements' words and noted as the newest. It is painted on the board only when
-// the search stops at it, so that the board holds it then. A covering hook gets the
-// board and the placement array as ReportCovering gives them. False when the search
+// The progress poll with the given placements on the board; false when the search
 // must stop.
+bool Check(const uint16_t* ids, int count) {
+    Position at{ids, count};
+    return PollSink(SearchView{&at, count, PaintPosition});
+}
+
+// Reports a covering that the filter accepts, by its placements' words. When the
+// search stops at it, it is the one the end shows. False when the search must stop.
 bool Deliver(const uint16_t* ids) {
     const int n = Prob.n;
-    if (CoveringHook != nullptr) return Report(ids);
-    if (CountOnly) {
-        ++CoveringsCounted;
-        if (ClassHook != nullptr) ClassesCounted += InClassCount(ids) ? 1 : 0;
-    } else {
-        ++SolutionCount;
-        uint16_t* words = NewSolutionWords(n);
-        for (int i = 0; i < n; ++i) words[i] = Prob.word[ids[i]];
-        NoteNewestCovering(words);
-        ToneLow();
-    }
-    if (!StopAfterNext && (CountOnly || SolutionCount < MaxSolutions)) return true;
-    Paint(ids, n);
+    uint16_t words[PieceCount] = {};
+    for (int i = 0; i < n; ++i) words[i] = Prob.word[ids[i]];
+    Position at{ids, n};
+    if (TakeCovering(words, n, SearchView{&at, n, PaintPosition})) return true;
+    std::copy(ids, ids + n, Shown);
+    ShownCount = n;
     return false;
 }
 
-// Reports an accepted covering with the progress check after it (the covering
-// painted on the board when it is due); false when the search must stop.
-bool DeliverChecked(const uint16_t* ids) {
-    if (!Deliver(ids)) return false;
-    if (PlatformTickCount() < NextCheckTime) return true;
-    Paint(ids, Prob.n);
-    return ProgressCheck();
-}
+// Reports an accepted covering with the progress poll after it; false when the
+// search must stop.
+bool DeliverChecked(const uint16_t* ids) { return Deliver(ids) && Check(ids, Prob.n); }
 
 // Reports accepted coverings of n placements each, one after the other; false when
 // the search must stop.
@@ -1374,7 +1350,7 @@ bool WalkHere(const Order<K>& rows, const Order<1>& cols, Task& t, PollProc poll
     w.poll = poll;
     w.sink = &t.found;
     const bool whole = WalkCollected(rows, cols, t, w);
-    LastFastSearch.nodes += w.nodes;
+    Running.result.fast.nodes += w.nodes;
     return whole;
 }
 
@@ -1807,7 +1783,7 @@ bool StreamPoll(Walker& w, int) {
 // the workers.
 void TallyOne(Task& t, const uint16_t* ids) {
     ++t.counted;
-    if (ClassHook != nullptr) t.classes += InClassCount(ids) ? 1 : 0;
+    if (Running.problem->classJudge != nullptr) t.classes += InClassCount(ids) ? 1 : 0;
 }
 bool TallyEmit(Walker& w) {
     if (Accepted(w.stack)) TallyOne(*static_cast<Task*>(w.sink), w.stack);
@@ -1926,12 +1902,12 @@ void AwaitNews(std::unique_lock<std::mutex>& hold, size_t i, bool streamed) {
 // How the search's workers grow. Waking a parked thread costs a few microseconds,
 // starting one far more (its stack, its heap and its tables, with every new thread
 // mapping memory at once), so a process whose pool has not yet the threads wakes
-// what it has, at least RampFirst, and doubles them every SearchHandOver while
+// what it has, at least RampFirst, and doubles them every Running.problem->handOver while
 // subtrees are left: a short search does not pay for threads it would not use.
 // Near the end no more are woken: a thread woken late keeps the end of the job
 // waiting for it to be scheduled, to find nothing left. Nor are they when the
 // subtrees left would take the workers there are, at the pace they have taken them
-// since the hand-over, less than RampLeftTime times SearchHandOver.
+// since the hand-over, less than RampLeftTime times Running.problem->handOver.
 constexpr int RampFirst = 4;
 constexpr int RampLeft = 4;  // subtrees left for each thread woken
 constexpr int RampLeftTime = 2;
@@ -1944,13 +1920,13 @@ struct WorkerRamp {
 
 // Wakes more workers when the ramp says so. Main thread only.
 void RampUp() {
-    if (Pool.runs >= Ramp.wanted || NextTask.load() >= Tasks.size() || Clock::now() - Ramp.last < SearchHandOver) return;
+    if (Pool.runs >= Ramp.wanted || NextTask.load() >= Tasks.size() || Clock::now() - Ramp.last < Running.problem->handOver) return;
     const int more = std::min(std::max(Pool.runs.load(), 1), Ramp.wanted - Pool.runs);
     const size_t next = NextTask.load(), left = Tasks.size() - next;
     if (left < static_cast<size_t>(RampLeft * more)) return;
     const auto now = Clock::now();
     if (next > Ramp.first &&
-        (now - Ramp.start) * static_cast<Clock::rep>(left) / static_cast<Clock::rep>(next - Ramp.first) < RampLeftTime * SearchHandOver)
+        (now - Ramp.start) * static_cast<Clock::rep>(left) / static_cast<Clock::rep>(next - Ramp.first) < RampLeftTime * Running.problem->handOver)
         return;
     {
         std::lock_guard<std::mutex> hold(Lock);
@@ -1963,7 +1939,7 @@ void RampUp() {
     }
     if (added < more) Ramp.wanted = Pool.runs;  // the system gives no more
     Ramp.last = Clock::now();
-    LastFastSearch.threads = std::max(1, Pool.runs.load());
+    Running.result.fast.threads = std::max(1, Pool.runs.load());
 }
 
 // Takes subtree i for the main thread when no worker has taken it yet: the threads
@@ -2024,10 +2000,10 @@ bool ConsumeTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
             }
             if (!ReportAll(batch)) return false;
             reported += batch.size() / Prob.n;
-            LastFastSearch.handed += batch.size() / Prob.n;
+            Running.result.fast.handed += batch.size() / Prob.n;
             if (done && CountByWorkers) {
-                CoveringsCounted += t.counted;
-                ClassesCounted += t.classes;
+                Running.result.count += t.counted;
+                Running.result.classes += t.classes;
                 break;
             }
             if (done) {
@@ -2047,7 +2023,7 @@ bool MakeTasks(const Order<K>& rows, int threads) {
     const int wanted = threads == 1 ? 1 : TasksPerThread[Prob.complete] * threads;
     for (int depth = 1;; ++depth) {
         Tasks.clear();
-        if (!AddPrefixes(rows, nullptr, 0, depth, LastFastSearch.nodes)) return false;
+        if (!AddPrefixes(rows, nullptr, 0, depth, Running.result.fast.nodes)) return false;
         if (static_cast<int>(Tasks.size()) >= wanted || depth >= Prob.n || depth >= MaxTaskDepth[Prob.complete]) return true;
     }
 }
@@ -2070,10 +2046,10 @@ bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
                 std::unique_lock<std::mutex> hold(Lock);
                 AwaitNews(hold, i, false);
                 if (IsDone(t)) {
-                    LastFastSearch.handed += t.found.size() / Prob.n;
+                    Running.result.fast.handed += t.found.size() / Prob.n;
                     if (CountByWorkers) {
-                        CoveringsCounted += t.counted;
-                        ClassesCounted += t.classes;
+                        Running.result.count += t.counted;
+                        Running.result.classes += t.classes;
                     }
                     break;
                 }
@@ -2091,25 +2067,25 @@ bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
 }
 
 // When the main thread hands the subtrees after the first done ones over: once
-// SearchHandOver has passed since the first walk, or, with the threads awake (the
+// Running.problem->handOver has passed since the first walk, or, with the threads awake (the
 // pool was primed), from a fifth of it on while fewer than half of the subtrees are
 // done: a search that is well on by then ends sooner alone, since a worker starts
 // with cold caches and each subtree handed over costs its sort and hand-over.
 // In a process whose pool has no threads yet, sharing costs more than waking them:
 // each thread is started, with its stack and its heap, the shared table is faulted
 // in, and the threads are ended at the exit. There the hand-over waits, from
-// SearchHandOver on, until what is left, judged by the subtrees done so far, would
+// Running.problem->handOver on, until what is left, judged by the subtrees done so far, would
 // take one thread at least ColdLeft times as long again.
 constexpr int ColdLeft = 4;
 bool PoolPrimed;
 bool HandOverDue(size_t done) {
     const auto spent = Clock::now() - WalkStarted;
-    if (spent >= SearchHandOver) {
+    if (spent >= Running.problem->handOver) {
         if (PoolSize() > 0 || done == 0) return true;
         const auto left = spent * static_cast<Clock::rep>(Tasks.size() - done) / static_cast<Clock::rep>(done);
-        return left >= ColdLeft * SearchHandOver;
+        return left >= ColdLeft * Running.problem->handOver;
     }
-    return PoolPrimed && spent >= SearchHandOver / 5 && done * 2 < Tasks.size();
+    return PoolPrimed && spent >= Running.problem->handOver / 5 && done * 2 < Tasks.size();
 }
 
 // Hands the subtrees from first on to up to the given number of worker threads
@@ -2136,7 +2112,7 @@ void StartWorkers(const Order<K>& rows, const Order<1>& cols, int threads, size_
         LiveWorkers -= wake - started;
     }
     Ramp = {started < wake ? started : threads, Clock::now(), Clock::now(), first};
-    LastFastSearch.threads = std::max(1, started);
+    Running.result.fast.threads = std::max(1, started);
 }
 
 // The subtrees of a search over images: each searched placement of the chosen piece.
@@ -2163,9 +2139,9 @@ bool CutImageTasks(const Order<K>& o, int threads, size_t first) {
     for (int extra = 1; extra <= std::min(ImageTaskExtra, Prob.n - 2) && Tasks.size() - first < wanted; ++extra) {
         Tasks.resize(first);
         for (const uint16_t id : chosen)
-            if (!AddPrefixes(o, &id, 1, 1 + extra, LastFastSearch.nodes)) return false;
+            if (!AddPrefixes(o, &id, 1, 1 + extra, Running.result.fast.nodes)) return false;
     }
-    LastFastSearch.tasks = static_cast<int>(Tasks.size());
+    Running.result.fast.tasks = static_cast<int>(Tasks.size());
     return true;
 }
 
@@ -2238,7 +2214,7 @@ bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool re
     if (!WorkersStarted) {
         if (!going) return false;
         if (first == Tasks.size()) {
-            LastFastSearch.threads = 1;
+            Running.result.fast.threads = 1;
             return true;
         }
         if (Prob.images && !(Prob.sorted ? CutImageTasks(cols, threads, first) : CutImageTasks(rows, threads, first)))
@@ -2248,7 +2224,7 @@ bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool re
     const bool whole = going && (report ? ConsumeTasks(rows, cols, first) : AwaitTasks(rows, cols, first));
     JoinPool(true);
     ShareDeadEnds = false;
-    LastFastSearch.nodes += WorkerNodes.load();
+    Running.result.fast.nodes += WorkerNodes.load();
     return whole;
 }
 
@@ -2312,10 +2288,10 @@ bool ChooseDirection(const Order<1>& rows, const Order<1>& cols, int threads, bo
     auto helper = [&] {
         for (size_t job; (job = next.fetch_add(1)) < jobs && !stopped.load();) sampleOne(job, false);
     };
-    // The main thread samples alone at first; helpers join once SearchHandOver has passed.
+    // The main thread samples alone at first; helpers join once Running.problem->handOver has passed.
     Cancel = false;
     // In a process whose threads are not started yet, RampFirst of them start, and
-    // they double every SearchHandOver while samples are left: the samples are few,
+    // they double every Running.problem->handOver while samples are left: the samples are few,
     // and starting a thread costs the main thread.
     bool shared = threads == 1;
     int helpers = 0;
@@ -2323,11 +2299,11 @@ bool ChooseDirection(const Order<1>& rows, const Order<1>& cols, int threads, bo
     for (size_t job; (job = next.fetch_add(1)) < jobs && !stopped.load();) {
         sampleOne(job, true);
         const auto now = Clock::now();
-        if (!shared && now - WalkStarted >= SearchHandOver) {
+        if (!shared && now - WalkStarted >= Running.problem->handOver) {
             shared = true;
             helpers = StartPool(PoolSize() > 0 ? threads - 1 : std::min(threads - 1, RampFirst), helper);
             grown = now;
-        } else if (shared && helpers > 0 && helpers < threads - 1 && now - grown >= SearchHandOver) {
+        } else if (shared && helpers > 0 && helpers < threads - 1 && now - grown >= Running.problem->handOver) {
             const int more = AddRuns(std::min(helpers, threads - 1 - helpers));
             helpers = more > 0 ? helpers + more : threads - 1;
             grown = now;
@@ -2366,7 +2342,7 @@ bool RunSearch(int threads) {
 
     if (Prob.images) {
         MakeImageTasks();
-        LastFastSearch.tasks = static_cast<int>(Tasks.size());
+        Running.result.fast.tasks = static_cast<int>(Tasks.size());
         const bool whole = threads == 1 ? CollectHere(rows, cols, +[](Task& t) {
             MakeImages(t.found);
             AddRun(t.found);
@@ -2387,12 +2363,12 @@ bool RunSearch(int threads) {
         uint32_t used;
         Seed(rows, w, nullptr, 0, covered, used);
         const bool whole = Walk(rows, w, covered, used, 0);
-        LastFastSearch.nodes += w.nodes;
+        Running.result.fast.nodes += w.nodes;
         return whole;
     }
 
     if (!MakeTasks(rows, threads)) return false;
-    LastFastSearch.tasks = static_cast<int>(Tasks.size());
+    Running.result.fast.tasks = static_cast<int>(Tasks.size());
 
 
     if (threads == 1) {
@@ -2425,7 +2401,7 @@ inline uint64_t CellsKey(const uint16_t* cells, int anchor) {
 void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
     int allowed = 0, chosen = -1;
     for (int piece = 0; piece < PieceCount; ++piece)
-        if (PieceTable[piece].blocked == 0) {
+        if (((Running.problem->blocked >> piece) & 1) == 0) {
             ++allowed;
             if (chosen < 0 || piece == PieceIndexX) chosen = piece;
         }
@@ -2549,13 +2525,14 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
 // Builds the problem from the board, the piece table, the target count and the
 // filter.
 void BuildProblem() {
-    Prob.n = TargetCount;
-    std::memcpy(Prob.bare, Board, sizeof Board);
+    const SearchProblem& problem = *Running.problem;
+    Prob.n = problem.pieces;
+    std::memcpy(Prob.bare, problem.board, sizeof Prob.bare);
     int squares = 0;
     int minCol = BoardCols, maxCol = -1, minRow = BoardRows, maxRow = -1;
     for (int pos = 0; pos < BoardCells + 2; ++pos) {
         Prob.rowIndex[pos] = Prob.colIndex[pos] = -1;
-        if (pos < BoardCells && Board[pos] == Free) {
+        if (pos < BoardCells && Prob.bare[pos] == Free) {
             Prob.rowIndex[pos] = static_cast<int16_t>(squares++);
             minCol = std::min(minCol, pos % BoardCols);
             maxCol = std::max(maxCol, pos % BoardCols);
@@ -2589,7 +2566,7 @@ void BuildProblem() {
     Shape shapes[OrientationRunCount];
     int shapeCount = 0;
     for (int piece = 0; piece < PieceCount; ++piece) {
-        if (PieceTable[piece].blocked != 0) continue;
+        if (((problem.blocked >> piece) & 1) != 0) continue;
         for (int run = PieceTable[piece].orientationStart; OrientationTable[run] != 0; run += RunLength) {
             Shape& shape = shapes[shapeCount++];
             shape = Shape{};
@@ -2649,7 +2626,7 @@ void BuildProblem() {
         const Halves h = reinterpret_cast<Halves>(lanes);
         return (h[0] | h[1]) != 0;
     };
-    const uint16_t refA = SymmetryPair[0], refB = SymmetryPair[1];
+    const uint16_t refA = problem.symmetryPair[0], refB = problem.symmetryPair[1];
     int highest = 0;
     for (int word = firstWord; word < endWord; ++word)
         for (uint64_t at = anchors[word]; at != 0; at &= at - 1) {
@@ -2666,17 +2643,19 @@ void BuildProblem() {
         }
     Prob.words = highest / WordBits + 1;
 
-    Prob.filterOn = IgnoreSymmetric && SymmetryCount != 0;
-    auto code = [](int piece, int pos) { return piece < PieceCount ? static_cast<uint8_t>(PieceTable[piece].letter) : Board[pos]; };
+    Prob.filterOn = problem.filter && problem.symmetryCount != 0;
+    auto code = [](int piece, int pos) { return piece < PieceCount ? static_cast<uint8_t>(PieceTable[piece].letter) : Prob.bare[pos]; };
     if (Prob.filterOn)
         for (int a = 0; a <= PieceCount; ++a)
-            for (int b = 0; b <= PieceCount; ++b) Prob.accept[a][b] = AcceptCodes(code(a, SymmetryPair[0]), code(b, SymmetryPair[1]));
+            for (int b = 0; b <= PieceCount; ++b)
+                Prob.accept[a][b] = CodesInFilterOrder(code(a, problem.symmetryPair[0]), code(b, problem.symmetryPair[1]));
 
     Prob.filterA = Prob.filterB = -1;
-    if (IgnoreSymmetric && SymmetryCount == 2 && SymmetryPair[0] < BoardCells && SymmetryPair[1] < BoardCells &&
-        Prob.rowIndex[SymmetryPair[0]] >= 0 && Prob.rowIndex[SymmetryPair[1]] >= 0) {
-        Prob.filterA = SymmetryPair[0];
-        Prob.filterB = SymmetryPair[1];
+    if (problem.filter && problem.symmetryCount == 2 && problem.symmetryPair[0] < BoardCells &&
+        problem.symmetryPair[1] < BoardCells && Prob.rowIndex[problem.symmetryPair[0]] >= 0 &&
+        Prob.rowIndex[problem.symmetryPair[1]] >= 0) {
+        Prob.filterA = problem.symmetryPair[0];
+        Prob.filterB = problem.symmetryPair[1];
     }
     Prob.images = false;
     Prob.mirrors[0] = Prob.mirrors[1] = -1;
@@ -2702,26 +2681,27 @@ void LeaveIfSearchWorker() {
     if (OnWorker) throw std::bad_alloc();
 }
 
-void FastSearch() {
-    // The start of every search: no stop asked for, the placement array empty, no
-    // solutions yet.
-    StartReports();
-    LastFastSearch = {};
+bool FastSearch(SearchView& end) {
     if (++SearchNumber == 0) ++SearchNumber;  // 0 marks an empty entry
-    if (TargetCount == 0) return;
-    // The first progress check comes before anything else, as in the literal search,
+    static Position endAt;
+    endAt = Position{Shown, 0};
+    ShownCount = 0;
+    end = SearchView{&endAt, 0, PaintPosition};
+    // The first progress poll comes before anything else, as in the literal search,
     // so that a key waiting at the start is read before the first covering.
-    if (!ProgressCheck()) return;
-    const int threads = SearchThreads > 0 ? SearchThreads : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    std::memcpy(Prob.bare, Running.problem->board, sizeof Prob.bare);
+    if (!Check(Shown, 0)) return false;
+    const int wanted = Running.problem->threads;
+    const int threads = wanted > 0 ? wanted : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     // A search of this many pieces may well outlast the hand-over: the threads kept
     // from an earlier search wake while the tables are built.
-    PoolPrimed = threads > 1 && TargetCount >= PrimeFrom && PrimePool(threads - 1);
-    CountByWorkers = CountOnly && CoveringHook == nullptr;
+    PoolPrimed = threads > 1 && Running.problem->pieces >= PrimeFrom && PrimePool(threads - 1);
+    CountByWorkers = Running.problem->countOnly && Running.sink->covering == nullptr;
     BuildProblem();
-    LastFastSearch.sorted = Prob.sorted;
-    LastFastSearch.images = Prob.images;
-    LastFastSearch.words = Prob.words;
-    LastFastSearch.threads = threads;
+    Running.result.fast.sorted = Prob.sorted;
+    Running.result.fast.images = Prob.images;
+    Running.result.fast.words = Prob.words;
+    Running.result.fast.threads = threads;
     ShownCount = 0;
     bool whole = false;
     switch (Prob.words) {
@@ -2737,13 +2717,8 @@ void FastSearch() {
     }
     Tasks.clear();
     std::vector<std::vector<uint16_t>>().swap(Runs);
-    if (whole) {
-        std::memcpy(Board, Prob.bare, sizeof Board);
-        StackSize = 0;
-        ShowNewestCovering();
-        DrawPlainBoard();
-        return;
-    }
-    // Stopped: the pieces on the board stay blocked, as the literal search leaves them.
-    for (int i = 0; i < ShownCount; ++i) PieceTable[Prob.placements[Shown[i]].piece].blocked = 1;
+    // Stopped: the view shows the placements last shown, whose pieces stay on the board.
+    endAt.count = whole ? 0 : ShownCount;
+    end.placed = endAt.count;
+    return whole;
 }

@@ -1,6 +1,7 @@
 # The solver: search, solution store, board views and browsing, symmetry.
 list(APPEND QUADR_CORE_SOURCES
-  solver/search.cpp
+  solver/run.cpp
+  solver/literal.cpp
   solver/fastsearch.cpp
   solver/store.cpp
   solver/view.cpp

@@ -104,8 +104,10 @@ bool AcceptSolution() { return AcceptCodes(Board[SymmetryPair[0]], Board[Symmetr
 // Lists a covering unless its piece in A comes later in table order than its piece in B.
 bool AcceptCodes(uint8_t atA, uint8_t atB) {
     if (!IgnoreSymmetric || SymmetryCount == 0) return true;
-    return RankOf(atA) <= RankOf(atB);
+    return CodesInFilterOrder(atA, atB);
 }
+
+bool CodesInFilterOrder(uint8_t atA, uint8_t atB) { return RankOf(atA) <= RankOf(atB); }
 
 void MoveInBox(int g, int dx, int dy, int r, int c, int& r2, int& c2) {
     switch (g) {

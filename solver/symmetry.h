@@ -14,6 +14,9 @@ void AnalyseSymmetry();
 bool AcceptSolution();
 // True when a covering whose reference squares A and B hold these codes is listed.
 bool AcceptCodes(uint8_t atA, uint8_t atB);
+// True when the piece (or free square) coded atA comes no later in piece order than
+// the one coded atB: the order of the pair that the filter lists, whatever its setting.
+bool CodesInFilterOrder(uint8_t atA, uint8_t atB);
 
 // The eight turns and mirrors of a box whose last row is dy and last column dx (from
 // 0): move g takes the square (r, c) to (r2, c2). Moves 0-3 keep rows as rows; moves
