@@ -1,6 +1,7 @@
 // The example database dump: reads each text problem file with the reader of the Load
-// command and appends the problem record it gives to "quadr.dbs", through the safe
-// save so that a failure leaves the previous database whole.
+// command and gathers the problem records it gives; then writes them to "quadr.dbs"
+// in one go through the safe save, so that a failure leaves the previous database
+// whole (and a FIFO or a device in its place gets them as one stream).
 #include "files/dump.h"
 
 #include <string>
@@ -25,10 +26,7 @@ constexpr uint8_t DefaultNumLimit = 12;
 
 void DumpExamples() {
     FreeSolutions();
-    SaveFile out = BeginSave(DumpFileName);
-    TrackSave(out);
-    uint8_t count[2] = {0, 0};
-    SaveBytes(out, count, sizeof count);
+    Bytes out = {0, 0};  // the record count, filled in at the end
     uint16_t records = 0;
     for (const std::string& name : MatchingFiles(Extension, MaxRecords)) {
         NumLimit = DefaultNumLimit;
@@ -38,10 +36,9 @@ void DumpExamples() {
         ReadProblemFrom(name);
         if (!ShapeFitsRecord()) continue;
         BoardToRecord();
-        SaveBytes(out, WorkingRecord.data(), WorkingRecord.size());
+        out.insert(out.end(), WorkingRecord.begin(), WorkingRecord.end());
         ++records;
     }
-    PutWord(count, records);
-    SaveBytesAt(out, 0, count, sizeof count);
-    CommitSave(out);
+    PutWord(out.data(), records);
+    SaveWholeFile(DumpFileName, out);
 }

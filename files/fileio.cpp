@@ -1,6 +1,7 @@
 // Checked file access for the problem files: whole-file reads of regular files only,
-// the safe save through an unnamed file and a rename, and the case-insensitive search
-// of the current directory. Every failure ends the program with a run-time error.
+// the safe save through an unnamed file and a rename (or a stream into a FIFO or a
+// device), and the case-insensitive search of the current directory. Every failure
+// ends the program with a run-time error.
 #include "files/fileio.h"
 
 #include <dirent.h>
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "screen/platform.h"
 #include "shell/shell.h"
 
 std::string PickedFileName;
@@ -37,6 +39,11 @@ constexpr const char* TempPrefix = ".~quadr-";
 // Where the system shows the program's open files under a name; an unnamed file is
 // given its name through it.
 constexpr const char* OpenFilesFolder = "/proc/self/fd/";
+
+// Escapes of control characters in messages: the digits, DEL, and the C1 controls,
+// which UTF-8 writes as 0xC2 and a second byte 0x80 to 0x9F.
+constexpr char Hex[] = "0123456789abcdef";
+constexpr unsigned char Delete = 0x7F, C1Lead = 0xC2, C1First = 0x80, C1Last = 0x9F;
 
 // Ends the program with the run-time error of a failed operation.
 [[noreturn]] void Fail(int err, bool writing, const char* operation, const std::string& name) {
@@ -154,12 +161,147 @@ bool NameUnnamed(SaveFile& file) {
     Fail(err, true, operation, name);
 }
 
+// How a save goes, by what its name stands for at the end of its links.
+enum class SaveWay : uint8_t {
+    Replace,  // a regular file, or nothing yet: a new file renamed over it
+    Stream,   // a FIFO or a character device (a terminal too): written into
+    Refuse,   // a folder, a block device, a socket
+};
+
+SaveWay WayFor(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) return SaveWay::Replace;
+    if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) return SaveWay::Stream;
+    return SaveWay::Refuse;
+}
+
+// What a file that is not saved onto is, for the message.
+const char* RefusedKind(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISBLK(st.st_mode)) return "a block device";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    if (S_ISLNK(st.st_mode)) return "a symbolic link";
+    return "not a regular file";
+}
+
+// What follows the kind of a refused file in its message.
+constexpr const char* RefusedTail = ", not a file, a FIFO or a character device";
+
+// Ends the program: name is nothing the program saves onto (run-time error 5).
+[[noreturn]] void Refuse(const char* operation, const std::string& name, const struct stat& st) {
+    RunError(ErrAccessDenied, std::string(operation) + " " + name + ": " + RefusedKind(st) + RefusedTail);
+}
+
+// A call interrupted by a signal: a break or a signal that ends the program is acted
+// on here (the program ends the orderly way), and the call is made again.
+void ServeInterruption() { PlatformTickCount(); }
+
+// Opens the FIFO or character device for writing; a FIFO waits for its reader.
+int OpenStream(const std::string& name) {
+    for (;;) {
+        const int fd = open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0 || errno != EINTR) return fd;
+        ServeInterruption();
+    }
+}
+
+// Writes the bytes into a stream.
+void WriteStream(SaveFile& file, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        const ssize_t put = write(file.fd, data, size);
+        if (put < 0 && errno == EINTR) {
+            ServeInterruption();
+            continue;
+        }
+        if (put <= 0) FailSave(file, put < 0 ? errno : ENOSPC, "cannot write");
+        data += put;
+        size -= static_cast<size_t>(put);
+        file.written += static_cast<size_t>(put);
+    }
+}
+
+// Attempts at opening a stream whose name is replaced by something else meanwhile.
+constexpr int StreamAttempts = 3;
+
+// Starts the save of name; with streams a FIFO or a character device is opened to be
+// written into. False with errno set when it cannot be made, or with refused set
+// (and errno EISDIR for a folder, else EINVAL) when name is nothing that is saved
+// onto, of the kind st says.
+bool StartSave(const std::string& name, SaveFile& file, bool streams, bool& refused, struct stat& st) {
+    file = SaveFile{};
+    refused = false;
+    if (!SaveTarget(name, file.name)) return false;
+    for (int attempt = 0; attempt < StreamAttempts; ++attempt) {
+        // What the links lead to at their end decides the way.
+        if (stat(name.c_str(), &st) != 0) {
+            if (errno != ENOENT) return false;
+            break;  // nothing there yet: a new file
+        }
+        const SaveWay way = WayFor(st);
+        if (way == SaveWay::Replace) break;
+        if (way == SaveWay::Refuse || !streams) {
+            refused = true;
+            errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+            return false;
+        }
+        file.fd = OpenStream(name);
+        if (file.fd < 0) return false;
+        // The file opened is the one looked at, unless the name was given to another
+        // meanwhile: then the way is chosen again.
+        if (fstat(file.fd, &st) == 0 && WayFor(st) == SaveWay::Stream) {
+            file.stream = true;
+            return true;
+        }
+        close(file.fd);
+        file.fd = -1;
+    }
+    struct stat old;
+    const bool exists = stat(file.name.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) {
+        st = old;
+        refused = true;
+        errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    // A write-protected file stays protected, as it would if it were overwritten in place.
+    if (exists && access(file.name.c_str(), W_OK) != 0) return false;
+    file.fd = OpenUnnamed(file.name, NewFileMode);
+    if (file.fd < 0 && !OpenNamed(file, NewFileMode)) return false;
+    // The new file keeps the old one's permissions, which the umask must not cut.
+    if (exists) fchmod(file.fd, old.st_mode & 07777);
+    return true;
+}
+
 }  // namespace
 
 int FileErrorNumber(int err, bool writing, const std::string& name) {
     struct stat st;
     if (err == ENOENT && !(stat(FolderOf(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode))) return ErrPathNotFound;
     return IoErrorNumber(err, writing);
+}
+
+std::string PrintableText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto escape = [&out](unsigned char b) {
+        out += "\\x";
+        out += Hex[b >> 4];
+        out += Hex[b & 0xF];
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < ' ' || b == Delete) {
+            escape(b);
+        } else if (b == '\\') {
+            out += "\\\\";
+        } else if (b == C1Lead && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= C1First &&
+                   static_cast<unsigned char>(text[i + 1]) <= C1Last) {
+            escape(b);
+            escape(static_cast<unsigned char>(text[++i]));
+        } else {
+            out += static_cast<char>(b);
+        }
+    }
+    return out;
 }
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
@@ -210,23 +352,18 @@ Bytes ReadFileBytes(const std::string& name, size_t maxBytes) {
 }
 
 bool TryBeginSave(const std::string& name, SaveFile& file) {
-    file = SaveFile{-1, {}, {}};
-    if (!SaveTarget(name, file.name)) return false;
-    struct stat old;
-    const bool exists = stat(file.name.c_str(), &old) == 0;
-    // A write-protected file stays protected, as it would if it were overwritten in place.
-    if (exists && access(file.name.c_str(), W_OK) != 0) return false;
-    file.fd = OpenUnnamed(file.name, NewFileMode);
-    if (file.fd < 0 && !OpenNamed(file, NewFileMode)) return false;
-    // The new file keeps the old one's permissions, which the umask must not cut.
-    if (exists && S_ISREG(old.st_mode)) fchmod(file.fd, old.st_mode & 07777);
-    return true;
+    bool refused;
+    struct stat st;
+    return StartSave(name, file, false, refused, st);
 }
 
 SaveFile BeginSave(const std::string& name) {
     SaveFile file;
-    if (!TryBeginSave(name, file)) Fail(errno, true, "cannot create", file.name.empty() ? name : file.name);
-    return file;
+    bool refused;
+    struct stat st;
+    if (StartSave(name, file, true, refused, st)) return file;
+    if (refused) Refuse("cannot create", name, st);
+    Fail(errno, true, "cannot create", file.name.empty() ? name : file.name);
 }
 
 void TrackSave(SaveFile& file) { OpenSave = &file; }
@@ -236,6 +373,11 @@ void AbandonOpenSave() {
 }
 
 void SaveBytesAt(SaveFile& file, size_t offset, const uint8_t* data, size_t size) {
+    if (file.stream) {
+        if (offset != file.written) FailSave(file, ESPIPE, "cannot write");
+        WriteStream(file, data, size);
+        return;
+    }
     while (size > 0) {
         const ssize_t put = pwrite(file.fd, data, size, static_cast<off_t>(offset));
         if (put < 0 && errno == EINTR) continue;
@@ -247,17 +389,37 @@ void SaveBytesAt(SaveFile& file, size_t offset, const uint8_t* data, size_t size
 }
 
 void SaveBytes(SaveFile& file, const uint8_t* data, size_t size) {
+    if (file.stream) {
+        WriteStream(file, data, size);
+        return;
+    }
     const off_t end = lseek(file.fd, 0, SEEK_END);
     if (end < 0) FailSave(file, errno, "cannot write");
     SaveBytesAt(file, static_cast<size_t>(end), data, size);
 }
 
 void CommitSave(SaveFile& file) {
+    if (file.stream) {
+        // A FIFO or a device has nothing to flush to a disk and nothing to rename.
+        const int closed = close(file.fd);
+        file.fd = -1;
+        if (closed != 0 && errno != EINTR) FailSave(file, errno, "cannot close");
+        if (OpenSave == &file) OpenSave = nullptr;
+        return;
+    }
     if (fsync(file.fd) != 0) FailSave(file, errno, "cannot write");
     if (file.tempName.empty() && !NameUnnamed(file)) FailSave(file, errno, "cannot write");
     const int closed = close(file.fd);
     file.fd = -1;
     if (closed != 0) FailSave(file, errno, "cannot close");
+    // Nothing but a regular file is ever renamed over, also where another took the
+    // name's place while the new file was written.
+    struct stat there;
+    if (lstat(file.name.c_str(), &there) == 0 && !S_ISREG(there.st_mode)) {
+        const std::string name = file.name;
+        AbandonSave(file);
+        Refuse("cannot replace", name, there);
+    }
     if (rename(file.tempName.c_str(), file.name.c_str()) != 0) FailSave(file, errno, "cannot replace");
     file.tempName.clear();
     if (OpenSave == &file) OpenSave = nullptr;

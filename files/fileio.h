@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using Bytes = std::vector<uint8_t>;
@@ -41,6 +42,12 @@ Bytes ReadFileBytes(const std::string& name, size_t maxBytes);
 // found") where a missing file is 2.
 int FileErrorNumber(int err, bool writing, const std::string& name);
 
+// The text as a message shows it, for messages that name files: each control
+// character (0-31, 127, and U+0080-U+009F in UTF-8) as \xNN, two lower-case hex
+// digits a byte, and a backslash as \\, so that no byte of a name reaches the
+// terminal as a control and the escapes cannot be mistaken for the name's own text.
+std::string PrintableText(std::string_view text);
+
 // Makes a write beyond the file size limit fail like a full disk (the write error
 // 101, the old file kept) instead of killing the program. Called once at start-up.
 void IgnoreFileSizeSignal();
@@ -48,24 +55,33 @@ void IgnoreFileSizeSignal();
 // ---- The safe save -------------------------------------------------------------------
 //
 // Every file the program writes goes the same way: BeginSave, SaveBytes (or
-// SaveBytesAt), then CommitSave; AbandonSave drops it. The bytes go into a file of
-// the target's folder that has no name (so that a killed run leaves nothing behind);
-// only when everything is written and flushed does it get a short temporary name and
-// is renamed over the target. Where the file system cannot make unnamed files, a
-// file of a short temporary name is written instead. A name that is a symbolic link
-// is saved through the link: the file it points to is replaced, the link stays.
+// SaveBytesAt), then CommitSave; AbandonSave drops it. Onto a regular file, or a
+// name where nothing is yet, the bytes go into a file of the target's folder that
+// has no name (so that a killed run leaves nothing behind); only when everything is
+// written and flushed does it get a short temporary name and is renamed over the
+// target. Where the file system cannot make unnamed files, a file of a short
+// temporary name is written instead. Onto a FIFO, a character device or a terminal
+// (/dev/stdout, /dev/null) the bytes are written straight into it as a stream, in
+// the order they come; anything else (a folder, a block device, a socket) is refused
+// with the run-time error 5, and nothing is ever renamed over a file that is not a
+// regular one. A name that is a symbolic link is saved through the link: the file it
+// points to is replaced (or written into), the link stays; what the link leads to at
+// its end decides which way.
 
 // A file being written.
 struct SaveFile {
-    int fd;
+    int fd = -1;
     std::string name;      // the file to be replaced: the target of a link
     std::string tempName;  // the temporary file's name; empty while it has none
+    bool stream = false;   // written straight into a FIFO or a character device
+    size_t written = 0;    // bytes written into the stream
 };
 
-// Creates the file that will replace name.
+// Creates the file that will replace name, or opens the FIFO or device it is.
 SaveFile BeginSave(const std::string& name);
 // As BeginSave, but false (errno set, nothing created) when the file cannot be made,
-// for a file that may fail quietly.
+// for a file that may fail quietly; it is only ever a regular file (or a new one): a
+// FIFO or a device in its place is left alone, and false.
 bool TryBeginSave(const std::string& name, SaveFile& file);
 // Makes the save the one dropped when the program ends on a failure or a break before
 // it is committed or abandoned (the file record must stay where it is until then).
@@ -75,9 +91,9 @@ void AbandonOpenSave();
 // Writes the bytes at the end of what has been written.
 void SaveBytes(SaveFile& file, const uint8_t* data, size_t size);
 inline void SaveBytes(SaveFile& file, const Bytes& data) { SaveBytes(file, data.data(), data.size()); }
-// Writes the bytes over what has been written at offset.
+// Writes the bytes over what has been written at offset (into a stream only at its end).
 void SaveBytesAt(SaveFile& file, size_t offset, const uint8_t* data, size_t size);
-// Flushes the file to the disk and puts it in place of the old one.
+// Flushes the file to the disk and puts it in place of the old one; a stream is closed.
 void CommitSave(SaveFile& file);
 // Drops the file being written; the old file stays as it was.
 void AbandonSave(SaveFile& file);

@@ -17,7 +17,7 @@
 #include "solver/store.h"
 #include "solver/view.h"
 
-OutputFileRecord OutputFile = {{-1, {}, {}}, 0, {}};
+OutputFileRecord OutputFile = {{}, 0, {}};
 PrintJobRecord PrintJob;
 
 namespace {

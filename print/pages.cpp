@@ -8,6 +8,7 @@
 #include <cairo.h>
 #include <png.h>
 #include <dlfcn.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,10 +16,14 @@
 #include <bit>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <future>
+#include <memory>
+#include <new>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "model/board.h"
@@ -27,6 +32,7 @@
 #include "print/print.h"
 #include "screen/cp437.h"
 #include "shell/shell.h"
+#include "solver/fastsearch.h"
 #include "solver/store.h"
 
 int PngPixelsPerPoint = 2;
@@ -93,10 +99,11 @@ namespace {
     X(cairo_surface_status) \
     X(cairo_translate) \
     X(png_create_info_struct) \
-    X(png_create_write_struct) \
+    X(png_create_write_struct_2) \
     X(png_destroy_write_struct) \
     X(png_get_error_ptr) \
     X(png_get_io_ptr) \
+    X(png_get_mem_ptr) \
     X(png_longjmp) \
     X(png_set_IHDR) \
     X(png_set_bgr) \
@@ -113,29 +120,48 @@ namespace {
 QUADR_DRAWING_CALLS(QUADR_POINTER)
 #undef QUADR_POINTER
 
+// Whether the drawing libraries could be loaded: empty when done, else why not, and
+// whether it was for want of memory.
+struct DrawingLibraries {
+    std::string failure;
+    bool noMemory;
+};
+
 #ifdef QUADR_LINK_DRAWING
 // Linked as ordinary shared libraries: every call is the library's own.
-std::string LoadDrawingLibraries() {
-    static const bool loaded = [] {
+const DrawingLibraries& LoadDrawingLibraries() {
+    static const DrawingLibraries loaded = [] {
 #define QUADR_LOAD(name) name = &::name;
         QUADR_DRAWING_CALLS(QUADR_LOAD)
 #undef QUADR_LOAD
-        return true;
+        return DrawingLibraries{};
     }();
-    return loaded ? std::string() : std::string("not loaded");
+    return loaded;
 }
 #else
 // The libraries' file names: the sonames the program was built against.
 constexpr const char* CairoLibrary = "libcairo.so.2";
 constexpr const char* PngLibrary = "libpng16.so.16";
+// Address space that loading the libraries and those they bring takes, at least.
+constexpr size_t LibrariesSpace = size_t{16} << 20;
 
-// Opens both libraries and finds every call; empty when done, else why not.
-std::string LoadDrawingLibraries() {
-    static std::string failure = [] {
+// Opens both libraries and finds every call.
+const DrawingLibraries& LoadDrawingLibraries() {
+    static const DrawingLibraries loaded = [] {
+        // The loader's message does not say why a mapping failed: where the system has
+        // no room even for a mapping of the libraries' size, it was for want of memory
+        // (under an address space limit), else for another reason (a folder that
+        // forbids running code, a broken file).
+        const auto failed = [] {
+            void* probe = mmap(nullptr, LibrariesSpace, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            const bool noMemory = probe == MAP_FAILED;
+            if (!noMemory) munmap(probe, LibrariesSpace);
+            return DrawingLibraries{dlerror(), noMemory};
+        };
         void* cairo = dlopen(CairoLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (cairo == nullptr) return std::string(dlerror());
+        if (cairo == nullptr) return failed();
         void* png = dlopen(PngLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (png == nullptr) return std::string(dlerror());
+        if (png == nullptr) return failed();
         std::string missing;
 #define QUADR_LOAD(name)                                                    \
     {                                                                       \
@@ -146,11 +172,18 @@ std::string LoadDrawingLibraries() {
     }
         QUADR_DRAWING_CALLS(QUADR_LOAD)
 #undef QUADR_LOAD
-        return missing.empty() ? missing : "no " + missing + " in " + CairoLibrary + " or " + PngLibrary;
+        if (missing.empty()) return DrawingLibraries{};
+        return DrawingLibraries{"no " + missing + " in " + CairoLibrary + " or " + PngLibrary, false};
     }();
-    return failure;
+    return loaded;
 }
 #endif
+
+// Ends the program for memory that has run out, the way an allocation does.
+[[noreturn]] void OutOfMemory() {
+    std::get_new_handler()();
+    std::abort();  // the program's new handler never returns
+}
 
 constexpr int PointsPerInch = 72;
 constexpr int TenthsPerInch = 10;
@@ -512,24 +545,64 @@ void PagesWriteBand() { Run.bandTop += PrintJob.bandLines; }
 // compressed on other threads, as many at a time as there are cores, while the next
 // pages are drawn; the files are written in page order on the drawing thread.
 
-// A page image compressed: the PNG file's bytes, or what went wrong.
+// A page image compressed: the PNG file's bytes, or what went wrong. The compressing
+// thread takes its memory from malloc only, never from operator new, whose failure
+// ends the program and must be met on the main thread: running out of memory is
+// noted here and the main thread ends the program for it.
+constexpr size_t PngErrorRoom = 160;
 struct EncodedPng {
-    std::vector<unsigned char> bytes;
-    std::string error;
+    unsigned char* bytes = nullptr;
+    size_t size = 0, room = 0;
+    bool outOfMemory = false;
+    char error[PngErrorRoom] = {};  // libpng's reason; empty when none
+    EncodedPng() = default;
+    EncodedPng(EncodedPng&& other) noexcept : size(other.size), room(other.room), outOfMemory(other.outOfMemory) {
+        bytes = std::exchange(other.bytes, nullptr);
+        std::memcpy(error, other.error, sizeof error);
+    }
+    EncodedPng& operator=(EncodedPng&& other) noexcept {
+        std::swap(bytes, other.bytes);
+        size = other.size;
+        room = other.room;
+        outOfMemory = other.outOfMemory;
+        std::memcpy(error, other.error, sizeof error);
+        return *this;
+    }
+    ~EncodedPng() { std::free(bytes); }
 };
-
-void AppendPngBytes(png_structp png, png_bytep data, size_t length) {
-    auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
 
 // libpng's errors return to the setjmp of WritePngImage with the message kept.
 [[noreturn]] void PngError(png_structp png, png_const_charp message) {
-    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+    auto* out = static_cast<EncodedPng*>(png_get_error_ptr(png));
+    std::snprintf(out->error, sizeof out->error, "%s", message);
     png_longjmp(png, 1);
     __builtin_unreachable();  // png_longjmp does not return; its pointer cannot say so
 }
 void PngWarning(png_structp, png_const_charp) {}
+
+void AppendPngBytes(png_structp png, png_bytep data, size_t length) {
+    auto* out = static_cast<EncodedPng*>(png_get_io_ptr(png));
+    if (out->room - out->size < length) {
+        const size_t room = std::max(out->size + length, 2 * out->room);
+        auto* grown = static_cast<unsigned char*>(std::realloc(out->bytes, room));
+        if (grown == nullptr) {
+            out->outOfMemory = true;
+            PngError(png, "out of memory");
+        }
+        out->bytes = grown;
+        out->room = room;
+    }
+    std::memcpy(out->bytes + out->size, data, length);
+    out->size += length;
+}
+
+// libpng's memory, with a failure noted.
+png_voidp PngAllocate(png_structp png, png_alloc_size_t size) {
+    void* block = std::malloc(size);
+    if (block == nullptr) static_cast<EncodedPng*>(png_get_mem_ptr(png))->outOfMemory = true;
+    return block;
+}
+void PngRelease(png_structp, png_voidp block) { std::free(block); }
 
 // The rows of cairo's image (32-bit words 0x00RRGGBB) through libpng; false when
 // libpng gave up. Nothing here needs a destructor, as libpng's errors jump out.
@@ -554,21 +627,29 @@ bool WritePngImage(png_structp png, png_infop info, const unsigned char* pixels,
     return true;
 }
 
-// One page image compressed into a PNG file's bytes (on a thread of its own).
-EncodedPng EncodePng(std::vector<unsigned char> pixels, int width, int height, int stride, int pixelsPerPoint) {
+// A page's pixels, copied out of cairo's image.
+struct PagePixels {
+    std::shared_ptr<const unsigned char> data;  // a copy from malloc, or cairo's own image
+    int width, height, stride;
+};
+
+// One page image compressed into a PNG file's bytes (on a thread of its own, or on
+// the drawing thread where the system gives no thread).
+EncodedPng EncodePng(const PagePixels& page, int pixelsPerPoint) {
     EncodedPng out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out.error, PngError, PngWarning);
+    png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &out, PngError, PngWarning, &out, PngAllocate,
+                                                PngRelease);
     png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
     if (info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
-        out.error = "out of memory";
+        out.outOfMemory = true;
         return out;
     }
-    png_set_write_fn(png, &out.bytes, AppendPngBytes, nullptr);
+    png_set_write_fn(png, &out, AppendPngBytes, nullptr);
     const auto perMetre = static_cast<png_uint_32>(pixelsPerPoint * PointsPerInch / 0.0254 + 0.5);
-    if (!WritePngImage(png, info, pixels.data(), static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-                       stride, perMetre))
-        out.bytes.clear();
+    if (!WritePngImage(png, info, page.data.get(), static_cast<png_uint_32>(page.width),
+                       static_cast<png_uint_32>(page.height), page.stride, perMetre))
+        out.size = 0;
     png_destroy_write_struct(&png, &info);
     return out;
 }
@@ -576,6 +657,8 @@ EncodedPng EncodePng(std::vector<unsigned char> pixels, int width, int height, i
 // The pages being compressed, oldest first.
 struct PendingPng {
     uint32_t page;  // from 1
+    PagePixels pixels;
+    bool threaded;  // compressed on a thread of its own
     std::future<EncodedPng> encoded;
 };
 std::deque<PendingPng> PendingPngs;
@@ -585,29 +668,58 @@ std::deque<PendingPng> PendingPngs;
 void WriteOldestPng() {
     PendingPng pending = std::move(PendingPngs.front());
     PendingPngs.pop_front();
-    const EncodedPng png = pending.encoded.get();
+    EncodedPng png = pending.encoded.get();
+    if (png.outOfMemory && pending.threaded) {
+        // The thread found no room: the pages after it are done first, then this one
+        // is compressed again here.
+        for (PendingPng& later : PendingPngs) later.encoded.wait();
+        png = EncodePng(pending.pixels, PngPixelsPerPoint);
+    }
     const std::string name = PngPageName(Run.target, pending.page);
-    if (!png.error.empty()) {
+    if (png.outOfMemory) OutOfMemory();
+    if (png.error[0] != '\0') {
         DiscardOutput();
         RunError(ErrWrite, "cannot draw " + name + ": libpng: " + png.error);
     }
     OpenOutput(name);
-    OutputBytes(png.bytes.data(), png.bytes.size());
+    OutputBytes(png.bytes, png.size);
     CommitOutput();
 }
 
 // The page's image handed over to be compressed; the oldest ones written while more
-// are pending than there are cores.
+// are pending than there are cores. Where the system has no room for another copy
+// of a page, the pages before it are written first; where it still has none, or
+// gives no thread, the page is compressed here and written at once.
 void QueuePngPage() {
     cairo_surface_flush(Run.surface);
-    const int width = cairo_image_surface_get_width(Run.surface);
-    const int height = cairo_image_surface_get_height(Run.surface);
-    const int stride = cairo_image_surface_get_stride(Run.surface);
-    const unsigned char* data = cairo_image_surface_get_data(Run.surface);
-    std::vector<unsigned char> pixels(data, data + static_cast<size_t>(stride) * static_cast<size_t>(height));
-    PendingPngs.push_back({Run.page + 1, std::async(std::launch::async, EncodePng, std::move(pixels), width, height,
-                                                    stride, PngPixelsPerPoint)});
-    const size_t encoders = std::max(1u, std::thread::hardware_concurrency());
+    PagePixels page{nullptr, cairo_image_surface_get_width(Run.surface), cairo_image_surface_get_height(Run.surface),
+                    cairo_image_surface_get_stride(Run.surface)};
+    const unsigned char* image = cairo_image_surface_get_data(Run.surface);
+    const size_t bytes = static_cast<size_t>(page.stride) * static_cast<size_t>(page.height);
+    auto* copy = static_cast<unsigned char*>(std::malloc(bytes));
+    while (copy == nullptr && !PendingPngs.empty()) {
+        WriteOldestPng();
+        copy = static_cast<unsigned char*>(std::malloc(bytes));
+    }
+    bool threaded = copy != nullptr;
+    if (threaded) {
+        std::memcpy(copy, image, bytes);
+        page.data = std::shared_ptr<const unsigned char>(copy, std::free);
+    } else {
+        page.data = std::shared_ptr<const unsigned char>(std::shared_ptr<void>(), image);  // not owned
+    }
+    const auto encode = [page, pixelsPerPoint = PngPixelsPerPoint] { return EncodePng(page, pixelsPerPoint); };
+    std::future<EncodedPng> encoded;
+    if (threaded) {
+        try {
+            encoded = std::async(std::launch::async, encode);
+        } catch (const std::system_error&) {
+            threaded = false;
+        }
+    }
+    if (!threaded) encoded = std::async(std::launch::deferred, encode);
+    PendingPngs.push_back({Run.page + 1, page, threaded, std::move(encoded)});
+    const size_t encoders = threaded ? std::max(1u, std::thread::hardware_concurrency()) : 0;
     while (PendingPngs.size() > encoders) WriteOldestPng();
 }
 
@@ -658,8 +770,13 @@ void BeginDocument(uint32_t pages) {
                     ";stroke-linecap:square}</style>\n");
         return;
     }
-    const std::string why = LoadDrawingLibraries();
-    if (!why.empty()) RunError(ErrWrite, "cannot draw " + CurrentFileName() + ": " + why);
+    // The libraries, the page images and the threads that compress them need room:
+    // the search's idle threads, kept for the next search, end first and give theirs
+    // back (under a memory limit they hold much of it).
+    StopSearchWorkers();
+    const DrawingLibraries& libraries = LoadDrawingLibraries();
+    if (libraries.noMemory) OutOfMemory();
+    if (!libraries.failure.empty()) RunError(ErrWrite, "cannot draw " + CurrentFileName() + ": " + libraries.failure);
     if (Run.kind == PrintPdf) {
         OpenPagesOutput();
         Run.surface = cairo_pdf_surface_create_for_stream(WriteToOutput, nullptr, f.width, f.height);

@@ -193,8 +193,8 @@ bool ReadUserFile(PrintSettingsRecord& record) {
 
 // Writes the record into the user's settings file, making its folders: into a new
 // file of the folder, flushed, then renamed over the old one. The name is the
-// program's own, not a document of the user's, so whatever stands there (a symbolic
-// link too) is replaced by a file of its own, never followed. A failure keeps the
+// program's own, not a document of the user's, so a file or a symbolic link there is
+// replaced by a file of its own, never followed. A failure keeps the
 // values for the run and is noted, never a run-time error.
 void WriteUserFile() {
     const std::string folder = ConfigFolder();
@@ -202,6 +202,10 @@ void WriteUserFile() {
     const std::string path = folder + UserFilePath;
     for (const std::string& made : {folder, folder + UserFileFolder})
         if (mkdir(made.c_str(), UserFolderMode) != 0 && errno != EEXIST) return NoteNotStored(path, errno);
+    // A FIFO or a device node put there is never renamed over.
+    struct stat at {};
+    if (lstat(path.c_str(), &at) == 0 && !S_ISREG(at.st_mode) && !S_ISLNK(at.st_mode) && !S_ISDIR(at.st_mode))
+        return NoteNotStored(path, EEXIST);
     std::string temp = folder + UserFileFolder + "/.printer-settings.XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return NoteNotStored(path, errno);

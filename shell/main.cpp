@@ -27,9 +27,10 @@ constexpr const char* Usage =
     "It works in the folder of the file named, else in the current directory.\n"
     "The keys, files and exit codes are in the manual page: man quadr\n";
 
-// Ends with a message on stderr and the usage exit code.
+// Ends with a message on stderr and the usage exit code; the argument named in it is
+// shown with its control characters escaped.
 [[noreturn]] void UsageError(const std::string& message) {
-    std::fprintf(stderr, "quadr: %s\nTry 'quadr --help' for more information.\n", message.c_str());
+    std::fprintf(stderr, "quadr: %s\nTry 'quadr --help' for more information.\n", PrintableText(message).c_str());
     std::exit(ExitUsage);
 }
 

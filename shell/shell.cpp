@@ -139,7 +139,8 @@ void Shutdown(int code) {
 
 void RunError(int number, const std::string& what) {
     UndoStartUp();
-    const std::string line = "Runtime error " + std::to_string(number) + ": " + what;
+    // The names in the message are shown with their control characters escaped.
+    const std::string line = "Runtime error " + std::to_string(number) + ": " + PrintableText(what);
     PlatformExit(number, line.c_str());
 }
 

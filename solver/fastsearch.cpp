@@ -698,11 +698,13 @@ constexpr size_t PageBytes = 4096;
 template <int K>
 class DeadEnds : public DeadEndTable {
 public:
+    // Made() is false when the system had no room for the entries.
     DeadEnds(int bits, bool own) : bits_(bits), table_(static_cast<Entry*>(std::calloc(size_t{1} << bits, sizeof(Entry)))) {
-        if (table_ == nullptr) throw std::bad_alloc();
+        if (table_ == nullptr) return;
         if (own) filled_.assign((size_t{1} << bits) / WordBits, 0);
         else written_.assign(((size_t{1} << bits) * sizeof(Entry) / PageBytes + WordBits - 1) / WordBits, 0);
     }
+    bool Made() const { return table_ != nullptr; }
     // A thread's own table notes the entries its search has written, one bit each:
     // the notes stay in the core's nearest cache, and an entry not written yet is
     // not fetched from memory. Clears them when a new search began.
@@ -777,10 +779,13 @@ private:
 std::mutex TablesLock;
 std::vector<std::unique_ptr<DeadEndTable>> Tables;
 
-// Makes a table of 2^bits positions and hands it to the list.
+// Makes a table of 2^bits positions and hands it to the list; null when the system
+// has no room for it (under a memory limit): the walks then go without one, which
+// costs them time, not coverings.
 template <int J>
 DeadEnds<J>* NewTable(int bits, bool own) {
     auto made = std::make_unique<DeadEnds<J>>(bits, own);
+    if (!made->Made()) return nullptr;
     DeadEnds<J>* table = made.get();
     std::lock_guard<std::mutex> hold(TablesLock);
     Tables.push_back(std::move(made));
@@ -789,18 +794,28 @@ DeadEnds<J>* NewTable(int bits, bool own) {
 
 // The dead-end table for masks of J words, one for the row order (Columns false) and
 // one for the column order: the calling thread's own, or the one the threads of a
-// search share; made on first use.
+// search share; made on first use, and tried again at the next walk while the
+// system has no room for it (null meanwhile).
 bool ShareDeadEnds;  // the search runs on several threads; set before any thread walks
 template <int J, bool Columns>
 DeadEnds<J>* TableFor(bool narrow) {
     if (ShareDeadEnds) {
-        static DeadEnds<J>* const shared = NewTable<J>(DeadSharedBits, false);
-        return shared;
+        static std::atomic<DeadEnds<J>*> shared{nullptr};
+        DeadEnds<J>* table = shared.load(std::memory_order_acquire);
+        if (table != nullptr) return table;
+        static std::mutex making;
+        std::lock_guard<std::mutex> hold(making);
+        table = shared.load(std::memory_order_relaxed);
+        if (table == nullptr) {
+            table = NewTable<J>(DeadSharedBits, false);
+            shared.store(table, std::memory_order_release);
+        }
+        return table;
     }
     thread_local DeadEnds<J>* tables[2] = {nullptr, nullptr};  // [narrow]
     DeadEnds<J>*& table = tables[narrow ? 1 : 0];
     if (table == nullptr) table = NewTable<J>(narrow ? DeadNarrowSlotBits : DeadSlotBits, true);
-    table->Begin();
+    if (table != nullptr) table->Begin();
     return table;
 }
 

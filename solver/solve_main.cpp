@@ -53,13 +53,14 @@ SolveOptions Opt;
 
 // Ends with a message on stderr and the usage exit code.
 [[noreturn]] void Fail(const std::string& message) {
-    std::fprintf(stderr, "quadr-solve: %s\nTry 'quadr-solve --help' for more information.\n", message.c_str());
+    std::fprintf(stderr, "quadr-solve: %s\nTry 'quadr-solve --help' for more information.\n",
+                 PrintableText(message).c_str());
     std::exit(ExitUsage);
 }
 
 // Ends with a run-time error: the message on stderr, its number the exit code.
 [[noreturn]] void FailWith(int number, const std::string& message) {
-    std::fprintf(stderr, "quadr-solve: Runtime error %d: %s\n", number, message.c_str());
+    std::fprintf(stderr, "quadr-solve: Runtime error %d: %s\n", number, PrintableText(message).c_str());
     std::exit(number);
 }
 
@@ -71,7 +72,7 @@ std::string LoadingPath;
 void OnReaderExit(int code, const char* line) {
     std::string why = line != nullptr && *line != '\0' ? line : "";
     if (why.empty()) why = code == ExitTooManyShapeLines ? "more than 23 shape lines" : "exit code " + std::to_string(code);
-    std::fprintf(stderr, "quadr-solve: %s: cannot be read: %s\n", LoadingPath.c_str(), why.c_str());
+    std::fprintf(stderr, "quadr-solve: %s: cannot be read: %s\n", PrintableText(LoadingPath).c_str(), why.c_str());
     std::exit(code);
 }
 

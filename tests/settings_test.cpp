@@ -613,6 +613,11 @@ TEST_F(OwnFile, SettingsThatCannotBeStoredLastForTheRunAndAreSaidOnce) {
              fs::create_directories(f);
              WriteAll(f + "/inside", "x");
          }},
+        {"a FIFO in the file's place",
+         [](const std::string& f) {
+             fs::create_directories(fs::path(f).parent_path());
+             ASSERT_EQ(mkfifo(f.c_str(), 0600), 0);
+         }},
         {"a file in the folder's place",
          [](const std::string& f) {
              fs::create_directories(fs::path(f).parent_path().parent_path());

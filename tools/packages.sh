@@ -4,18 +4,23 @@
 #   tools/packages.sh build   compiler and build tools
 #   tools/packages.sh test    and what the tests need
 #   tools/packages.sh ci      and what CI's package check needs
+#   tools/packages.sh fuzz    the build tools, clang and its libFuzzer runtime (the
+#                             fuzz targets; libclang-rt-dev holds -fsanitize=fuzzer's
+#                             library, which clang only recommends)
 set -euo pipefail
 
 build_pkgs=(g++ cmake ninja-build pkg-config libcairo2-dev libpng-dev fonts-dejavu-core)
 test_pkgs=(libgtest-dev tmux groff-base python3 poppler-utils libxml2-utils)
 # CI also makes the Debian package: dpkg-shlibdeps finds its libraries, lintian checks it.
 ci_pkgs=(dpkg-dev lintian)
+fuzz_pkgs=(clang libclang-rt-dev)
 
 case "${1:-build}" in
   build) wanted=("${build_pkgs[@]}") ;;
   test) wanted=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
+  fuzz) wanted=("${build_pkgs[@]}" "${fuzz_pkgs[@]}") ;;
   ci) wanted=("${build_pkgs[@]}" "${test_pkgs[@]}" "${ci_pkgs[@]}") ;;
-  *) echo "usage: $0 build|test|ci" >&2; exit 2 ;;
+  *) echo "usage: $0 build|test|fuzz|ci" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -178,9 +178,20 @@ volatile sig_atomic_t ContinueSignal = 0;
 // The signal that ends the program at the next service call, 0 for none.
 volatile sig_atomic_t EndSignal = 0;
 
-// Signals that end the process: the next service call ends the program the orderly
-// way (the break handler), and the process then dies of the signal as it would have.
-constexpr int EndSignals[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU};
+// Every other signal whose default action ends the process (SIGQUIT, SIGUSR1, SIGALRM,
+// SIGPIPE, SIGPROF, SIGSYS, the real-time signals, ...): the next service call ends
+// the program the orderly way (the break handler), and the process then dies of the
+// signal as it would have. Left out are the signals whose default action does not
+// end it, SIGKILL, which cannot be caught, and those handled otherwise above and below.
+constexpr int OtherSignals[] = {
+    SIGCHLD, SIGURG, SIGWINCH, SIGCONT, SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU,  // ignored, stop, continue
+    SIGKILL,                                                                // cannot be caught
+    SIGTERM, SIGHUP, SIGINT,                                                // breaks
+    SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,                               // faults
+};
+// The classic signals are 1 to SIGSYS; the real-time ones SIGRTMIN to SIGRTMAX (the
+// C library keeps the numbers between for itself).
+constexpr int LastClassicSignal = SIGSYS;
 
 // Faults, which cannot wait for a service call: their handler gives the terminal
 // back at once before the process dies.
@@ -252,7 +263,7 @@ void OnBreakSignal(int) {
     Attention = 1;
 }
 
-// Signal handler for the signals of EndSignals.
+// Signal handler for the ending signals (IsEndSignal).
 void OnEndSignal(int sig) {
     EndSignal = sig;
     Attention = 1;
@@ -288,7 +299,7 @@ void OnFatalSignal(int sig) {
     raise(sig);
 }
 
-// The last exit handler: when a signal of EndSignals ended the program, the process
+// The last exit handler: when an ending signal ended the program, the process
 // dies of it, so that its parent sees the signal's usual status.
 void DieOfEndSignal() {
     const int sig = EndSignal;
@@ -311,8 +322,15 @@ void SetSignal(int sig, void (*handler)(int)) {
     sigaction(sig, &action, nullptr);
 }
 
-// Installs the layer's signal handlers. A signal of EndSignals that the program was
-// started with ignored stays ignored.
+// True when sig ends the program through OnEndSignal.
+bool IsEndSignal(int sig) {
+    for (int other : OtherSignals)
+        if (sig == other) return false;
+    return true;
+}
+
+// Installs the layer's signal handlers. An ending signal that the program was started
+// with ignored (or that it ignores itself, as SIGXFSZ) stays ignored.
 void InstallSignals() {
     SetSignal(SIGTERM, OnBreakSignal);
     SetSignal(SIGHUP, OnBreakSignal);
@@ -320,7 +338,8 @@ void InstallSignals() {
     SetSignal(SIGWINCH, OnResizeSignal);
     SetSignal(SIGTSTP, OnStopSignal);
     SetSignal(SIGCONT, OnContinueSignal);
-    for (int sig : EndSignals) {
+    for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+        if ((sig > LastClassicSignal && sig < SIGRTMIN) || !IsEndSignal(sig)) continue;
         struct sigaction previous;
         if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) SetSignal(sig, OnEndSignal);
     }
@@ -520,7 +539,7 @@ void ServiceSignals() {
             FlushScreen();
         }
     }
-    // A signal of EndSignals ends the program as a break does; the exit handler
+    // An ending signal ends the program as a break does; the exit handler
     // DieOfEndSignal then hands the signal on.
     if (BreakSignal != 0 || State.breakRequested || EndSignal != 0) {
         BreakSignal = 0;

@@ -47,6 +47,9 @@ expect_usage "unknown option -x" -x one.pdt
 expect_usage "only one problem file" one.pdt two.BIN
 expect_usage "notes.txt: the name of a problem file ends in .pdt or .BIN" notes.txt
 expect_usage "dir/.pdt: the name of a problem file" dir/.pdt
+# Control characters of an argument named in a message are shown escaped.
+expect_usage 'unknown option --\x1b[2J' $'--\e[2J'
+expect_usage 'a\x07\x1b]0;x\x07.txt: the name of a problem file' $'a\a\e]0;x\a.txt'
 
 # Files that cannot be read: the message and code of a failed Load or Bin, without
 # the screen ever being taken.
@@ -64,6 +67,18 @@ expect_end 2 "Runtime error 2: cannot open missing.pdt: No such file or director
 expect_end 2 "Runtime error 2: cannot open missing.BIN: No such file or directory" -- missing.BIN
 expect_end 1 "" tall.pdt
 expect_end 100 "Runtime error 100: cannot read short.BIN: the file is shorter than its header says" short.BIN
+cp short.BIN $'\e[31mred\a.BIN'
+expect_end 100 'Runtime error 100: cannot read \x1b[31mred\x07.BIN: the file is shorter than its header says' \
+  $'\e[31mred\a.BIN'
+# quadr-solve names the file it cannot read escaped too.
+run "$solve" $'\e[31mred\a.BIN'
+[ $code -ne 0 ] || fail "quadr-solve of a short BIN file: exit code 0"
+[[ "$err" == *'\x1b[31mred\x07.BIN: cannot be read: Runtime error 100: cannot read \x1b[31mred\x07.BIN'* ]] ||
+  fail "quadr-solve of a short BIN file named with escapes said '$err'"
+[[ "$err" != *$'\e'* && "$err" != *$'\a'* ]] || fail "quadr-solve wrote control characters: '$err'"
+run "$solve" $'\e[31mno\a.txt'
+[[ "$err" == *'\x1b[31mno\x07.txt: the file name must end in .pdt or .BIN'* ]] ||
+  fail "quadr-solve of a .txt file named with escapes said '$err'"
 
 # Example 102 with its one stored solution, in a folder of its own, shown in tmux.
 mkdir problems

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real program ended while a search runs on many threads: by Ctrl-\, by SIGTERM,
-# SIGHUP and SIGINT, by a break after Ctrl-Z and fg, and by a break after a resize.
+# SIGHUP and SIGINT, by other signals that end a process, by a break after Ctrl-Z and
+# fg, and by a break after a resize.
 # Each way must stop the search's workers before the exit frees the tables they
 # read (the sanitizer build reports such a read), give the terminal back and end
-# with the break's exit code 255.
+# with the break's exit code 255, or die of the signal that ended it.
 set -euo pipefail
 quadr=$(realpath "$1")
 run=0
@@ -16,8 +17,9 @@ for _ in 1 2 3 4 5 6; do printf '..........\r\n' >> "$work/WIDE.pdt"; done
 printf '.        .\r\n' >> "$work/WIDE.pdt"
 
 # The program is started by a script, as a job of an interactive shell (so that
-# Ctrl-Z stops it and fg continues it); the script notes its process id and exit code.
-printf '%s\n' '#!/bin/sh' \
+# Ctrl-Z stops it and fg continues it); the script notes its process id and exit code
+# (and leaves no core file of the signals that would write one).
+printf '%s\n' '#!/bin/sh' 'ulimit -c 0' \
   "sh -c 'echo \$\$ > pid; TERM=xterm-256color exec \"\$0\" 2> err' '$quadr'" \
   'echo $? > exit' > "$work/run.sh"
 chmod +x "$work/run.sh"
@@ -50,13 +52,13 @@ counting() {
 # Waits for the end and checks the sanitizer's silence, the exit code and the
 # terminal given back.
 expect_end() {
-  local way=$1
+  local way=$1 code=${2:-255}
   poll ended || fail "$way: the program did not end"
   if grep -q "Sanitizer" "$work/err"; then
     head -n 30 "$work/err" >&2
     fail "$way: the sanitizer reported a fault"
   fi
-  [ "$(cat "$work/exit")" = 255 ] || fail "$way: exit code $(cat "$work/exit")"
+  [ "$(cat "$work/exit")" = "$code" ] || fail "$way: exit code $(cat "$work/exit"), expected $code"
   [ "$(tm display -p -t t '#{alternate_on}')" = 0 ] || fail "$way: still on the alternate screen"
   tm kill-server 2>/dev/null || true
 }
@@ -69,6 +71,14 @@ for sig in TERM HUP INT; do
   start_search
   kill -s "$sig" "$(cat "$work/pid")"
   expect_end "SIG$sig"
+done
+
+# Signals whose default action ends a process take the same way out, and the
+# process then dies of the signal (the shell's status 128 + its number).
+for sig in VTALRM PROF IO PWR STKFLT SYS TRAP RTMIN RTMAX; do
+  start_search
+  kill -s "$sig" "$(cat "$work/pid")"
+  expect_end "SIG$sig" $((128 + $(kill -l "$sig")))
 done
 
 # Ctrl-Z stops the job, the shell's fg continues it, and then it is broken.

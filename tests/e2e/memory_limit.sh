@@ -26,11 +26,58 @@ for example in 1 26 51 87 122; do
   done
 done
 
+# Under limits of a few megabytes, where even the search's shared tables find no
+# room, and the PNG pages under limits where their images and the threads that
+# compress them find room or not: the outcome is the full output, or the orderly
+# out-of-memory end (203 with its message), never an abort.
+# Checks one limited run: its exit code in code, its output in $work/limited.
+# The outcome must be the free run's output ($work/free), or 203 and the message.
+limited_outcome() {
+  local what=$1
+  if [ "$code" = 0 ]; then
+    cmp -s "$work/free" "$work/limited" || fail "$what: other output"
+  elif [ "$code" = 203 ]; then
+    grep -q "out of memory" "$work/err" || fail "$what: exit code 203 without its message"
+  else
+    fail "$what: exit code $code: $(head -c 300 "$work/err")"
+  fi
+}
+for threads in 1 15; do
+  "$solve" --example 3 --count --threads "$threads" > "$work/free"
+  for kb in $(seq 5000 500 12000); do
+    code=0
+    prlimit --as=$((kb << 10)) "$solve" --example 3 --count --threads "$threads" > "$work/limited" 2> "$work/err" || code=$?
+    limited_outcome "quadr-solve --example 3 --count --threads $threads under $kb KB"
+  done
+done
+mkdir "$work/png"
+"$solve" --example 87 --limit 400 --png "$work/png/free" > /dev/null
+pages=$(ls "$work/png" | grep -c '^free-')
+# The page files of a prefix, in page order, as one stream (a missing page ends it).
+concat_pages() {
+  local n
+  for n in $(seq 1 "$pages"); do cat "$work/png/$1-$n.png" 2> /dev/null || return 0; done
+}
+concat_pages free > "$work/free"
+for mb in $(seq 20 4 100); do
+  for threads in 1 15; do
+    rm -f "$work/png"/page-*.png
+    code=0
+    prlimit --as=$((mb * 1000000)) "$solve" --example 87 --limit 400 --png "$work/png/page" --threads "$threads" > /dev/null 2> "$work/err" || code=$?
+    concat_pages page > "$work/limited"
+    limited_outcome "quadr-solve --example 87 --limit 400 --png --threads $threads under $mb MB"
+  done
+done
+
 # The interactive program: Make on a 6 x 10 rectangle (searched over images on every
-# core) under each limit, then Alt-X.
+# core) under each limit, then Print PNG and Alt-X: the pages are all written (or the
+# program ends with 203 and its message), never an abort.
 printf '6x10\r\n~ :12\r\n' > "$work/R.pdt"
 for _ in 1 2 3 4 5 6; do printf '..........\r\n' >> "$work/R.pdt"; done
 expected=$("$solve" "$work/R.pdt" | tail -n 1 | grep -o '[0-9]\+')
+mkdir "$work/free-pages"
+"$solve" "$work/R.pdt" --png "$work/free-pages/R" > /dev/null
+expected_pages=$(ls "$work/free-pages" | wc -l)
 printf '%s\n' '#!/bin/sh' "prlimit --as=\$1 \"$quadr\" R.pdt 2> err" 'echo $? > exit' > "$work/run.sh"
 chmod +x "$work/run.sh"
 # True once the count field shows the expected count (kept in shown).
@@ -44,10 +91,20 @@ for mb in "${limits[@]}"; do
   use_server "quadr-e2e-memory-$$-$mb"
   tm -f /dev/null new-session -d -s t -x 80 -y 25 -c "$work" "TERM=xterm-256color ./run.sh $((mb << 20)); sleep 30"
   wait_for "File: R"
+  rm -f "$work"/R-*.png
   tm send-keys -t t M-m
   poll counted || fail "quadr under $mb MB: the count shows '$shown', expected $expected"
-  tm send-keys -t t M-x
-  expect_exit 0
+  # Print, the eighth kind (PNG), then Alt-X once it is done.
+  tm send-keys -t t M-p Down Down Down Down Down Down Down Enter M-x
+  POLL_SECONDS=60 poll ended || fail "quadr under $mb MB: no end after Print PNG"
+  code=$(cat "$work/exit")
+  if [ "$code" = 0 ]; then
+    pages=$(ls "$work" | grep -c '^R-[0-9]*\.png$' || true)
+    [ "$pages" = "$expected_pages" ] || fail "quadr under $mb MB: $pages PNG pages, expected $expected_pages"
+  else
+    [ "$code" = 203 ] && grep -q "out of memory" "$work/err" ||
+      fail "quadr under $mb MB: Print PNG ended with $code: $(head -c 300 "$work/err")"
+  fi
   tm kill-server 2>/dev/null || true
 done
 

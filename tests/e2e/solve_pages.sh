@@ -47,4 +47,53 @@ last=$("$solve" --example 122 --json --svg j.svg | tail -n 1)
 case $last in '{"type":"summary","solutions":5,'*) ;; *) fail "--json printed '$last'" ;; esac
 [ "$(grep -c '<g id="solution-' j.svg)" = 5 ] || fail "j.svg groups"
 
+# Pages onto a FIFO, a character device and standard output are written into them as
+# a stream; they stay what they are, also behind a symbolic link. The nodes are the
+# test's own, in its own folder. A reader that gets nothing gives up after a while.
+mkdir "$dir/nodes"
+cd "$dir/nodes" || exit 1
+"$solve" --example 122 --svg plain.svg --png plain > /dev/null
+# Into a pipe: the picture, then the usual last line.
+"$solve" --example 122 --svg /dev/stdout 2> err | cat > stdout.svg
+{ cat plain.svg; echo "solutions: 5"; } | cmp -s - stdout.svg || fail "--svg /dev/stdout into a pipe: $(cat err)"
+mkfifo f.svg p-1.png
+ln -s f.svg l.svg
+for name in f.svg l.svg; do
+    timeout 20 cat f.svg > got.svg &
+    reader=$!
+    "$solve" --example 122 --svg "$name" > /dev/null 2> err
+    code=$?
+    wait $reader
+    [ $code -eq 0 ] || fail "--svg $name onto a FIFO: exit code $code: $(cat err)"
+    cmp -s got.svg plain.svg || fail "--svg $name onto a FIFO gave another picture"
+    [ -p f.svg ] || fail "--svg $name: f.svg is no longer a FIFO"
+done
+[ -L l.svg ] || fail "the link to the FIFO was replaced"
+timeout 20 cat p-1.png > got.png &
+reader=$!
+"$solve" --example 122 --png p > /dev/null 2> err || fail "--png onto a FIFO: $(cat err)"
+wait $reader
+cmp -s got.png plain-1.png || fail "--png onto a FIFO gave another image"
+[ -p p-1.png ] || fail "p-1.png is no longer a FIFO"
+if mknod null.pdf c 1 3 2> /dev/null; then
+    ln -s null.pdf to-null.pdf
+    for name in null.pdf to-null.pdf; do
+        "$solve" --example 122 --pdf "$name" > /dev/null 2> err || fail "--pdf $name onto a device: $(cat err)"
+        [ -c null.pdf ] || fail "--pdf $name: null.pdf is no longer a character device"
+    done
+    [ -L to-null.pdf ] || fail "the link to the device was replaced"
+else
+    echo "quadr-solve pages: device nodes need root; that part skipped"
+fi
+# A folder (also behind a link) is refused with error 5 and stays.
+mkdir d.svg
+ln -s d.svg to-d.svg
+for name in d.svg to-d.svg; do
+    "$solve" --example 122 --svg "$name" > /dev/null 2> err
+    code=$?
+    [ $code -eq 5 ] || fail "--svg $name onto a folder: exit code $code"
+    grep -q "Runtime error 5: cannot create .*$name: a folder" err || fail "--svg $name onto a folder said $(cat err)"
+    [ -d d.svg ] && [ -z "$(ls d.svg)" ] || fail "--svg $name: the folder changed"
+done
+
 finish "quadr-solve pages"

@@ -581,10 +581,14 @@ TEST(TerminalPtyTest, XtermModesOnlyWhereTaken) {
     }
 }
 
-// The signals that end a process give the terminal back through the break handler
-// (the program's orderly way out), and the process then dies of the signal.
+// The signals whose default action ends a process, the real-time ones among them,
+// give the terminal back through the break handler (the program's orderly way out),
+// and the process then dies of the signal.
 TEST(TerminalPtyTest, EndingSignalsRestoreTheTerminal) {
-    for (const int sig : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU}) {
+    const int signals[] = {SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,  SIGXCPU,      SIGVTALRM,    SIGPROF,
+                           SIGIO,     SIGPWR,  SIGSTKFLT, SIGSYS, SIGTRAP, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX - 1,
+                           SIGRTMAX};
+    for (const int sig : signals) {
         Child child;
         child.Start(80, 25, "xterm-256color", {"QUADR_GLYPHS=bn"});
         ASSERT_TRUE(child.WaitForOutput("Q")) << sig;
