@@ -28,14 +28,17 @@
 //   waits for the rest and reports once all are searched;
 // - subtrees are searched on several threads, which apply the duplicate filter and
 //   buffer the coverings it lists, a subtree ahead of the one being reported whole;
-//   the main thread reports them in subtree order, storing each from a table of
-//   placement words, and alone touches the board and screen;
-//   the main thread walks alone for the first half millisecond, so that a small
-//   search wakes no thread, then walks on in its subtree (over images it gives it up,
+//   the main thread reports them to the sink in subtree order, by their placement
+//   words, and alone talks to the sink;
+//   the main thread walks alone for the hand-over time, so that a small search
+//   wakes no thread, then walks on in its subtree (over images it gives it up,
 //   and the subtrees are cut deeper only then) and takes those no worker has taken
 //   yet; the threads a memory limit refuses are done without;
-//   the threads are kept, parked, from one search to the next, and a search of eight
-//   pieces or more wakes them while it builds its tables, to hand over sooner.
+//   the threads are kept, parked, from one search to the next, and a search of
+//   PrimeFrom pieces or more wakes them while it builds its tables, to hand over
+//   sooner.
+// Its parts are in solver/fast/, one concern each; docs/search.md has the design and
+// the measurements behind it.
 #include "solver/fastsearch.h"
 
 #include <algorithm>
@@ -77,8 +80,8 @@ bool RunSearch(int threads) {
 
     if (Prepared.images) {
         MakeImageTasks();
-        Running.result.fast.tasks = static_cast<int>(Tasks.size());
-        const bool whole = threads == 1 ? CollectHere(rows, cols, +[](Task& t) {
+        Running.result.fast.tasks = static_cast<int>(Subtrees.size());
+        const bool whole = threads == 1 ? CollectHere(rows, cols, +[](Subtree& t) {
             MakeImages(t.found);
             AddRun(t.found);
             return true;
@@ -103,12 +106,12 @@ bool RunSearch(int threads) {
     }
 
     if (!MakeTasks(rows, threads)) return false;
-    Running.result.fast.tasks = static_cast<int>(Tasks.size());
+    Running.result.fast.tasks = static_cast<int>(Subtrees.size());
 
 
     if (threads == 1) {
         // Each subtree, sorted back, is reported before the next is searched.
-        return CollectHere(rows, cols, +[](Task& t) {
+        return CollectHere(rows, cols, +[](Subtree& t) {
             SortCoverings(t.found);
             const bool going = ReportAll(t.found);
             std::vector<uint16_t>().swap(t.found);
@@ -176,7 +179,7 @@ bool FastSearch(SearchView& end) {
         whole = RunSearch<MaxWords>(threads);
         break;
     }
-    Tasks.clear();
+    Subtrees.clear();
     std::vector<std::vector<uint16_t>>().swap(SortedRuns);
     // Stopped: the view shows the placements last shown, whose pieces stay on the board.
     endAt.count = whole ? 0 : ShownCount;

@@ -33,11 +33,6 @@ namespace fast {
 // next, each entry stamped with the number of the search that made it: a new table
 // for each search would be megabytes to map and fault in.
 
-// What every dead-end table has in common: its owner, the list below.
-struct DeadEndTable {
-    virtual ~DeadEndTable() = default;
-};
-
 // A table of 2^bits positions that any thread may read and write at once. An entry
 // is the squares of a position and a check word worked out from them, its key and
 // the search's number; a reader takes it only when both match. For squares that
@@ -53,12 +48,12 @@ struct DeadEndTable {
 // process, and reads no entry of a page not written yet: a page of the system's is
 // faulted in once, when it is first written, instead of first as the shared zero
 // page and then again. Its pages are faulted in by all the threads at once, which
-// queue for the lock of the page table they share. (Mapped in huge pages it was one
-// fault, but a huge page of memory the machine had not used yet took milliseconds.)
+// queue for the lock of the page table they share. (Huge pages would be one fault, but
+// a huge page of memory the machine has not used yet takes far longer to fault in.)
 constexpr size_t PageBytes = 4096;
 
 template <int K>
-class DeadEnds : public DeadEndTable {
+class DeadEnds {
 public:
     // Made() is false when the system had no room for the entries.
     DeadEnds(int bits, bool own) : bits_(bits), table_(static_cast<Entry*>(std::calloc(size_t{1} << bits, sizeof(Entry)))) {
@@ -75,7 +70,7 @@ public:
         std::fill(filled_.begin(), filled_.end(), 0);
         filledFor_ = SearchNumber;
     }
-    ~DeadEnds() override { std::free(table_); }
+    ~DeadEnds() { std::free(table_); }
     DeadEnds(const DeadEnds&) = delete;
     DeadEnds& operator=(const DeadEnds&) = delete;
 
@@ -139,7 +134,7 @@ private:
 // Every dead-end table, owned here until the exit. A thread that ends (the pool ends
 // its threads before a fork) leaves its table reachable, not leaked.
 inline std::mutex KeptTablesLock;
-inline std::vector<std::unique_ptr<DeadEndTable>> KeptTables;
+inline std::vector<std::unique_ptr<void, void (*)(void*)>> KeptTables;
 
 // Makes a table of 2^bits positions and hands it to the list; null when the system
 // has no room for it (under a memory limit): the walks then go without one, which
@@ -150,7 +145,8 @@ DeadEnds<J>* NewTable(int bits, bool own) {
     if (!made->Made()) return nullptr;
     DeadEnds<J>* table = made.get();
     std::lock_guard<std::mutex> hold(KeptTablesLock);
-    KeptTables.push_back(std::move(made));
+    KeptTables.reserve(KeptTables.size() + 1);
+    KeptTables.emplace_back(made.release(), [](void* kept) { delete static_cast<DeadEnds<J>*>(kept); });
     return table;
 }
 

@@ -19,13 +19,15 @@
 
 namespace fast {
 
+namespace {
+
 // Takes a covering of a sample walk and forgets it.
 bool CountEmit(Walker&) { return true; }
 
 // A sample's walk in one direction stops once it has tried SampleCap times the
 // placements (and SampleSlack more) of the same subtree walked the other way to the
 // end: that direction has lost the sample by then. The losing walks were most of the
-// choice's time, and on some shapes most of the search's (example 39: 46 of 79 ms).
+// choice's time, and on some shapes most of the search's.
 // The two ways of a sample are separate jobs, which threads may walk at once.
 constexpr uint64_t SampleCap = 4, SampleSlack = 256, SamplePollEvery = 256;
 struct SampleLimit {
@@ -45,17 +47,19 @@ bool SamplePoll(Walker& w, int depth) {
     return limit.poll(w, depth);
 }
 
+}  // namespace
+
 // Searches evenly spread subtrees of the literal order (its first SampleDepth
 // placements) by rows and by columns and sets byColumns when columns took less time;
 // false when the search was stopped meanwhile.
 bool ChooseDirection(const Order<1>& rows, const Order<1>& cols, int threads, bool& byColumns) {
-    Tasks.clear();
+    Subtrees.clear();
     uint64_t cutNodes = 0;  // not counted as the search's: the samples are walked again
     if (!AddPrefixes(rows, nullptr, 0, SampleDepth, cutNodes)) return false;
     // The samples, each searched both ways, on the threads when there are several.
     std::vector<size_t> picked;
-    const size_t step = std::max<size_t>(1, Tasks.size() / Samples);
-    for (size_t i = step / 2; i < Tasks.size(); i += step) picked.push_back(i);
+    const size_t step = std::max<size_t>(1, Subtrees.size() / Samples);
+    for (size_t i = step / 2; i < Subtrees.size(); i += step) picked.push_back(i);
     std::atomic<int64_t> spent[2] = {0, 0};
     std::atomic<size_t> next{0};
     std::atomic<bool> stopped{false};
@@ -69,7 +73,7 @@ bool ChooseDirection(const Order<1>& rows, const Order<1>& cols, int threads, bo
         sample.emit = CountEmit;
         sample.poll = SamplePoll;
         sample.sink = &limit;
-        const Task& t = Tasks[picked[job / 2]];
+        const Subtree& t = Subtrees[picked[job / 2]];
         const auto start = Clock::now();
         const bool whole = columns != 0 ? WalkColumns(cols, t, sample) : WalkTask(rows, t, sample);
         spent[columns] += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
@@ -79,10 +83,10 @@ bool ChooseDirection(const Order<1>& rows, const Order<1>& cols, int threads, bo
     auto helper = [&] {
         for (size_t job; (job = next.fetch_add(1)) < jobs && !stopped.load();) sampleOne(job, false);
     };
-    // The main thread samples alone at first; helpers join once Running.problem->handOver has passed.
+    // The main thread samples alone at first; helpers join once the hand-over time has passed.
     WorkCancelled = false;
     // In a process whose threads are not started yet, RampFirst of them start, and
-    // they double every Running.problem->handOver while samples are left: the samples are few,
+    // they double every the hand-over time while samples are left: the samples are few,
     // and starting a thread costs the main thread.
     bool shared = threads == 1;
     int helpers = 0;
@@ -101,7 +105,7 @@ bool ChooseDirection(const Order<1>& rows, const Order<1>& cols, int threads, bo
         }
     }
     JoinPool(stopped.load());
-    Tasks.clear();
+    Subtrees.clear();
     if (stopped.load()) return false;
     if (spent[0] + spent[1] > 0) byColumns = spent[1] < spent[0];
     return true;

@@ -62,17 +62,16 @@ struct Square {
 
 // The placements at one square that leave one pattern of the Window squares after it
 // free, as a set of the square's placements. A walk takes the set's placements of
-// unused pieces in one pass, in bit order, which is piece order: three in four
-// placements at a square on a 6 x 10 are of a used piece, and most of the others do
-// not fit. (A pass over the unused pieces with one over each piece's placements
-// inside it cost 6 x 10 a seventh more: the inner pass's end is a branch the
-// processor mispredicts.) One set per pattern keeps the tables small: a worker that
-// starts a search pulls them into its cache, and a list of the placements for each
-// pattern would be six times the size. On a shape at most NarrowLines squares across
-// the walk's lines the sets are made when a walk first needs one (FitsAt): such a
-// search is short and meets few of the patterns (a 3 x 20 about 220 of its 3,840; making them all took a
-// twentieth of its time), while on wider shapes the test whether a set is made cost
-// the walk more than making them all does. Any thread may make one, and two that make
+// unused pieces in one pass, in bit order, which is piece order: most placements at a
+// square are of a used piece, and most of the others do not fit. (A pass over the
+// unused pieces with one over each piece's placements inside it is slower: the inner
+// pass's end is a branch the processor mispredicts.) One set per pattern keeps the
+// tables small: a worker that starts a search pulls them into its cache, and a list
+// of the placements for each pattern would be several times the size. On a shape at
+// most NarrowLines squares across the walk's lines the sets are made when a walk
+// first needs one (FitsAt): such a search is short and meets few of the patterns,
+// while on wider shapes the test whether a set is made costs the walk more than
+// making them all does. Any thread may make one, and two that make
 // it at once store the same.
 struct Slot {
     uint64_t fits;
@@ -210,13 +209,12 @@ void BuildOrder(Order<K>& o, const int16_t* index, int across) {
             if (other >= 0 && other < bits) SetBit(o.neighbours[index[pos]], other);
         }
     }
-    // Measured: square by square it pays on shapes with holes or notches, and costs a
+    // Square by square the test pays on shapes with holes or notches, and costs a
     // little on rectangles, where the squares after the first free one shut little in;
     // a one-word order has its whole mask tested at once, for a few shifts, which pays
-    // on every shape.
-    // The regions cut off (CutOff) pay on shapes at most NarrowLines across, whose
-    // pieces cut off pockets often (3 x 20: 4,080 placements -> 2,185), and cost on
-    // wider ones, where the smaller tests find nearly all (6 x 10: 3 % fewer).
+    // on every shape. The regions cut off (CutOff) pay on shapes at most NarrowLines
+    // across, whose pieces cut off pockets often, and cost on wider ones, where the
+    // smaller tests find nearly all (docs/search.md).
     o.shutTest = !Prepared.complete || representable != squares ? ShutTest::None
                  : FindSteps(o, bits)                      ? (across <= NarrowLines ? ShutTest::Regions : ShutTest::Shifts)
                  : Prepared.rectangle                          ? ShutTest::None

@@ -63,8 +63,8 @@ int ThreadsTheMemoryAllows(int wanted) {
 }
 
 // The threads of the search besides the main thread, kept from one search to the
-// next: starting a thread and ending it again costs about 0.1 ms, waking a parked one
-// a few microseconds, and most searches are over within milliseconds. Each thread
+// next: starting a thread and ending it again costs far more than waking a parked
+// one, and most searches are short. Each thread
 // waits on a semaphore of its own, so that a job wakes only the threads it wants and
 // they do not queue for one lock. The main thread alone hands out jobs, waits for
 // them and ends the threads. A parked core can take a millisecond to wake: a thread
@@ -114,7 +114,7 @@ void PrimeMore(Wakes& wakes);
 
 // Has the thread join the current job if it is open, wants the thread and the thread
 // has not run it yet. Under pool->lock.
-bool Join(ThreadPool* pool, PoolSeat* seat, int index, Wakes& wakes) {
+bool JoinJob(ThreadPool* pool, PoolSeat* seat, int index, Wakes& wakes) {
     const uint64_t job = pool->openJob;
     if (job == 0 || index >= pool->runs || seat->joined == job) return false;
     seat->joined = job;
@@ -141,7 +141,7 @@ void PoolThread(ThreadPool* pool, PoolSeat* seat, int index) {
             std::lock_guard<std::mutex> hold(pool->lock);
             seat->pending = false;
             if (pool->closing) return;
-            joined = Join(pool, seat, index, wakes);
+            joined = JoinJob(pool, seat, index, wakes);
             until = pool->primedUntil;
             if (!joined && until > Clock::now()) PrimeMore(wakes);
         }
@@ -154,7 +154,7 @@ void PoolThread(ThreadPool* pool, PoolSeat* seat, int index) {
                 Wakes wakes;
                 std::lock_guard<std::mutex> hold(pool->lock);
                 if (pool->closing) return;
-                joined = Join(pool, seat, index, wakes);
+                joined = JoinJob(pool, seat, index, wakes);
             } else {
                 std::this_thread::yield();
             }
@@ -195,7 +195,7 @@ void GrowPool(int count) {
 }
 
 // Marks thread i to be woken unless it is still to wake from before. Under Pool.lock.
-void Mark(size_t i, Wakes& wakes) {
+void MarkToWake(size_t i, Wakes& wakes) {
     PoolSeat& seat = *Pool.seats[i];
     if (seat.pending) return;
     seat.pending = true;
@@ -203,9 +203,9 @@ void Mark(size_t i, Wakes& wakes) {
 }
 
 // Wakes thread i at once, unless it is still to wake from before. Under Pool.lock.
-void Release(size_t i) {
+void WakeNow(size_t i) {
     Wakes wakes;
-    Mark(i, wakes);
+    MarkToWake(i, wakes);
 }
 
 // Wakes the next two threads that the job wants, unless they have joined it already.
@@ -213,13 +213,13 @@ void Release(size_t i) {
 void WakeMore(Wakes& wakes) {
     for (int k = 0; k < 2 && Pool.woken < Pool.runs; ++k) {
         const size_t i = static_cast<size_t>(Pool.woken++);
-        if (Pool.seats[i]->joined != Pool.job) Mark(i, wakes);
+        if (Pool.seats[i]->joined != Pool.job) MarkToWake(i, wakes);
     }
 }
 
 // Wakes the next two threads of a prime. Under Pool.lock.
 void PrimeMore(Wakes& wakes) {
-    for (int k = 0; k < 2 && Pool.primeWoken < Pool.primeRuns; ++k) Mark(static_cast<size_t>(Pool.primeWoken++), wakes);
+    for (int k = 0; k < 2 && Pool.primeWoken < Pool.primeRuns; ++k) MarkToWake(static_cast<size_t>(Pool.primeWoken++), wakes);
 }
 
 }  // namespace
@@ -293,7 +293,7 @@ void ClosePool() {
     {
         std::lock_guard<std::mutex> hold(Pool.lock);
         Pool.closing = true;
-        for (size_t i = 0; i < Pool.threads.size(); ++i) Release(i);
+        for (size_t i = 0; i < Pool.threads.size(); ++i) WakeNow(i);
     }
     for (std::thread& t : Pool.threads) t.join();
     Pool.threads.clear();

@@ -22,6 +22,8 @@
 
 namespace fast {
 
+namespace {
+
 // The squares of a placement as one bit for each offset from the first of them in
 // scan order (the anchor): 0 to 4 rows down, 4 columns left to 4 right. Two
 // placements with the same anchor cover the same squares when their keys are equal.
@@ -161,8 +163,10 @@ void SetUpImages(int minCol, int maxCol, int minRow, int maxRow) {
     Prepared.filterA = Prepared.filterB = -1;
 }
 
-// Builds the problem from the board, the piece table, the target count and the
-// filter.
+// The placements, numberings and filter come from the running problem's board,
+// allowed pieces, piece count and filter.
+}  // namespace
+
 void BuildProblem() {
     const SearchProblem& problem = *Running.problem;
     Prepared.n = problem.pieces;

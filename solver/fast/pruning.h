@@ -57,7 +57,7 @@ inline Around Neighbours(const Order<1>& o, uint64_t set) {
 // among them), one, two or three free squares are shut in: a free square with no free
 // neighbour, two next to each other with one each, or one with two that have one each.
 // Always inlined: with the walk compiled twice over (sets made ahead and on first use)
-// g++ called it instead, and 6 x 10 lost 4 %.
+// g++ called it instead, which slowed the walk.
 [[gnu::always_inline]] inline bool ShiftsShutIn(const Order<1>& o, uint64_t covered) {
     const uint64_t free = ~covered;
     const Around around = Neighbours(o, free);

@@ -33,7 +33,7 @@ inline bool TakeHere(size_t i) {
 // as the walk finds it, else once the subtree is sorted back. False when the search
 // must stop.
 template <int K>
-bool ReportHere(const Order<K>& rows, const Order<1>& cols, Task& t) {
+bool ReportHere(const Order<K>& rows, const Order<1>& cols, Subtree& t) {
     if (!Prepared.sorted) return WalkHere(rows, cols, t, MainPoll, PollInterval, MainEmit);
     if (!SearchHere(rows, cols, t, 0)) return false;
     const bool going = ReportAll(t.found);
@@ -48,8 +48,8 @@ bool ConsumeTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
     // Else each subtree's coverings come whole, sorted back, or in a count by the
     // workers only their number.
     const bool streamed = !Prepared.sorted && !CountByWorkers;
-    for (size_t i = first; i < Tasks.size(); ++i) {
-        Task& t = Tasks[i];
+    for (size_t i = first; i < Subtrees.size(); ++i) {
+        Subtree& t = Subtrees[i];
         ReportingTask = i;
         if (TakeHere(i)) {
             if (!ReportHere(rows, cols, t)) return false;
@@ -101,9 +101,9 @@ template <int K>
 bool MakeTasks(const Order<K>& rows, int threads) {
     const int wanted = threads == 1 ? 1 : TasksPerThread[Prepared.complete] * threads;
     for (int depth = 1;; ++depth) {
-        Tasks.clear();
+        Subtrees.clear();
         if (!AddPrefixes(rows, nullptr, 0, depth, Running.result.fast.nodes)) return false;
-        if (static_cast<int>(Tasks.size()) >= wanted || depth >= Prepared.n || depth >= MaxTaskDepth[Prepared.complete]) return true;
+        if (static_cast<int>(Subtrees.size()) >= wanted || depth >= Prepared.n || depth >= MaxTaskDepth[Prepared.complete]) return true;
     }
 }
 
@@ -111,8 +111,8 @@ bool MakeTasks(const Order<K>& rows, int threads) {
 // not, or had yet to come) here, polling meanwhile; false when the search was stopped.
 template <int K>
 bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
-    for (size_t i = first; i < Tasks.size(); ++i) {
-        Task& t = Tasks[i];
+    for (size_t i = first; i < Subtrees.size(); ++i) {
+        Subtree& t = Subtrees[i];
         if (TakeHere(i)) {
             if (!SearchHere(rows, cols, t, 0)) return false;
             AddRun(t.found);
@@ -146,14 +146,14 @@ bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
 }
 
 // When the main thread hands the subtrees after the first done ones over: once
-// Running.problem->handOver has passed since the first walk, or, with the threads awake (the
+// the hand-over time has passed since the first walk, or, with the threads awake (the
 // pool was primed), from a fifth of it on while fewer than half of the subtrees are
 // done: a search that is well on by then ends sooner alone, since a worker starts
 // with cold caches and each subtree handed over costs its sort and hand-over.
 // In a process whose pool has no threads yet, sharing costs more than waking them:
 // each thread is started, with its stack and its heap, the shared table is faulted
 // in, and the threads are ended at the exit. There the hand-over waits, from
-// Running.problem->handOver on, until what is left, judged by the subtrees done so far, would
+// the hand-over time on, until what is left, judged by the subtrees done so far, would
 // take one thread at least ColdLeft times as long again.
 constexpr int ColdLeft = 4;
 inline bool PoolPrimed;
@@ -161,10 +161,10 @@ inline bool HandOverDue(size_t done) {
     const auto spent = Clock::now() - WalkStarted;
     if (spent >= Running.problem->handOver) {
         if (PoolSize() > 0 || done == 0) return true;
-        const auto left = spent * static_cast<Clock::rep>(Tasks.size() - done) / static_cast<Clock::rep>(done);
+        const auto left = spent * static_cast<Clock::rep>(Subtrees.size() - done) / static_cast<Clock::rep>(done);
         return left >= ColdLeft * Running.problem->handOver;
     }
-    return PoolPrimed && spent >= Running.problem->handOver / 5 && done * 2 < Tasks.size();
+    return PoolPrimed && spent >= Running.problem->handOver / 5 && done * 2 < Subtrees.size();
 }
 
 // Hands the subtrees from first on to up to the given number of worker threads
@@ -196,7 +196,7 @@ void StartWorkers(const Order<K>& rows, const Order<1>& cols, int threads, size_
 
 // The subtrees of a search over images: each searched placement of the chosen piece.
 inline void MakeImageTasks() {
-    Tasks.clear();
+    Subtrees.clear();
     for (size_t id = 0; id < Prepared.placements.size(); ++id) {
         if (Prepared.moves[id].empty()) continue;
         Walker w{};
@@ -214,13 +214,13 @@ template <int K>
 bool CutImageTasks(const Order<K>& o, int threads, size_t first) {
     const size_t wanted = static_cast<size_t>(ImageTasksPerThread * threads);
     std::vector<uint16_t> chosen;
-    for (size_t i = first; i < Tasks.size(); ++i) chosen.push_back(Tasks[i].prefix[0]);
-    for (int extra = 1; extra <= std::min(ImageTaskExtra, Prepared.n - 2) && Tasks.size() - first < wanted; ++extra) {
-        Tasks.resize(first);
+    for (size_t i = first; i < Subtrees.size(); ++i) chosen.push_back(Subtrees[i].prefix[0]);
+    for (int extra = 1; extra <= std::min(ImageTaskExtra, Prepared.n - 2) && Subtrees.size() - first < wanted; ++extra) {
+        Subtrees.resize(first);
         for (const uint16_t id : chosen)
             if (!AddPrefixes(o, &id, 1, 1 + extra, Running.result.fast.nodes)) return false;
     }
-    Running.result.fast.tasks = static_cast<int>(Tasks.size());
+    Running.result.fast.tasks = static_cast<int>(Subtrees.size());
     return true;
 }
 
@@ -228,7 +228,7 @@ bool CutImageTasks(const Order<K>& o, int threads, size_t first) {
 // the hand-over is due the workers start on the subtrees after it, and the main thread
 // walks on, so that a large first subtree neither keeps the workers waiting nor is
 // searched twice. Over images the main thread gives its subtree up instead: it is a
-// whole placement of the chosen piece, a tenth of the search or so, and is cut up
+// whole placement of the chosen piece, a large part of the search, and is cut up
 // with the rest (what it walked of it is little against what a worker walks it in).
 constexpr uint64_t FirstPollInterval = PollInterval / 16;
 inline size_t DoneHere;  // subtrees the main thread has searched before the one it walks
@@ -261,9 +261,9 @@ bool FirstPoll(Walker& w, int depth) {
 // False when the search was stopped.
 template <int K>
 bool SearchFirstHere(const Order<K>& rows, const Order<1>& cols, bool report, size_t& next) {
-    for (; next < Tasks.size() && !WorkersStarted && !HandOverDue(next); ++next) {
+    for (; next < Subtrees.size() && !WorkersStarted && !HandOverDue(next); ++next) {
         DoneHere = next;
-        Task& t = Tasks[next];
+        Subtree& t = Subtrees[next];
         if (report && !Prepared.sorted) {
             if (!ReportHere(rows, cols, t)) return false;
             continue;
@@ -294,7 +294,7 @@ bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool re
     const bool going = SearchFirstHere(rows, cols, report, first);
     if (!WorkersStarted) {
         if (!going) return false;
-        if (first == Tasks.size()) {
+        if (first == Subtrees.size()) {
             Running.result.fast.threads = 1;
             return true;
         }

@@ -22,7 +22,7 @@ namespace fast {
 
 // Adds the prefix a walk has reached as a subtree.
 bool PrefixEmit(Walker& w) {
-    Task& t = Tasks.emplace_back();
+    Subtree& t = Subtrees.emplace_back();
     std::copy(w.stack, w.stack + w.target, t.prefix);
     t.length = w.target;
     t.counted = t.classes = 0;
@@ -97,6 +97,8 @@ void SortSubtree(std::vector<uint16_t>& found) {
 // are left to merge while they are reported. Main thread only.
 std::vector<std::vector<uint16_t>> SortedRuns;
 
+namespace {
+
 // Merges two runs of coverings in the literal order.
 std::vector<uint16_t> MergeRuns(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
     const int n = Prepared.n;
@@ -112,6 +114,8 @@ std::vector<uint16_t> MergeRuns(const std::vector<uint16_t>& a, const std::vecto
     std::copy(y, yEnd, to);
     return out;
 }
+
+}  // namespace
 
 // Adds a subtree's coverings, in the literal order, to the runs; leaves it empty.
 void AddRun(std::vector<uint16_t>& found) {
@@ -157,7 +161,7 @@ bool ReportRuns() {
 
 // Walks the subtree below a prefix column by column: the whole shape, or a partial
 // cover with squares left free; false when it was stopped.
-bool WalkColumns(const Order<1>& o, const Task& t, Walker& w) {
+bool WalkColumns(const Order<1>& o, const Subtree& t, Walker& w) {
     if (Prepared.leftOver == 0) return WalkTask(o, t, w);
     Mask<1> covered;
     uint32_t used;

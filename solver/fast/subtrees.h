@@ -20,14 +20,12 @@
 
 namespace fast {
 
-// ---- Subtrees ----
-
-struct Task {
+struct Subtree {
     uint16_t prefix[PieceCount];
     int length;
     std::vector<uint16_t> found;  // coverings of n placements each, in literal order
     // In a count by the workers: the coverings its worker counted, and of them those
-    // the class hook held for.
+    // the class judge held for.
     uint64_t counted, classes;
     bool done;    // read and written through IsDone and SetDone
     bool failed;  // its worker ran out of memory; the main thread searches it again
@@ -35,9 +33,9 @@ struct Task {
 
 // A subtree's end. A worker that collects a subtree's coverings sets it without the
 // lock, after its coverings are in place: the main thread reads them once it sees it.
-inline bool IsDone(Task& t) { return std::atomic_ref<bool>(t.done).load(); }
-inline void SetDone(Task& t) { std::atomic_ref<bool>(t.done).store(true); }
-inline std::vector<Task> Tasks;
+inline bool IsDone(Subtree& t) { return std::atomic_ref<bool>(t.done).load(); }
+inline void SetDone(Subtree& t) { std::atomic_ref<bool>(t.done).store(true); }
+inline std::vector<Subtree> Subtrees;
 // Adds the prefix a walk has reached as a subtree.
 bool PrefixEmit(Walker& w);
 // Collects a covering into the vector behind the walker: one that the filter accepts
@@ -62,7 +60,7 @@ void AddRun(std::vector<uint16_t>& found);
 bool ReportRuns();
 // Walks the subtree below a prefix column by column: the whole shape, or a partial
 // cover with squares left free; false when it was stopped.
-bool WalkColumns(const Order<1>& o, const Task& t, Walker& w);
+bool WalkColumns(const Order<1>& o, const Subtree& t, Walker& w);
 
 // Adds as subtrees the prefixes of target placements that follow the count placements
 // of seed in the literal order, walked in the order o; their walk's placements are
@@ -83,7 +81,7 @@ bool AddPrefixes(const Order<K>& o, const uint16_t* seed, int count, int target,
 }
 // Walks the subtree below a prefix in the given order; false when it was stopped.
 template <int K>
-bool WalkTask(const Order<K>& o, const Task& t, Walker& w) {
+bool WalkTask(const Order<K>& o, const Subtree& t, Walker& w) {
     // Over images, the prefix begins with a placement of the chosen piece.
     const int mirror = Prepared.images ? Prepared.mirrored[t.prefix[0]] : 0;
     w.mirror = mirror != 0 ? o.mirror[mirror - 1].data() : nullptr;
@@ -97,14 +95,14 @@ bool WalkTask(const Order<K>& o, const Task& t, Walker& w) {
 // Walks a subtree whose coverings are collected: in the other order when subtrees
 // are sorted back, else (a search over images) in scan order.
 template <int K>
-bool WalkCollected(const Order<K>& rows, const Order<1>& cols, const Task& t, Walker& w) {
+bool WalkCollected(const Order<K>& rows, const Order<1>& cols, const Subtree& t, Walker& w) {
     return Prepared.sorted ? WalkColumns(cols, t, w) : WalkTask(rows, t, w);
 }
 
 // Walks a subtree on the main thread, its coverings collected in t.found (or handed
 // to another emit), polling every so many placements; false when the walk stopped.
 template <int K>
-bool WalkHere(const Order<K>& rows, const Order<1>& cols, Task& t, PollProc poll = MainPoll,
+bool WalkHere(const Order<K>& rows, const Order<1>& cols, Subtree& t, PollProc poll = MainPoll,
               uint64_t pollEvery = PollInterval, EmitProc emit = CollectEmit) {
     Walker w{};
     GiveDeadEnds(w, rows, cols);
@@ -121,8 +119,8 @@ bool WalkHere(const Order<K>& rows, const Order<1>& cols, Task& t, PollProc poll
 // Collects the coverings of every subtree on the main thread; false when the search
 // was stopped.
 template <int K>
-bool CollectHere(const Order<K>& rows, const Order<1>& cols, bool (*each)(Task& t)) {
-    for (Task& t : Tasks)
+bool CollectHere(const Order<K>& rows, const Order<1>& cols, bool (*each)(Subtree& t)) {
+    for (Subtree& t : Subtrees)
         if (!WalkHere(rows, cols, t) || !each(t)) return false;
     return true;
 }

@@ -40,8 +40,7 @@ void GiveDeadEnds(Walker& w, const Order<K>& rowOrder, const Order<1>& colOrder)
 // order's list order, and walks on; false when the walk must stop. A placement that
 // shuts free squares in, as the order's test finds them, is not tried. Its code
 // begins on a cache line: where its loops fell against the lines moved with changes
-// anywhere else in the program, and its speed with them, by a tenth from one build to
-// the next.
+// anywhere else in the program, and its speed with them, from one build to the next.
 template <int K, ShutTest Shut, bool Lex, bool Lazy>
 [[gnu::aligned(64)]] bool WalkWith(const Order<K>& o, Walker& w, const Mask<K>& covered, uint32_t used, int depth) {
     const int anchor = FirstZero(covered);

@@ -21,8 +21,6 @@
 
 namespace fast {
 
-// ---- Threads ----
-
 // When the search's first walk began, after its tables were built.
 inline Clock::time_point WalkStarted;
 
@@ -114,8 +112,8 @@ inline std::atomic<size_t> ReportingTask;
 
 // What a worker's walk writes to.
 struct StreamBuffer {
-    Task* task;
-    size_t index;  // the task's place in Tasks
+    Subtree* task;
+    size_t index;  // the task's place in Subtrees
     std::vector<uint16_t> batch;
 };
 
@@ -159,16 +157,16 @@ inline bool StreamPoll(Walker& w, int) {
 
 // Counts a covering that the filter accepts into its subtree's counts, in a count by
 // the workers.
-inline void TallyOne(Task& t, const uint16_t* ids) {
+inline void TallyOne(Subtree& t, const uint16_t* ids) {
     ++t.counted;
     if (Running.problem->classJudge != nullptr) t.classes += InClassCount(ids) ? 1 : 0;
 }
 inline bool TallyEmit(Walker& w) {
-    if (Accepted(w.stack)) TallyOne(*static_cast<Task*>(w.sink), w.stack);
+    if (Accepted(w.stack)) TallyOne(*static_cast<Subtree*>(w.sink), w.stack);
     return true;
 }
 // Counts a subtree's coverings, collected and sorted back (the filter applied).
-inline void Tally(Task& t, const std::vector<uint16_t>& found) {
+inline void Tally(Subtree& t, const std::vector<uint16_t>& found) {
     for (size_t c = 0; c < found.size(); c += static_cast<size_t>(Prepared.n)) TallyOne(t, found.data() + c);
 }
 
@@ -190,12 +188,12 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
     StartWalking();
     for (;;) {
         const size_t next = NextTask.fetch_add(1);
-        if (next >= Tasks.size() || WorkCancelled.load()) break;
+        if (next >= Subtrees.size() || WorkCancelled.load()) break;
         if (WorkersPaused.load(std::memory_order_relaxed)) {
             StopWalking();
             StartWalking();
         }
-        Task& t = Tasks[next];
+        Subtree& t = Subtrees[next];
         Walker w{};
         try {
             GiveDeadEnds(w, *rows, *cols);
@@ -248,7 +246,7 @@ void Worker(const Order<K>* rows, const Order<1>* cols) {
 // that could not, or where no worker has taken it: its coverings, less the first skip
 // ones (already reported), replace what it holds. False when the poll stopped it.
 template <int K>
-bool SearchHere(const Order<K>& rows, const Order<1>& cols, Task& t, size_t skip, PollProc poll = MainPoll,
+bool SearchHere(const Order<K>& rows, const Order<1>& cols, Subtree& t, size_t skip, PollProc poll = MainPoll,
                 uint64_t pollEvery = PollInterval) {
     std::vector<uint16_t>().swap(t.found);
     if (!WalkHere(rows, cols, t, poll, pollEvery)) return false;
@@ -263,12 +261,12 @@ bool SearchHere(const Order<K>& rows, const Order<1>& cols, Task& t, size_t skip
 // Under WorkLock. A subtree whose coverings are collected is read only once it is done.
 // Once every subtree is taken, a collected one is waited for awake, up to MainWait
 // in all per search: the last subtrees are what the search's end waits for.
-inline bool Orphaned(Task& t) { return t.failed || (!IsDone(t) && LiveWorkers == 0); }
+inline bool Orphaned(Subtree& t) { return t.failed || (!IsDone(t) && LiveWorkers == 0); }
 inline Clock::duration AwakeLeft;  // of the search's waits awake
 inline void AwaitNews(std::unique_lock<std::mutex>& hold, size_t i, bool streamed) {
-    Task& t = Tasks[i];
+    Subtree& t = Subtrees[i];
     Awaited.store(i);
-    if (!streamed && !IsDone(t) && !Orphaned(t) && AwakeLeft > Clock::duration::zero() && NextTask.load() >= Tasks.size()) {
+    if (!streamed && !IsDone(t) && !Orphaned(t) && AwakeLeft > Clock::duration::zero() && NextTask.load() >= Subtrees.size()) {
         hold.unlock();
         AwakeLeft -= WaitAwake([&t] { return IsDone(t); }, AwakeLeft);
         hold.lock();
@@ -277,15 +275,15 @@ inline void AwaitNews(std::unique_lock<std::mutex>& hold, size_t i, bool streame
     Awaited.store(NoTask);
 }
 
-// How the search's workers grow. Waking a parked thread costs a few microseconds,
-// starting one far more (its stack, its heap and its tables, with every new thread
+// How the search's workers grow. Waking a parked thread costs little, starting one
+// far more (its stack, its heap and its tables, with every new thread
 // mapping memory at once), so a process whose pool has not yet the threads wakes
-// what it has, at least RampFirst, and doubles them every Running.problem->handOver while
+// what it has, at least RampFirst, and doubles them every the hand-over time while
 // subtrees are left: a short search does not pay for threads it would not use.
 // Near the end no more are woken: a thread woken late keeps the end of the job
 // waiting for it to be scheduled, to find nothing left. Nor are they when the
 // subtrees left would take the workers there are, at the pace they have taken them
-// since the hand-over, less than RampLeftTime times Running.problem->handOver.
+// since the hand-over, less than RampLeftTime times the hand-over time.
 constexpr int RampFirst = 4;
 constexpr int RampLeft = 4;  // subtrees left for each thread woken
 constexpr int RampLeftTime = 2;
@@ -299,9 +297,9 @@ inline WorkerRamp Ramp;
 
 // Wakes more workers when the ramp says so. Main thread only.
 inline void RampUp() {
-    if (PoolRuns() >= Ramp.wanted || NextTask.load() >= Tasks.size() || Clock::now() - Ramp.last < Running.problem->handOver) return;
+    if (PoolRuns() >= Ramp.wanted || NextTask.load() >= Subtrees.size() || Clock::now() - Ramp.last < Running.problem->handOver) return;
     const int more = std::min(std::max(PoolRuns(), 1), Ramp.wanted - PoolRuns());
-    const size_t next = NextTask.load(), left = Tasks.size() - next;
+    const size_t next = NextTask.load(), left = Subtrees.size() - next;
     if (left < static_cast<size_t>(RampLeft * more)) return;
     const auto now = Clock::now();
     if (next > Ramp.first &&
