@@ -28,21 +28,18 @@ for c in "all 9,356 coverings of 6 x 10|--no-ignore-symmetric $dir/rect.pdt" \
     # shellcheck disable=SC2086
     search=$(seconds "$solve" $args)
     for kind in "${kinds[@]}"; do
+        # PDF is one file; SVG and PNG pages are files of their own, PREFIX-N.svg or .png.
         out=$dir/out.$kind
-        [ "$kind" = png ] && out=$dir/page
+        [ "$kind" != pdf ] && out=$dir/page
         # shellcheck disable=SC2086
         total=$(seconds "$solve" $args "--$kind" "$out")
-        if [ "$kind" = png ]; then
-            pages=$(ls "$dir"/page-*.png | wc -l)
-            bytes=$(cat "$dir"/page-*.png | wc -c)
-            rm -f "$dir"/page-*.png
-        else
+        if [ "$kind" = pdf ]; then
             bytes=$(stat -c %s "$out")
-            if [ "$kind" = pdf ]; then
-                pages=$(pdfinfo "$out" | awk '/^Pages:/ {print $2}')
-            else
-                pages=$(grep -o 'height="[0-9.]*pt"' "$out" | head -n 1 | tr -dc '0-9.' | awk '{print $1 / 792}')
-            fi
+            pages=$(pdfinfo "$out" | awk '/^Pages:/ {print $2}')
+        else
+            pages=$(ls "$dir"/page-*."$kind" | wc -l)
+            bytes=$(cat "$dir"/page-*."$kind" | wc -c)
+            rm -f "$dir"/page-*."$kind"
         fi
         printf '| %-36s | %-4s | %8s | %8.2f | %10s |\n' "$name" "$kind" "$pages" "$(echo "$total $search" | awk '{print $1 - $2}')" "$bytes"
     done

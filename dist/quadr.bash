@@ -51,7 +51,7 @@ _quadr_solve() {
     esac
     if [[ $cur == -* ]]; then
         local options="--record --example --pdt --bin --no-ignore-symmetric --limit --words --picture --json
-            --count --distinct --literal --threads --pdf --svg --png --dump-examples --help --version
+            --count --distinct --literal --threads --pdf --svg --png --letters --dump-examples --help --version
             -c -d -j -l -t -w -p -h --"
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return

@@ -174,6 +174,15 @@ SaveWay WayFor(const struct stat& st) {
     return SaveWay::Refuse;
 }
 
+}  // namespace
+
+bool IsStreamName(const std::string& name) {
+    struct stat st {};
+    return !name.empty() && stat(name.c_str(), &st) == 0 && WayFor(st) == SaveWay::Stream;
+}
+
+namespace {
+
 // What a file that is not saved onto is, for the message.
 const char* RefusedKind(const struct stat& st) {
     if (S_ISDIR(st.st_mode)) return "a folder";

@@ -77,6 +77,10 @@ struct SaveFile {
     size_t written = 0;    // bytes written into the stream
 };
 
+// Whether name leads, at the end of its links, to a FIFO or a character device (a
+// terminal too), which a save writes into as a stream.
+bool IsStreamName(const std::string& name);
+
 // Creates the file that will replace name, or opens the FIFO or device it is.
 SaveFile BeginSave(const std::string& name);
 // As BeginSave, but false (errno set, nothing created) when the file cannot be made,

@@ -1,5 +1,5 @@
-// The text problem format: the line reader with its three kinds of lines, the writer
-// with CR LF line ends, and the Save command and the reading step of Load.
+// The text problem format: the line reader with its three kinds of lines (lines end in
+// CR LF, CR or LF), the writer with CR LF line ends, and the Save command and the reading step of Load.
 #include "files/pdt.h"
 
 #include <algorithm>
@@ -113,11 +113,13 @@ PdtResult ParsePdt(const uint8_t* data, size_t size, PdtProblem& problem) {
     size_t pos = 0;
     while (pos < size) {
         line.clear();
-        for (; pos < size && data[pos] != CarriageReturn; ++pos)
+        for (; pos < size && data[pos] != CarriageReturn && data[pos] != LineFeed; ++pos)
             if (line.size() < MaxLineLength) line.push_back(static_cast<char>(data[pos]));
         if (pos < size) {
+            // CR LF is one line end; CR alone, LF alone and LF CR (two ends) are read alike.
+            const bool carriageReturn = data[pos] == CarriageReturn;
             ++pos;
-            if (pos < size && data[pos] == LineFeed) ++pos;
+            if (carriageReturn && pos < size && data[pos] == LineFeed) ++pos;
         }
         if (!HandleLine(line, header, problem)) return PdtResult::TooManyShapeLines;
     }

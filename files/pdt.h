@@ -1,7 +1,7 @@
 // The text problem format: a small hand-editable file with the extension ".pdt".
 //
-// A file is a sequence of lines ended by CR (an LF right after it is skipped; a bare
-// LF is an ordinary character), of which at most 255 characters count, up to the
+// A file is a sequence of lines ended by CR LF, CR or LF (LF CR is two line ends, as
+// universal line ends are read), of which at most 255 characters count, up to the
 // physical end or the first Ctrl-Z. Lines holding "~" or ":" are parameter lines (the
 // prohibited letters after "~", the Num limit after ":"); before the first shape line
 // a line of two or more different characters is the comment; the first line of one

@@ -1,7 +1,5 @@
-// PDF, SVG and PNG pages. The print driver places the solutions; this output kind
-// draws each one where the driver puts it: a band is a strip of the page bandLines
-// cells high, and a page break ends the page (PDF), moves down one page height (SVG)
-// or hands the page's image on to be written as a file (PNG).
+// PDF, SVG and PNG pages laid out as a puzzle book's: the page layout, the drawing of
+// boards, pieces and text with cairo (PDF, PNG) or as SVG text, and the files.
 #include "print/pages.h"
 
 #include <cairo-pdf.h>
@@ -14,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -26,31 +25,37 @@
 #include <utility>
 #include <vector>
 
+#include "files/fileio.h"
 #include "model/board.h"
 #include "model/params.h"
 #include "print/driver.h"
 #include "print/print.h"
 #include "screen/cp437.h"
+#include "screen/platform.h"
 #include "shell/shell.h"
 #include "solver/fastsearch.h"
 #include "solver/store.h"
+#include "solver/symmetry.h"
+#include "solver/view.h"
 
 int PngPixelsPerPoint = 2;
 
-// Lightness rises along the table; the hues swing between warm and cool.
+// Lightness rises along the table in steps of 4 or more; the hues are those that
+// tools/palette.py found to keep every two pieces furthest apart for normal vision,
+// deuteranopia and protanopia at once.
 const PieceColour PieceColours[PieceCount] = {
-    {160, 38, 32},    // P  L* 36   red
-    {0, 102, 146},    // F  L* 41   blue
-    {154, 93, 1},     // U  L* 45   brown
-    {0, 132, 131},    // Y  L* 50   teal
-    {147, 131, 0},    // I  L* 54   olive
-    {108, 135, 241},  // L  L* 59   cornflower
-    {229, 127, 66},   // Z  L* 64   orange
-    {6, 182, 214},    // W  L* 68   sky
-    {217, 173, 63},   // X  L* 73   ochre
-    {3, 217, 161},    // T  L* 77   mint
-    {254, 187, 188},  // V  L* 82   pink
-    {200, 217, 254},  // N  L* 87   pale blue
+    {161, 22, 27},    // P  L* 34   red
+    {108, 62, 211},   // F  L* 40   violet
+    {182, 59, 109},   // U  L* 44   raspberry
+    {7, 132, 134},    // Y  L* 50   teal
+    {194, 109, 31},   // I  L* 55   orange
+    {186, 102, 251},  // L  L* 59   lilac
+    {210, 134, 131},  // Z  L* 64   salmon
+    {184, 154, 209},  // W  L* 68   lavender
+    {246, 161, 9},    // X  L* 73   amber
+    {108, 210, 186},  // T  L* 78   mint
+    {173, 220, 144},  // V  L* 83   light green
+    {217, 216, 248},  // N  L* 87   pale lavender
 };
 
 namespace {
@@ -97,6 +102,7 @@ namespace {
     X(cairo_surface_finish) \
     X(cairo_surface_flush) \
     X(cairo_surface_status) \
+    X(cairo_text_extents) \
     X(cairo_translate) \
     X(png_create_info_struct) \
     X(png_create_write_struct_2) \
@@ -191,37 +197,200 @@ constexpr int TenthsPerInch = 10;
 constexpr double A4Width = 595.276;
 constexpr double LetterLength = 792;
 constexpr double PageMargin = 18;  // 1/4 inch
-// Text: a monospaced font that fontconfig finds, its size and the baselines.
-constexpr const char* FontFamily = "DejaVu Sans Mono";
-constexpr int HeaderFontSize = 13;
-constexpr int HeaderBaseline = 14;  // from the band's top, inside its two lines
-constexpr int TitleFontSize = 11;
-constexpr int TitleBaseline = 13;
+
+// Text: a proportional font that fontconfig finds (another sans-serif font where it is
+// missing), its light weight for the solutions' numbers.
+constexpr const char* FontFamily = "DejaVu Sans";
+constexpr const char* LightFontFamily = "DejaVu Sans Light";
+constexpr const char* SvgFontFamily = "'DejaVu Sans',sans-serif";
+constexpr int SvgLightWeight = 200;
+constexpr double GreyText = 0.4;  // the grey of secondary text, 0 black to 1 white
+// The running header: its text size and baseline, a thin rule below it, and where the
+// page's content begins, all from the area's top.
+constexpr double HeaderSize = 10;
+constexpr double HeaderBaseline = 10;
+constexpr double HeaderRule = 15;
+constexpr double RuleWidth = 0.5;
+constexpr double ContentTop = 27;
+// The footer "page N of M": its size and baseline above the area's bottom, and the
+// space it keeps free.
+constexpr double FooterSize = 8;
+constexpr double FooterBaseline = 2;
+constexpr double FooterSpace = 18;
+// A solution's slot: its number on a line above the board (size, baseline, height),
+// the board, and the gap below it, which also holds the note of the pieces left out
+// (its size and baseline below the board, and the room it adds to the gap); the gap
+// between columns.
+constexpr double CaptionSize = 8;
+constexpr double CaptionBaseline = 8;
+constexpr double CaptionHeight = 11;
+constexpr double NoteSize = 6.5;
+constexpr double NoteBaseline = 7.5;
+constexpr double NoteRoom = 3;
+constexpr double RowGap = 14;
+constexpr double ColumnGap = 18;
+// Upper bounds of the advance widths of DejaVu Sans, in ems, by which a caption's width
+// is reserved before any text is set: a digit, the capital letters A to Z, any other
+// character, a space, and the word "without" with the space after it.
+constexpr double DigitEm = 0.64;
+constexpr double CapitalEm[26] = {0.69, 0.69, 0.70, 0.78, 0.64, 0.58, 0.78, 0.76, 0.30, 0.30, 0.66, 0.56, 0.87,
+                                  0.75, 0.79, 0.61, 0.79, 0.70, 0.64, 0.62, 0.74, 0.69, 1.00, 0.69, 0.62, 0.69};
+constexpr double OtherEm = 1.0;
+constexpr double SpaceEm = 0.32;
+constexpr double WithoutEm = 4.1;
+// An average advance width, by which an overlong header is shortened.
+constexpr double AverageEm = 0.6;
+// Page 1's problem block: the shape drawn with cells of ProblemCell points, its lines
+// of text, the allowed pieces drawn with cells of LegendCell points each above its
+// name, and the gap before the grid.
+constexpr double ProblemCell = 6;
+constexpr double ProblemGap = 18;
+constexpr double ProblemTextSize = 9;
+constexpr double ProblemLineHeight = 13;
+constexpr int ProblemLines = 5;
+constexpr double LegendCell = 5;
+constexpr double LegendGap = 9;
+constexpr double LegendNameSize = 7;
+constexpr double LegendNameHeight = 10;
+constexpr double BlockGap = 16;
+// Letters inside the pieces: size, and the lightness below which a fill takes white
+// letters rather than black.
+constexpr double LetterSize = 6.5;
+constexpr double DarkFill = 0.18;  // relative luminance
 // PNG: the row filter and the compression level.
 constexpr int PngRowFilter = PNG_FILTER_UP;
 constexpr int PngCompressionLevel = 6;
 // Lines: piece boundaries and the shape's outline.
 constexpr double BoundaryWidth = 1;
 
+// A piece as the pages show it: its name, its colour and its squares (column, row) in
+// the orientation its drawing on page 1 uses.
+struct PagePiece {
+    std::string name;
+    PieceColour colour;
+    std::vector<std::array<int, 2>> cells;
+};
+
+// The squares of orientation run i of the table, from the anchor, shifted so that the
+// smallest column and row are 0.
+std::vector<std::array<int, 2>> RunCells(int i) {
+    // A position far enough from the board's edges that no offset wraps a row.
+    constexpr int Anchor = 5 * BoardCols + BoardCols / 2;
+    std::vector<std::array<int, 2>> cells;
+    int pos = Anchor;
+    cells.push_back({pos % BoardCols, pos / BoardCols});
+    for (int k = i; OrientationTable[k] != End; ++k) {
+        pos += OrientationTable[k];
+        cells.push_back({pos % BoardCols, pos / BoardCols});
+    }
+    int minC = cells[0][0], minR = cells[0][1];
+    for (const auto& [c, r] : cells) minC = std::min(minC, c), minR = std::min(minR, r);
+    for (auto& [c, r] : cells) c -= minC, r -= minR;
+    return cells;
+}
+
+// The allowed pieces in table order, each in its flattest orientation (the first of
+// the fewest rows).
+std::vector<PagePiece> AllowedPieces() {
+    std::vector<PagePiece> pieces;
+    for (int p = 0; p < PieceCount; ++p) {
+        if (ProhibitedLetters.find(PieceLetters[p]) != std::string::npos) continue;
+        std::vector<std::array<int, 2>> best;
+        int bestRows = 0;
+        for (int i = PieceOrientationStart[p]; OrientationTable[i] != 0; i += RunLength) {
+            auto cells = RunCells(i);
+            int rows = 0;
+            for (const auto& cell : cells) rows = std::max(rows, cell[1] + 1);
+            if (best.empty() || rows < bestRows) best = cells, bestRows = rows;
+        }
+        pieces.push_back({std::string(1, PieceLetters[p]), PieceColours[p], best});
+    }
+    return pieces;
+}
+
+int CellsAcross(const std::vector<std::array<int, 2>>& cells) {
+    int n = 0;
+    for (const auto& cell : cells) n = std::max(n, cell[0] + 1);
+    return n;
+}
+int CellsDown(const std::vector<std::array<int, 2>>& cells) {
+    int n = 0;
+    for (const auto& cell : cells) n = std::max(n, cell[1] + 1);
+    return n;
+}
+
+// The pieces a caption names as left out: the allowed ones a solution does not place,
+// when it places fewer than are allowed but no more are left out than placed (a board
+// of few pieces shows which ones it has at a glance).
+int LeftOutCount() {
+    const int leftOut = AllowedCount > PiecesPerSolution ? AllowedCount - PiecesPerSolution : 0;
+    return leftOut <= PiecesPerSolution ? leftOut : 0;
+}
+
+// The letters with a space between each two.
+std::string Spaced(std::string_view letters) {
+    std::string text;
+    for (const char letter : letters) {
+        if (!text.empty()) text += ' ';
+        text += letter;
+    }
+    return text;
+}
+
+// The letters of the allowed pieces the solution on the board leaves out, a space
+// between them.
+std::string LeftOutText() {
+    std::string letters;
+    for (const char letter : MissingPieces())
+        if (ProhibitedLetters.find(letter) == std::string::npos) letters += letter;
+    return Spaced(letters);
+}
+
+// The most a name can take, in ems.
+double NameEm(const std::string& name) {
+    double em = 0;
+    for (const char c : name)
+        em += c >= 'A' && c <= 'Z' ? CapitalEm[c - 'A'] : c >= '0' && c <= '9' ? DigitEm : OtherEm;
+    return em;
+}
+
+int DigitCount(uint64_t n) {
+    int digits = 1;
+    while (n >= 10) n /= 10, ++digits;
+    return digits;
+}
+
+// The height of page 1's problem block: the shape, or its lines of text over the
+// pieces' drawings, whichever is taller.
+double ProblemHeight(const std::vector<PagePiece>& pieces) {
+    int legendRows = 0;
+    for (const PagePiece& p : pieces) legendRows = std::max(legendRows, CellsDown(p.cells));
+    const double text = ProblemLines * ProblemLineHeight + legendRows * LegendCell + LegendNameHeight;
+    return std::max(BoxRows() * ProblemCell, text);
+}
+
 // The page run in progress. PDF and PNG are drawn with cairo; SVG is written as
 // text, since cairo's SVG keeps only the last page and no groups of one's own.
 struct PageRunRecord {
     uint8_t kind;
-    std::string target;        // the file (PDF, SVG) or the prefix of the page files
-    PageFrameRecord frame;
+    std::string target;        // the file (PDF) or the prefix of the page files
+    bool streamed;             // SVG as one document into standard output, a FIFO or a device
+    PageLayoutRecord layout;
     cairo_surface_t* surface;  // PDF: the document; PNG: the page's image
     cairo_t* cr;
-    uint32_t page;             // pages done
-    int bandTop;               // band lines of the page already used by bands
-    bool pageUsed;             // something drawn on the page since it began
-    std::string title;         // the first line of page 1, in UTF-8
+    uint32_t page;             // the page being drawn, from 0
+    std::string name;          // the header's parts, in UTF-8
+    std::string comment;
+    std::string counts;
 };
 PageRunRecord Run;
 
 bool Svg() { return Run.kind == PrintSvg; }
 
 // The file being drawn into, for a message.
-std::string CurrentFileName() { return Run.kind == PrintPng ? PngPageName(Run.target, Run.page + 1) : Run.target; }
+std::string CurrentFileName() {
+    return Run.kind == PrintPdf ? Run.target : PagePartName(Run.kind, Run.target, Run.page + 1);
+}
 
 // A failure of the drawing library: the unfinished file dropped, a run-time error
 // that names the library's reason.
@@ -259,6 +428,23 @@ std::string TextUtf8(std::string_view text) {
     return out;
 }
 
+// The characters (code points) of a UTF-8 text.
+size_t CharCount(std::string_view text) {
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// The text cut to at most n characters, an ellipsis marking a cut.
+std::string Shortened(const std::string& text, size_t n) {
+    if (CharCount(text) <= n) return text;
+    size_t chars = 0, at = 0;
+    while (at < text.size() && chars + 1 < n) {
+        ++at;
+        while (at < text.size() && (text[at] & 0xC0) == 0x80) ++at;
+        ++chars;
+    }
+    return text.substr(0, at) + "\u2026";
+}
+
 // The text with the characters that XML reserves escaped.
 std::string XmlText(std::string_view text) {
     std::string out;
@@ -267,6 +453,7 @@ std::string XmlText(std::string_view text) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
             default: out += c;
         }
     }
@@ -280,6 +467,7 @@ std::string Num(double v) {
     std::string s = buf;
     while (s.back() == '0') s.pop_back();
     if (s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
     return s;
 }
 
@@ -291,18 +479,84 @@ std::string Hex(const PieceColour& c) {
 
 void SetColour(const PieceColour& c) { cairo_set_source_rgb(Run.cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0); }
 
-// Text in UTF-8 with its baseline's left end at (x, y).
-void DrawText(double x, double y, int size, const std::string& text) {
+// The relative luminance of a colour, 0 black to 1 white.
+double Luminance(const PieceColour& c) {
+    auto lin = [](uint8_t v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c.red) + 0.7152 * lin(c.green) + 0.0722 * lin(c.blue);
+}
+
+// ---- Text ---------------------------------------------------------------------------------
+
+// How a run of text is set: weight, grey or black.
+enum class Weight { Regular, Bold, Light };
+struct TextRun {
+    std::string text;  // UTF-8
+    Weight weight;
+    bool grey;
+};
+// Where a line's x lies: its start, its middle or its end.
+enum class Anchor { Start, Middle, End };
+
+void SelectFont(Weight weight, double size) {
+    cairo_select_font_face(Run.cr, weight == Weight::Light ? LightFontFamily : FontFamily, CAIRO_FONT_SLANT_NORMAL,
+                           weight == Weight::Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(Run.cr, size);
+}
+
+// The SVG class of a run: "h" bold, "l" light, "g" grey.
+std::string SvgClass(const TextRun& run) {
+    std::string c = run.weight == Weight::Bold ? "h" : run.weight == Weight::Light ? "l" : "";
+    if (run.grey) c += c.empty() ? "g" : " g";
+    return c;
+}
+
+// A line of text runs at size, its baseline at y, placed at x by the anchor.
+void DrawLine(double x, double y, double size, const std::vector<TextRun>& runs, Anchor anchor = Anchor::Start) {
     if (Svg()) {
-        OutputBytes("<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" font-size=\"" + std::to_string(size) + "\">" +
-                    XmlText(text) + "</text>\n");
+        std::string out = "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" font-size=\"" + Num(size) + "\"";
+        if (anchor != Anchor::Start) out += anchor == Anchor::Middle ? " text-anchor=\"middle\"" : " text-anchor=\"end\"";
+        out += ">";
+        for (const TextRun& run : runs) {
+            const std::string c = SvgClass(run);
+            out += c.empty() ? "<tspan>" : "<tspan class=\"" + c + "\">";
+            out += XmlText(run.text) + "</tspan>";
+        }
+        OutputBytes(out + "</text>\n");
         return;
     }
-    cairo_select_font_face(Run.cr, FontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(Run.cr, size);
-    cairo_set_source_rgb(Run.cr, 0, 0, 0);
-    cairo_move_to(Run.cr, x, y);
-    cairo_show_text(Run.cr, text.c_str());
+    double width = 0;
+    if (anchor != Anchor::Start)
+        for (const TextRun& run : runs) {
+            SelectFont(run.weight, size);
+            cairo_text_extents_t e;
+            cairo_text_extents(Run.cr, run.text.c_str(), &e);
+            width += e.x_advance;
+        }
+    cairo_move_to(Run.cr, anchor == Anchor::Start ? x : anchor == Anchor::Middle ? x - width / 2 : x - width, y);
+    for (const TextRun& run : runs) {
+        SelectFont(run.weight, size);
+        cairo_set_source_rgb(Run.cr, run.grey ? GreyText : 0, run.grey ? GreyText : 0, run.grey ? GreyText : 0);
+        cairo_show_text(Run.cr, run.text.c_str());
+    }
+}
+
+// A thin grey rule from (x0, y) to (x1, y).
+void DrawRule(double x0, double x1, double y) {
+    if (Svg()) {
+        OutputBytes("<path class=\"r\" d=\"M" + Num(x0) + " " + Num(y) + "H" + Num(x1) + "\"/>\n");
+        return;
+    }
+    cairo_save(Run.cr);
+    cairo_set_line_width(Run.cr, RuleWidth);
+    cairo_set_line_cap(Run.cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_source_rgb(Run.cr, GreyText, GreyText, GreyText);
+    cairo_move_to(Run.cr, x0, y);
+    cairo_line_to(Run.cr, x1, y);
+    cairo_stroke(Run.cr);
+    cairo_restore(Run.cr);
 }
 
 // The code of a cell of the shape's box for drawing: its letter or the point of an
@@ -312,10 +566,7 @@ uint8_t CellCode(int k, int c) {
     return IsSquare(code) ? code : Outside;
 }
 
-// The page's top-left corner in the drawing: SVG stacks its pages.
-double PageTop() { return Svg() ? Run.page * Run.frame.height : 0; }
-
-// ---- Pieces as they lie ---------------------------------------------------------------
+// ---- Shapes and pieces ------------------------------------------------------------------
 
 // A piece as it lies, drawn from its mask.
 // bit 5 * row + column.
@@ -328,10 +579,13 @@ bool InStamp(StampMask mask, int row, int col) {
 // The drawing of a set of squares in cells from a corner: the squares, and a line
 // along every side between a square of the set and one outside it (with grid, along
 // every side of a square of the set), one line per run of sides. Pieces side by side
-// draw their common sides on the same line.
+// draw their common sides on the same line. A letter, when there is one, goes into
+// the square nearest the squares' centre.
 struct StampShape {
     std::vector<std::array<int, 2>> squares;  // column, row
     std::vector<std::array<int, 4>> lines;    // from column, row to column, row
+    std::string letter;
+    std::array<int, 2> letterAt;
 };
 template <typename In>
 StampShape ShapeOf(int rows, int cols, In in, bool grid) {
@@ -359,9 +613,35 @@ StampShape ShapeOf(int rows, int cols, In in, bool grid) {
     return shape;
 }
 
-// A piece as it lies, drawn from its mask.
-StampShape PieceShape(StampMask mask) {
-    return ShapeOf(StampSize, StampSize, [mask](int r, int c) { return InStamp(mask, r, c); }, false);
+// The square of the set nearest its centre, the first in scan order among equals.
+std::array<int, 2> CentreSquare(const std::vector<std::array<int, 2>>& squares) {
+    double sc = 0, sr = 0;
+    for (const auto& [c, r] : squares) sc += c, sr += r;
+    const double n = static_cast<double>(squares.size());
+    std::array<int, 2> best = squares.front();
+    double bestDistance = 1e9;
+    for (const auto& [c, r] : squares) {
+        const double d = (c - sc / n) * (c - sc / n) + (r - sr / n) * (r - sr / n);
+        if (d < bestDistance - 1e-9) best = {c, r}, bestDistance = d;
+    }
+    return best;
+}
+
+// A piece as it lies, drawn from its mask, with its letter when PageLetters is on.
+StampShape PieceShape(int p, StampMask mask) {
+    StampShape shape = ShapeOf(StampSize, StampSize, [mask](int r, int c) { return InStamp(mask, r, c); }, false);
+    if (PageLetters && !shape.squares.empty()) {
+        shape.letter = std::string(1, PieceLetters[p]);
+        shape.letterAt = CentreSquare(shape.squares);
+    }
+    return shape;
+}
+// The squares of a list (column, row), outlined as a piece.
+StampShape CellsShape(const std::vector<std::array<int, 2>>& cells) {
+    auto in = [&](int r, int c) {
+        return std::find(cells.begin(), cells.end(), std::array<int, 2>{c, r}) != cells.end();
+    };
+    return ShapeOf(CellsDown(cells), CellsAcross(cells), in, false);
 }
 // The shape's squares, each outlined: what shows of an uncovered square.
 StampShape BoardShape() {
@@ -370,41 +650,63 @@ StampShape BoardShape() {
     }, true);
 }
 
-// The shape filled in the colour and outlined, the grid's corner at (left, top).
-void DrawStamp(const StampShape& shape, const PieceColour& colour, double left, double top) {
+// The letter's colour on a fill: white on a dark one, black on a light one.
+bool WhiteLetter(const PieceColour& fill) { return Luminance(fill) < DarkFill; }
+
+// The shape filled in the colour and outlined, with cells of the size and the grid's
+// corner at (left, top).
+void DrawStamp(const StampShape& shape, const PieceColour& colour, double left, double top,
+               double cell = PointsPerCell) {
     cairo_t* cr = Run.cr;
-    for (const auto& [c, r] : shape.squares)
-        cairo_rectangle(cr, left + c * PointsPerCell, top + r * PointsPerCell, PointsPerCell, PointsPerCell);
+    for (const auto& [c, r] : shape.squares) cairo_rectangle(cr, left + c * cell, top + r * cell, cell, cell);
     SetColour(colour);
     cairo_fill(cr);
     for (const auto& [c0, r0, c1, r1] : shape.lines) {
-        cairo_move_to(cr, left + c0 * PointsPerCell, top + r0 * PointsPerCell);
-        cairo_line_to(cr, left + c1 * PointsPerCell, top + r1 * PointsPerCell);
+        cairo_move_to(cr, left + c0 * cell, top + r0 * cell);
+        cairo_line_to(cr, left + c1 * cell, top + r1 * cell);
     }
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_stroke(cr);
+    if (!shape.letter.empty()) {
+        SelectFont(Weight::Bold, LetterSize);
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, shape.letter.c_str(), &e);
+        const double x = left + (shape.letterAt[0] + 0.5) * cell, y = top + (shape.letterAt[1] + 0.5) * cell;
+        cairo_move_to(cr, x - e.x_bearing - e.width / 2, y - e.y_bearing - e.height / 2);
+        const double v = WhiteLetter(colour) ? 1 : 0;
+        cairo_set_source_rgb(cr, v, v, v);
+        cairo_show_text(cr, shape.letter.c_str());
+    }
 }
 
-// The shape as an SVG group of the name: a filled path and an outline path.
-std::string SvgStamp(const StampShape& shape, const PieceColour& colour, const std::string& id) {
+// The shape as SVG paths with cells of the size and the grid's corner at (left, top):
+// a filled path, an outline path and the letter.
+std::string SvgShape(const StampShape& shape, const PieceColour& colour, double left = 0, double top = 0,
+                     double cell = PointsPerCell) {
     std::string fill, lines;
+    const std::string side = Num(cell);
     for (const auto& [c, r] : shape.squares)
-        fill.append("M").append(std::to_string(c * PointsPerCell)).append(" ").append(std::to_string(r * PointsPerCell)).append("h9v9h-9z");
+        fill.append("M").append(Num(left + c * cell)).append(" ").append(Num(top + r * cell))
+            .append("h" + side + "v" + side + "h-" + side + "z");
     for (const auto& [c0, r0, c1, r1] : shape.lines)
         lines.append("M")
-            .append(std::to_string(c0 * PointsPerCell))
+            .append(Num(left + c0 * cell))
             .append(" ")
-            .append(std::to_string(r0 * PointsPerCell))
+            .append(Num(top + r0 * cell))
             .append(r0 == r1 ? "h" : "v")
-            .append(std::to_string(r0 == r1 ? (c1 - c0) * PointsPerCell : (r1 - r0) * PointsPerCell));
-    return "<defs><g id=\"" + id + "\"><path fill=\"" + Hex(colour) + "\" d=\"" + fill + "\"/><path class=\"b\" d=\"" +
-           lines + "\"/></g></defs>\n";
+            .append(Num(r0 == r1 ? (c1 - c0) * cell : (r1 - r0) * cell));
+    std::string out = "<path fill=\"" + Hex(colour) + "\" d=\"" + fill + "\"/><path class=\"b\" d=\"" + lines + "\"/>";
+    if (!shape.letter.empty())
+        out += "<text class=\"c\" x=\"" + Num(left + (shape.letterAt[0] + 0.5) * cell) + "\" y=\"" +
+               Num(top + (shape.letterAt[1] + 0.5) * cell) + "\"" + (WhiteLetter(colour) ? " fill=\"#fff\"" : "") +
+               ">" + XmlText(shape.letter) + "</text>";
+    return out;
 }
 
 // PDF and SVG draw each piece as it lies once and place that drawing wherever it
 // recurs (a PDF form, an SVG <use>), which keeps large files small; in PDF its grid
 // corner lies StampMargin points inside the drawing, so that no line is cut. PNG
-// pages draw every piece anew.
+// pages draw every piece anew. An SVG page file holds the drawings it uses.
 constexpr double StampMargin = 2;
 struct StampRecord {
     uint32_t key;              // the mask and the piece (PieceCount for the shape's squares)
@@ -422,7 +724,7 @@ void ReleaseStamps() {
 // white and outlined, with the grid's corner at (left, top).
 void PlaceStamp(int p, StampMask mask, double left, double top) {
     const PieceColour& colour = p < PieceCount ? PieceColours[p] : EmptyColour;
-    auto shape = [&] { return p < PieceCount ? PieceShape(mask) : BoardShape(); };
+    auto shape = [&] { return p < PieceCount ? PieceShape(p, mask) : BoardShape(); };
     if (Run.kind == PrintPng) {
         DrawStamp(shape(), colour, left, top);
         return;
@@ -433,7 +735,7 @@ void PlaceStamp(int p, StampMask mask, double left, double top) {
     if (found == Stamps.end()) {
         cairo_pattern_t* pattern = nullptr;
         if (Svg()) {
-            OutputBytes(SvgStamp(shape(), colour, id));
+            OutputBytes("<defs><g id=\"" + id + "\">" + SvgShape(shape(), colour) + "</g></defs>\n");
         } else {
             cairo_save(Run.cr);
             cairo_identity_matrix(Run.cr);
@@ -454,6 +756,15 @@ void PlaceStamp(int p, StampMask mask, double left, double top) {
     cairo_set_source(Run.cr, found->pattern);
     cairo_paint(Run.cr);
     cairo_restore(Run.cr);
+}
+
+// A shape drawn once, in place: cells of the size, the grid's corner at (left, top).
+void DrawShapeOnce(const StampShape& shape, const PieceColour& colour, double left, double top, double cell) {
+    if (Svg()) {
+        OutputBytes(SvgShape(shape, colour, left, top, cell) + "\n");
+        return;
+    }
+    DrawStamp(shape, colour, left, top, cell);
 }
 
 // The shape's squares white and outlined, then every piece of the solution on the
@@ -491,52 +802,103 @@ void DrawBoard(double left, double top) {
             PlaceStamp(p, masks[p], left + firstCol[p] * PointsPerCell, top + firstRow[p] * PointsPerCell);
 }
 
-// ---- Pages -------------------------------------------------------------------------------
+// ---- Page parts -------------------------------------------------------------------------
 
-// The page size in cells and band lines, less the title lines; no band buffer.
-void PagesSetUp() {
-    PrintJob.pageCells = static_cast<uint16_t>(PrintSettings.pageWidth * CellsPerInch / TenthsPerInch);
-    const int lines = PrintSettings.pageLength * CellsPerInch / TenthsPerInch - TitleLines;
-    PrintJob.pageLines = static_cast<uint16_t>(std::max(lines, 0));
-    PrintJob.bufferBytes = 0;
+// The running header: the problem's name in bold and its comment on the left, the
+// counts on the right, a thin rule below; the footer "page N of M" in the middle of
+// the foot.
+void DrawHeaderAndFooter() {
+    const PageFrameRecord& f = Run.layout.frame;
+    // The area centred exactly, not at its whole-point corner, so that the rule has equal
+    // margins.
+    const double left = (f.width - f.areaWidth) / 2, right = left + f.areaWidth, baseline = f.top + HeaderBaseline;
+    // The comment is shortened where name, comment and counts would not fit the line.
+    const double room = f.areaWidth / (HeaderSize * AverageEm);
+    const size_t used = CharCount(Run.name) + CharCount(Run.counts) + 6;
+    const std::string comment =
+        Shortened(Run.comment, room > static_cast<double>(used) ? static_cast<size_t>(room) - used : 1);
+    std::vector<TextRun> runs;
+    if (!Run.name.empty()) runs.push_back({Run.name, Weight::Bold, false});
+    if (!comment.empty()) runs.push_back({(Run.name.empty() ? "" : "   ") + comment, Weight::Regular, false});
+    DrawLine(left, baseline, HeaderSize, runs);
+    DrawLine(right, baseline, HeaderSize, {{Run.counts, Weight::Regular, true}}, Anchor::End);
+    DrawRule(left, right, f.top + HeaderRule);
+    const std::string footer = "page " + std::to_string(Run.page + 1) + " of " + std::to_string(Run.layout.pages);
+    DrawLine(f.width / 2, f.top + f.areaHeight - FooterBaseline, FooterSize, {{footer, Weight::Regular, true}},
+             Anchor::Middle);
 }
 
-// Bands are drawn straight onto the page.
-void PagesClear() {}
-
-// A page begins: nothing drawn on it yet.
-void BeginPage() {
-    Run.bandTop = 0;
-    Run.pageUsed = false;
-}
-
-// The first drawing on a page: the page painted white (PDF pages are white already),
-// and on page 1 the title.
-void StartDrawingPage() {
-    if (Svg()) {
-        OutputBytes("<rect y=\"" + Num(PageTop()) + "\" width=\"" + Num(Run.frame.width) + "\" height=\"" +
-                    Num(Run.frame.height) + "\" fill=\"#fff\"/>\n");
-    } else if (Run.kind == PrintPng) {
-        SetColour(EmptyColour);
-        cairo_paint(Run.cr);
+// Page 1's problem block: the shape drawn empty, beside it what the problem allows and
+// what was found, and the allowed pieces drawn small in their colours, each above its
+// name.
+void DrawProblem() {
+    const PageLayoutRecord& l = Run.layout;
+    const double top = l.problemTop;
+    const int squares = ShapeBox.squareCount;
+    const std::vector<PagePiece> pieces = AllowedPieces();
+    int pieceSquares = 0;
+    if (!pieces.empty()) pieceSquares = static_cast<int>(pieces.front().cells.size());
+    std::string allowed;
+    if (AllowedCount < PieceCount) {
+        allowed = std::to_string(AllowedCount) + " of " + std::to_string(PieceCount) + ", each at most once (not " +
+                  Spaced(ProhibitedLetters) + ")";
+    } else {
+        allowed = "all " + std::to_string(PieceCount) + ", each at most once";
     }
-    if (Run.page == 0) DrawText(Run.frame.left, Run.frame.top + TitleBaseline, TitleFontSize, Run.title);
-    Run.pageUsed = true;
+    const int free = squares - PiecesPerSolution * pieceSquares;
+    std::string placed = std::to_string(NumLimit) + "; every solution places " + std::to_string(PiecesPerSolution) +
+                         (free > 0 ? ", leaving " + std::to_string(free) + (free == 1 ? " square" : " squares") + " free"
+                                   : ", covering every square");
+    const std::string filter = !IgnoreSymmetric       ? "off: every covering is listed"
+                               : SymmetryCount == 0 ? "on (the shape has no symmetry to filter)"
+                                                    : "on: of a covering and its mirror image, one is listed";
+    const std::string lines[ProblemLines][2] = {
+        {"Shape", std::to_string(squares) + " squares in a box of " + std::to_string(BoxCols()) + " \u00d7 " +
+                      std::to_string(BoxRows())},
+        {"Pieces", allowed},
+        {"Piece limit", placed},
+        {"Filter", filter},
+        {"Found", Run.counts},
+    };
+    // The block begins under the grid's first board, or further left where its text
+    // would pass the area's right edge.
+    size_t longest = 0;
+    for (const auto& line : lines) longest = std::max(longest, CharCount(line[0]) + CharCount(line[1]) + 3);
+    const double blockWidth =
+        BoxCols() * ProblemCell + ProblemGap + static_cast<double>(longest) * ProblemTextSize * AverageEm;
+    const double first = l.gridLeft + (l.slotWidth - l.boardWidth) / 2;
+    const double left = std::max<double>(l.frame.left, std::min(first, l.frame.left + l.frame.areaWidth - blockWidth));
+    DrawShapeOnce(BoardShape(), EmptyColour, left, top, ProblemCell);
+    const double textLeft = left + BoxCols() * ProblemCell + ProblemGap;
+    for (int i = 0; i < ProblemLines; ++i)
+        DrawLine(textLeft, top + ProblemTextSize + i * ProblemLineHeight, ProblemTextSize,
+                 {{lines[i][0] + ":  ", Weight::Bold, false}, {lines[i][1], Weight::Regular, false}});
+    double x = textLeft;
+    const double legendTop = top + ProblemLines * ProblemLineHeight;
+    int legendRows = 0;
+    for (const PagePiece& p : pieces) legendRows = std::max(legendRows, CellsDown(p.cells));
+    for (const PagePiece& p : pieces) {
+        const double width = CellsAcross(p.cells) * LegendCell;
+        DrawShapeOnce(CellsShape(p.cells), p.colour, x, legendTop, LegendCell);
+        DrawLine(x + width / 2, legendTop + legendRows * LegendCell + LegendNameHeight - 1, LegendNameSize,
+                 {{p.name, Weight::Regular, false}}, Anchor::Middle);
+        x += width + LegendGap;
+    }
 }
 
-// The header and the board at cell column x of the band; in SVG a group of its own.
-void PagesDraw(int x, std::string_view header) {
-    if (!Run.pageUsed) StartDrawingPage();
+// The solution now on the board at the place: its number in the light weight centred
+// above it and, when it leaves allowed pieces out, a note of their letters below it.
+void DrawSolution(const BoardPlaceRecord& place) {
     if (Svg()) OutputBytes("<g id=\"solution-" + std::to_string(PrintJob.solutionNumber) + "\">\n");
-    const double left = Run.frame.left + x * PointsPerCell;
-    const double top = PageTop() + Run.frame.top + (TitleLines + Run.bandTop) * PointsPerCell;
-    DrawText(left, top + HeaderBaseline, HeaderFontSize, std::string(header));
-    DrawBoard(left, top + HeaderLines * PointsPerCell);
+    const double middle = place.left + Run.layout.boardWidth / 2;
+    DrawLine(middle, place.top - CaptionHeight + CaptionBaseline, CaptionSize,
+             {{std::to_string(PrintJob.solutionNumber), Weight::Light, false}}, Anchor::Middle);
+    if (LeftOutCount() > 0)
+        DrawLine(middle, place.top + Run.layout.boardHeight + NoteBaseline, NoteSize,
+                 {{"without " + LeftOutText(), Weight::Regular, true}}, Anchor::Middle);
+    DrawBoard(place.left, place.top);
     if (Svg()) OutputBytes("</g>\n");
 }
-
-// The next band goes below this one.
-void PagesWriteBand() { Run.bandTop += PrintJob.bandLines; }
 
 // ---- PNG files ---------------------------------------------------------------------------
 //
@@ -675,7 +1037,7 @@ void WriteOldestPng() {
         for (PendingPng& later : PendingPngs) later.encoded.wait();
         png = EncodePng(pending.pixels, PngPixelsPerPoint);
     }
-    const std::string name = PngPageName(Run.target, pending.page);
+    const std::string name = PagePartName(PrintPng, Run.target, pending.page);
     if (png.outOfMemory) OutOfMemory();
     if (png.error[0] != '\0') {
         DiscardOutput();
@@ -723,29 +1085,82 @@ void QueuePngPage() {
     while (PendingPngs.size() > encoders) WriteOldestPng();
 }
 
-// The page is done: the PDF page ends, the PNG page is written, SVG goes on one page
-// further down.
+
+// ---- Pages and documents -------------------------------------------------------------
+
+// Whether the SVG pages go as one document into standard output, a FIFO or a device
+// rather than into files of their own.
+bool Streamed() { return Run.streamed; }
+
+// The problem's name and comment, a dash between them.
+std::string NameAndComment() {
+    std::string title = Run.name;
+    if (!Run.comment.empty()) title += (title.empty() ? "" : " \u2014 ") + Run.comment;
+    return title;
+}
+// The document's title: name, comment and counts.
+std::string DocumentTitle() { return NameAndComment() + " \u2014 " + Run.counts; }
+
+// An SVG file's opening: a picture of the size with its title and styles.
+std::string SvgOpening(double width, double height, const std::string& title) {
+    const std::string w = Num(width), h = Num(height);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+           "version=\"1.1\" xml:space=\"preserve\" width=\"" + w + "pt\" height=\"" + h + "pt\" viewBox=\"0 0 " + w +
+           " " + h + "\">\n<title>" + XmlText(title) + "</title>\n<style>text{font-family:" + SvgFontFamily +
+           ";white-space:pre}.h{font-weight:bold}.l{font-weight:" + std::to_string(SvgLightWeight) +
+           "}.g{fill:" + Hex(PieceColour{102, 102, 102}) + "}.c{font-size:" + Num(LetterSize) +
+           "px;font-weight:bold;text-anchor:middle;dominant-baseline:central}"
+           ".b{fill:none;stroke:#000;stroke-width:" + Num(BoundaryWidth) +
+           ";stroke-linecap:square}.r{fill:none;stroke:#666;stroke-width:" + Num(RuleWidth) + "}</style>\n";
+}
+
+// An SVG page begins: a file of its own, one page-sized picture; or on standard
+// output a page-sized picture within the document, below the pages before it. Then
+// the white page.
+void BeginSvgPage() {
+    const PageFrameRecord& f = Run.layout.frame;
+    const std::string w = Num(f.width), h = Num(f.height);
+    if (Streamed()) {
+        OutputBytes("<svg x=\"0\" y=\"" + Num(Run.page * f.height) + "\" width=\"" + w + "\" height=\"" + h +
+                    "\" viewBox=\"0 0 " + w + " " + h + "\">\n");
+    } else {
+        OpenOutput(CurrentFileName());
+        OutputBytes(SvgOpening(f.width, f.height,
+                               NameAndComment() + " \u2014 page " + std::to_string(Run.page + 1) + " of " +
+                                   std::to_string(Run.layout.pages)));
+    }
+    OutputBytes("<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"#fff\"/>\n");
+}
+
+// A page begins: an SVG page opened, a PNG page painted white (PDF pages are white
+// already), then the header and footer and on page 1 the problem.
+void BeginPage() {
+    if (Svg()) BeginSvgPage();
+    if (Run.kind == PrintPng) {
+        SetColour(EmptyColour);
+        cairo_paint(Run.cr);
+    }
+    DrawHeaderAndFooter();
+    if (Run.page == 0) DrawProblem();
+}
+
+// The page is done: the PDF page ends, the SVG page is closed (its file complete and
+// named; on standard output its pieces' drawings stay for the pages after it), the
+// PNG page is handed on to be written.
 void EndPage() {
     CheckDrawing();
     if (Run.kind == PrintPdf) cairo_show_page(Run.cr);
     if (Run.kind == PrintPng) QueuePngPage();
+    if (Svg()) {
+        OutputBytes("</svg>\n");
+        if (!Streamed()) {
+            ReleaseStamps();
+            CommitOutput();
+        }
+    }
     ++Run.page;
     CheckDrawing();
-}
-
-void PagesBreak() {
-    EndPage();
-    BeginPage();
-}
-
-const BandFormat PagesFormat = {"", PagesSetUp, PagesClear, PagesDraw, PagesWriteBand, PagesBreak};
-
-// The pages the stored solutions need, by the driver's arithmetic.
-uint32_t PagesNeeded(uint32_t solutions) {
-    const uint32_t perBand = static_cast<uint32_t>(SolutionsPerBand());
-    const uint32_t perPage = static_cast<uint32_t>(BandsPerPage());
-    const uint32_t bands = (solutions + perBand - 1) / perBand;
-    return (bands + perPage - 1) / perPage;
 }
 
 // The PDF or SVG document's output: the target file, or standard output for "-".
@@ -754,20 +1169,15 @@ void OpenPagesOutput() {
     else OpenOutput(Run.target);
 }
 
-// The document begun: the PDF surface on the output file, the SVG's opening on the
-// output file, or the PNG page image.
-void BeginDocument(uint32_t pages) {
-    const PageFrameRecord& f = Run.frame;
+// The document begun: the PDF surface on the output file, the streamed SVG's opening,
+// or the PNG page image.
+void BeginDocument() {
+    const PageFrameRecord& f = Run.layout.frame;
     if (Svg()) {
-        OpenPagesOutput();
-        const std::string w = Num(f.width), h = Num(f.height * pages);
-        OutputBytes("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                    "version=\"1.1\" xml:space=\"preserve\" width=\"" + w + "pt\" height=\"" + h +
-                    "pt\" viewBox=\"0 0 " + w + " " + h + "\">\n<title>" + XmlText(Run.title) +
-                    "</title>\n<style>text{font-family:'" + FontFamily +
-                    "',monospace}.b{fill:none;stroke:#000;stroke-width:" + Num(BoundaryWidth) +
-                    ";stroke-linecap:square}</style>\n");
+        if (Streamed()) {
+            OpenPagesOutput();
+            OutputBytes(SvgOpening(f.width, f.height * Run.layout.pages, DocumentTitle()));
+        }
         return;
     }
     // The libraries, the page images and the threads that compress them need room:
@@ -787,7 +1197,7 @@ void BeginDocument(uint32_t pages) {
     Run.cr = cairo_create(Run.surface);
     CheckDrawing();
     if (Run.kind == PrintPdf) {
-        cairo_pdf_surface_set_metadata(Run.surface, CAIRO_PDF_METADATA_TITLE, Run.title.c_str());
+        cairo_pdf_surface_set_metadata(Run.surface, CAIRO_PDF_METADATA_TITLE, DocumentTitle().c_str());
         cairo_pdf_surface_set_metadata(Run.surface, CAIRO_PDF_METADATA_CREATOR, "quadr");
     } else {
         cairo_scale(Run.cr, PngPixelsPerPoint, PngPixelsPerPoint);
@@ -796,12 +1206,15 @@ void BeginDocument(uint32_t pages) {
     cairo_set_line_cap(Run.cr, CAIRO_LINE_CAP_SQUARE);
 }
 
-// The document complete: the SVG closed or the PDF finished, and the file put in place.
+// The document complete: the PDF finished and put in place, the streamed SVG closed,
+// the last PNG pages written.
 void EndDocument() {
     ReleaseStamps();
     if (Svg()) {
-        OutputBytes("</svg>\n");
-        CommitOutput();
+        if (Streamed()) {
+            OutputBytes("</svg>\n");
+            CommitOutput();
+        }
         return;
     }
     while (!PendingPngs.empty()) WriteOldestPng();
@@ -818,6 +1231,8 @@ void EndDocument() {
 
 }  // namespace
 
+bool PageLetters = false;
+
 PageFrameRecord PageFrame(const PrintSettingsRecord& settings) {
     const double areaWidth = settings.pageWidth * PointsPerInch / double{TenthsPerInch};
     const double areaLength = settings.pageLength * PointsPerInch / double{TenthsPerInch};
@@ -826,36 +1241,112 @@ PageFrameRecord PageFrame(const PrintSettingsRecord& settings) {
     f.height = std::max(LetterLength, areaLength + 2 * PageMargin);
     f.left = static_cast<int>((f.width - areaWidth) / 2);
     f.top = static_cast<int>((f.height - areaLength) / 2);
+    f.areaWidth = areaWidth;
+    f.areaHeight = areaLength;
     return f;
 }
 
-std::string PageFileName(uint8_t kind, const std::string& base) {
-    switch (kind) {
-        case PrintPdf: return base + ".pdf";
-        case PrintSvg: return base + ".svg";
-        default: return base;
+PageLayoutRecord PageLayout(const PrintSettingsRecord& settings, uint32_t solutions) {
+    PageLayoutRecord l = {};
+    l.frame = PageFrame(settings);
+    const PageFrameRecord& f = l.frame;
+    l.boardWidth = BoxCols() * PointsPerCell;
+    l.boardHeight = BoxRows() * PointsPerCell;
+    // The note is as wide as the widest allowed names that it can list.
+    const int leftOut = LeftOutCount();
+    std::vector<double> names;
+    for (const PagePiece& p : AllowedPieces()) names.push_back(NameEm(p.name));
+    std::sort(names.begin(), names.end(), std::greater<>());
+    double note = leftOut > 0 ? WithoutEm : 0;
+    for (int i = 0; i < leftOut && i < static_cast<int>(names.size()); ++i) note += names[i] + SpaceEm;
+    const double number = CaptionSize * DigitCount(std::max<uint32_t>(solutions, 1)) * DigitEm;
+    l.slotWidth = std::max({l.boardWidth, number, NoteSize * note});
+    l.slotHeight = CaptionHeight + l.boardHeight + RowGap + (leftOut > 0 ? NoteRoom : 0);
+    l.columnGap = ColumnGap;
+    // As many columns as the area holds, or as there are solutions when they are fewer,
+    // so that a single row is centred too.
+    l.columns = std::max(1, static_cast<int>((f.areaWidth + ColumnGap) / (l.slotWidth + ColumnGap)));
+    l.columns = std::min(l.columns, static_cast<int>(std::max<uint32_t>(solutions, 1)));
+    const double gridWidth = l.columns * l.slotWidth + (l.columns - 1) * ColumnGap;
+    l.gridLeft = (f.width - gridWidth) / 2;
+    const double top = f.top + ContentTop, bottom = f.top + f.areaHeight - FooterSpace;
+    l.top = top;
+    l.rows = std::max(1, static_cast<int>((bottom - top + RowGap) / l.slotHeight));
+    l.problemTop = top;
+    l.firstTop = top + ProblemHeight(AllowedPieces()) + BlockGap;
+    l.firstRows = std::max(0, static_cast<int>((bottom - l.firstTop + RowGap) / l.slotHeight));
+    const uint32_t first = static_cast<uint32_t>(l.firstRows * l.columns);
+    const uint32_t later = static_cast<uint32_t>(l.rows * l.columns);
+    l.pages = 1 + (solutions > first ? (solutions - first + later - 1) / later : 0);
+    return l;
+}
+
+BoardPlaceRecord BoardPlace(const PageLayoutRecord& l, uint32_t index) {
+    const uint32_t first = static_cast<uint32_t>(l.firstRows * l.columns);
+    const uint32_t later = static_cast<uint32_t>(l.rows * l.columns);
+    BoardPlaceRecord place = {};
+    uint32_t slot = index;
+    double top = l.firstTop;
+    if (index >= first) {
+        place.page = 1 + (index - first) / later;
+        slot = (index - first) % later;
+        top = l.top;
     }
+    const uint32_t columns = static_cast<uint32_t>(l.columns);
+    place.left = l.gridLeft + (slot % columns) * (l.slotWidth + l.columnGap) + (l.slotWidth - l.boardWidth) / 2;
+    place.top = top + (slot / columns) * l.slotHeight + CaptionHeight;
+    return place;
 }
 
-std::string PngPageName(const std::string& prefix, uint32_t page) {
-    return prefix + "-" + std::to_string(page) + ".png";
+std::string PageFileName(uint8_t kind, const std::string& base) { return kind == PrintPdf ? base + ".pdf" : base; }
+
+std::string PagePartName(uint8_t kind, const std::string& prefix, uint32_t page) {
+    return prefix + "-" + std::to_string(page) + (kind == PrintSvg ? ".svg" : ".png");
 }
 
-uint32_t PrintPages(uint8_t kind, const std::string& target, const std::string& problemName) {
+std::string PngPageName(const std::string& prefix, uint32_t page) { return PagePartName(PrintPng, prefix, page); }
+
+std::string GroupedNumber(uint64_t n) {
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string SolutionsText(uint64_t n) { return GroupedNumber(n) + (n == 1 ? " solution" : " solutions"); }
+
+uint32_t PrintPages(uint8_t kind, const std::string& target, const std::string& problemName,
+                    const std::string& counts) {
     PrintJob.solutionNumber = 0;
     uint32_t solutions = 0;
     for (const SolutionNode* node = SolutionList.head; node != nullptr; node = node->next) ++solutions;
     if (solutions == 0) return 0;
-    Run = PageRunRecord{kind, target, PageFrame(PrintSettings), nullptr, nullptr, 0, 0, false, {}};
-    Run.title = TextUtf8(problemName);
-    if (!TextUtf8(Comment).empty()) Run.title += "   " + TextUtf8(Comment);
-    Run.title += "   " + std::to_string(solutions) + (solutions == 1 ? " solution" : " solutions");
-    StartBands(PagesFormat);
-    BeginDocument(PagesNeeded(solutions));
-    BeginPage();
-    BandEverySolution();
-    FlushBand();
-    if (Run.pageUsed) EndPage();
+    const bool streamed = kind == PrintSvg && (target == PagesToStandardOutput || IsStreamName(target));
+    Run = PageRunRecord{kind, target, streamed, PageLayout(PrintSettings, solutions), nullptr, nullptr, 0, {}, {}, {}};
+    // A problem without a file name of its own goes by its comment alone.
+    Run.name = problemName == DefaultFileName ? "" : TextUtf8(problemName);
+    Run.comment = TextUtf8(Comment);
+    if (Run.name.empty() && Run.comment.empty()) Run.name = "Untitled problem";
+    Run.counts = counts.empty() ? SolutionsText(solutions) : counts;
+    BeginDocument();
+    const SolutionNode* node = SolutionList.head;
+    for (uint32_t page = 0; page < Run.layout.pages; ++page) {
+        BeginPage();
+        for (; node != nullptr; node = node->next) {
+            const BoardPlaceRecord place = BoardPlace(Run.layout, PrintJob.solutionNumber);
+            if (place.page != page) break;
+            // Reading the tick keeps the clocks running and lets a break end the program
+            // at once (the unfinished file is dropped), however long the print.
+            PlatformTickCount();
+            ++PrintJob.solutionNumber;
+            DecodeSolution(node->words, PiecesPerSolution);
+            PaintSolution();
+            DrawSolution(place);
+        }
+        EndPage();
+    }
     EndDocument();
     return Run.page;
 }

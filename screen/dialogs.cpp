@@ -57,6 +57,8 @@ void EditLine(int col, int row, int length, const std::bitset<256>& terminators,
     auto at = [&](int p) -> ScreenCell& { return Cell(absCol + p - 1, absRow); };
     int p = 1;
     uint8_t k = 0;
+    const bool savedTextExpected = TextExpected;
+    TextExpected = true;
     for (;;) {
         GotoXY(p, 1);
         k = GetKey();
@@ -99,6 +101,7 @@ void EditLine(int col, int row, int length, const std::bitset<256>& terminators,
         }
     }
 
+    TextExpected = savedTextExpected;
     LastKey = k;
     SetCursorShape(savedShape);
     CurrentWindow = savedWindow;

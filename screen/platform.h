@@ -33,6 +33,10 @@ extern ScreenCell ScreenMem[ScreenRows * ScreenCols];
 
 // A key as the keyboard reports it: an ordinary character (ch != 0, scan ignored),
 // or an extended key (ch == 0) with its scan code (Alt-E 18, F1 59, Home 71, ...).
+// One exception: a character of 80h or above with a scan code is a key that the
+// terminal sends both for that character and for Alt with a letter (xterm's 8-bit
+// Alt); the toolkit takes it as the character where text is typed and as the Alt key
+// everywhere else.
 struct BiosKey {
     uint8_t ch;
     uint8_t scan;

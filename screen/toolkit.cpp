@@ -177,6 +177,7 @@ void DrawFrame(const FrameSpec& frame) {
 // ---- Keys ------------------------------------------------------------------------
 
 bool SpecialKey;
+bool TextExpected;
 KeyQueueRecord KeyQueue;
 std::bitset<256> HotKeys;
 void (*HelpHook)() = nullptr;
@@ -186,6 +187,8 @@ namespace {
 
 constexpr uint8_t ExtendedBase = 128;
 constexpr uint8_t LastShiftedScan = 127;
+// Characters from here up may come with the scan code of an Alt key.
+constexpr uint8_t FirstEightBitChar = 0x80;
 
 uint8_t TakeQueued() { return KeyQueue.bytes[KeyQueue.readPos++]; }
 
@@ -193,6 +196,7 @@ uint8_t TakeQueued() { return KeyQueue.bytes[KeyQueue.readPos++]; }
 
 uint8_t ReadKeyRaw() {
     BiosKey k = PlatformReadKey();
+    if (k.ch >= FirstEightBitChar && k.scan != 0 && !TextExpected) k.ch = 0;
     if (k.ch == 0) {
         uint8_t scan = k.scan;
         while (scan == 0) scan = PlatformReadKey().ch;

@@ -126,6 +126,9 @@ constexpr uint8_t Mouse = 128 + ScanMouse;  // a mouse event, told by LastMouse
 }  // namespace Key
 
 extern bool SpecialKey;
+// True while a line editor takes typed text: a key that is both a character and an
+// Alt key (see BiosKey) is then the character, else the Alt key.
+extern bool TextExpected;
 
 // 256 bytes with one-byte read and write positions; a 0 byte means the next byte is a
 // special key code.

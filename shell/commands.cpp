@@ -79,12 +79,17 @@ void CmdSave() {
     if (ShapeBox.squareCount > 0) SaveProblemFile();
 }
 
-// Load up to the choice of a file: the solutions go, the board and the views are cleared.
+// The working problem makes way for a file's: its solutions go, the board and the views are cleared.
+void ClearForFile() {
+    FreeSolutions();
+    ClearProblemViews();
+}
+
+// Load up to the reading of a file: its menu item and help page, then the working problem cleared.
 void BeginLoad() {
     MenuIndex = ItemLoad;
     HelpContext = HelpLoad;
-    FreeSolutions();
-    ClearProblemViews();
+    ClearForFile();
 }
 
 // Load after the chosen file has been read: the shape and its fields drawn.
@@ -94,22 +99,22 @@ void ShowLoadedProblem() {
     ShowComment();
 }
 
+// Esc in the list, or a folder without text problem files, keeps the working problem,
+// its solutions, the file name and the screen: a key pressed by mistake loses nothing.
 void CmdLoad() {
-    BeginLoad();
-    if (PickFile(PdtPattern, " PDT ", PdtPickPosition)) {
-        ReadProblemFile();
-        ShowLoadedProblem();
-    } else {
-        ResetProblem(false);
-    }
+    MenuIndex = ItemLoad;
+    HelpContext = HelpLoad;
+    if (!PickFile(PdtPattern, " PDT ", PdtPickPosition)) return;
+    ClearForFile();
+    ReadProblemFile();
+    ShowLoadedProblem();
 }
 
-// Bin up to the choice of a file, as Load.
+// Bin up to the reading of a file, as Load.
 void BeginBin() {
-    FreeSolutions();
     MenuIndex = ItemBin;
     HelpContext = HelpBin;
-    ClearProblemViews();
+    ClearForFile();
 }
 
 // Bin after the chosen file has been read: the shape, its fields and the last solution drawn.
@@ -123,15 +128,15 @@ void ShowLoadedSolutions() {
     BrowseLast();
 }
 
+// As Load: nothing is lost unless a file has been picked.
 void CmdBin() {
-    BeginBin();
-    if (PickFile(BinPattern, " BIN ", BinPickPosition)) {
-        ShowFileName();
-        ReadBinFile();
-        ShowLoadedSolutions();
-    } else {
-        ResetProblem(false);
-    }
+    MenuIndex = ItemBin;
+    HelpContext = HelpBin;
+    if (!PickFile(BinPattern, " BIN ", BinPickPosition)) return;
+    ClearForFile();
+    ShowFileName();
+    ReadBinFile();
+    ShowLoadedSolutions();
 }
 
 void CmdAllow() {

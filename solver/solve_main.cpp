@@ -123,6 +123,13 @@ std::string FromHere(const std::string& path) {
     return std::string(here) + "/" + path;
 }
 
+// The prefix of the SVG page files: the name given, less an extension ".svg".
+std::string SvgPrefix(std::string name) {
+    constexpr std::string_view Extension = ".svg";
+    if (name.size() > Extension.size() && name.ends_with(Extension)) name.resize(name.size() - Extension.size());
+    return name;
+}
+
 // Reads the command line into Opt; --help and --version are answered here.
 void ParseArguments(int argc, char** argv) {
     const std::string why = ParseSolveOptions(argc, argv, Opt);
@@ -137,7 +144,11 @@ void ParseArguments(int argc, char** argv) {
         FlushOutput();
         std::exit(ExitSolved);
     }
+    // A FIFO or a device named for the SVG pages takes them as one document, as
+    // standard output does; any other name is the prefix of the page files.
+    if (Opt.pages[1] != StandardStream && !IsStreamName(Opt.pages[1])) Opt.pages[1] = SvgPrefix(Opt.pages[1]);
     for (std::string& pages : Opt.pages) pages = FromHere(pages);
+    PageLetters = Opt.letters;
     IgnoreSymmetric = !Opt.bothImages;
 }
 
@@ -493,6 +504,20 @@ std::string ProblemName() {
     }
 }
 
+const char* StopReason();
+
+// The counts in the pages' header: the solutions, or with --distinct the classes of
+// the coverings found, and why the list ends early.
+std::string PageCounts() {
+    std::string text = Opt.distinct ? GroupedNumber(Run.classes) + " distinct of " + GroupedNumber(Reported())
+                                    : SolutionsText(Reported());
+    const char* stopped = StopReason();
+    if (stopped == nullptr) return text;
+    if (std::strcmp(stopped, "limit") == 0) return text + " (stopped at --limit " + GroupedNumber(Opt.limit) + ")";
+    if (std::strcmp(stopped, "cap") == 0) return text + " (the most a list holds)";
+    return text + " (interrupted)";
+}
+
 // Why the search stopped before the end: "interrupt", "limit", "cap", or null.
 const char* StopReason() {
     // A Ctrl-C that came after the last poll of the search leaves the search whole.
@@ -568,7 +593,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quadr-solve: stopped at %u solutions, the most one list holds\n", unsigned{MaxSolutions});
     FlushOutput();
     for (int i = 0; i < 3; ++i)
-        if (!Opt.pages[i].empty()) PrintPages(static_cast<uint8_t>(PrintPdf + i), Opt.pages[i], ProblemName());
+        if (!Opt.pages[i].empty()) PrintPages(static_cast<uint8_t>(PrintPdf + i), Opt.pages[i], ProblemName(), PageCounts());
     if (PagesOnStandardOutput()) std::fputs(CountsText(seconds).c_str(), stderr);
     else Emit(CountsText(seconds));
     FreeSolutions();

@@ -22,6 +22,7 @@ enum OptionId : int {
     IdPdf,
     IdSvg,
     IdPng,
+    IdLetters,
     IdPdt,
     IdBin,
     IdDump,
@@ -54,8 +55,9 @@ constexpr OptionRule OptionRules[] = {
     {"literal",  0,   nullptr, IdLiteral, "use the literal search"},
     {"threads",  't', "N",    't',       "worker threads for the search engine (0: one per core)"},
     {"pdf",      0,   "FILE", IdPdf,     "also write the solutions as PDF pages (-: standard output)"},
-    {"svg",      0,   "FILE", IdSvg,     "also write them as an SVG picture of the pages (-: standard output)"},
+    {"svg",      0,   "PREFIX", IdSvg,   "also write them as SVG pages PREFIX-1.svg, ... (-: standard output)"},
     {"png",      0,   "PREFIX", IdPng,   "also write them as PNG pages PREFIX-1.png, ..."},
+    {"letters",  0,   nullptr, IdLetters, "put each piece's letter inside it on the pages"},
     {"dump-examples", 0, "FILE", IdDump, "write the built-in example library block and stop"},
     {"help",     'h', nullptr, 'h',      "this text"},
     {"version",  0,   nullptr, IdVersion, "the version"},
@@ -116,6 +118,7 @@ std::string Apply(SolveOptions& o, int id, const char* value, const std::string&
         case IdPdf: o.pages[0] = value; break;
         case IdSvg: o.pages[1] = value; break;
         case IdPng: o.pages[2] = value; break;
+        case IdLetters: o.letters = true; break;
         case IdDump: o.dumpPath = value; break;
         case 'h': o.help = true; break;
         case IdVersion: o.version = true; break;

@@ -29,6 +29,7 @@ struct SolveOptions {
     unsigned long limit = 0;  // 0: no limit
     int threads = 0;          // threads of the fast search; 0: one per core
     std::string pages[3];     // the PDF file, the SVG file, the PNG prefix, as given ("-": standard output)
+    bool letters = false;     // each piece's letter inside it on the pages
     bool help = false;
     bool version = false;
 };

@@ -272,14 +272,15 @@ TEST(BinFile, AShapeTooBigForARecordIsNotWritten) {
     FreeSolutions();
 }
 
-TEST(BinCommand, CancellingThePickerLeavesTheEmptyProblem) {
+TEST(BinCommand, CancellingThePickerKeepsTheWorkingProblem) {
     Session s;
     Bytes file = BinFile(Rectangle(6, 10), 2, 1, {IAt150, IAt151});
     s.WriteFile("r.bin", std::string(file.begin(), file.end()));
-    s.Press(Keys::Alt('d')).Press(Keys::Alt('b')).Press(Keys::Esc);
+    s.Press(Keys::Alt('d'));
+    const std::string example = s.Dump();
+    s.Press(Keys::Alt('b')).Press(Keys::Esc);
     EXPECT_FALSE(s.Exited());
-    EXPECT_EQ(s.Text(9, 4, 8), "        ");
-    EXPECT_EQ(s.Text(38, 7, 6), "     0");
+    EXPECT_EQ(s.Dump(), example);  // the example's shape, comment and fields stay
 }
 
 TEST(BinCommand, LoadsAFileAndShowsItsLastSolution) {

@@ -117,6 +117,37 @@ TEST(CommandLine, ATextProblemStartsAsIfPickedWithLoadInItsFolder) {
     }
 }
 
+// The same problem with other line ends: a file from a Unix editor (LF), one with CR alone
+// and a mixed one load as the CR LF file does, named on the command line or picked with Load.
+TEST(CommandLine, EveryLineEndLoadsTheSameProblem) {
+    TempDir tmp;
+    Write(tmp.path + "/five.pdt", FiveByFour);
+    Session reference(In(tmp.path, "five.pdt"));
+    ASSERT_FALSE(reference.Exited()) << reference.Console();
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"LF", "Five by four\n~X :4\n.....\n.....\n.....\n.....\n"},
+        {"CR", "Five by four\r~X :4\r.....\r.....\r.....\r.....\r"},
+        {"mixed", "Five by four\n~X :4\r\n.....\r.....\n.....\r\n....."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir other;
+        Write(other.path + "/five.pdt", c.bytes);
+        Session named(In(other.path, "five.pdt"));
+        ASSERT_FALSE(named.Exited()) << named.Console();
+        EXPECT_EQ(Cells(named), Cells(reference));
+        Session picked(In(other.path));
+        picked.Send(PickKeys(Keys::Alt('l'), other.path, "five.pdt", ".pdt"));
+        EXPECT_EQ(Cells(picked), Cells(reference));
+        // Saving writes CR LF whatever the file had.
+        picked.Press(Keys::Alt('s'));
+        EXPECT_EQ(Read(other.path + "/five.pdt").substr(0, 21), "Five by four\r\n~X :4\r\n");
+    }
+}
+
 TEST(CommandLine, ABinFileStartsWithItsSolutionsAsIfPickedWithBin) {
     TempDir tmp;
     {

@@ -247,10 +247,11 @@ TEST(MousePickList, TheFilePickerLoadsTheFileClickedTwice) {
     s.Send({Keys::Alt('l'), Step::Click(12, 8), Step::Click(12, 8)});
     EXPECT_EQ(s.Text(9, 4, 8), PadTo(BaseName(order[2], ".pdt"), 8));
     EXPECT_EQ(s.Text(38, 6, 4), " 1.0");
-    // A click outside is Esc: no file, the empty problem.
+    // A click outside is Esc: the loaded file stays.
+    const std::string loaded = s.Dump();
     s.Send({Keys::Alt('l'), Step::Click(12, 15)});
-    EXPECT_EQ(s.Text(9, 4, 8), std::string(8, ' '));
-    EXPECT_EQ(s.Text(38, 6, 4), " 0.0");
+    EXPECT_EQ(s.Text(9, 4, 8), PadTo(BaseName(order[2], ".pdt"), 8));
+    EXPECT_EQ(s.Dump(), loaded);
 }
 
 // ---- Help ----------------------------------------------------------------------------

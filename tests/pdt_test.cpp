@@ -66,8 +66,6 @@ TEST(PdtReader, FollowsTheLineRules) {
         {"the writer's layout", "a comment\r\n~WX :8\r\n  ..             \r\n  ...            \r\n", "a comment", "WX",
          8, {"  ..", "  ..."}, 2},
         {"CR alone ends lines", "abc\r~X\r..\r.\r", "abc", "X", 12, {"..", "."}, 2},
-        {"a bare LF is a character of the line", "..\n..\r\n", "..\n..", "", 12, {}, 0},
-        {"a bare LF in a shape line is a square", ".\r\n.\n.\r\n", "", "", 12, {".", "..."}, 2},
         {"Ctrl-Z ends the file", ".\r\n\x1A.\r\n.\r\n", "", "", 12, {"."}, 1},
         {"Ctrl-Z ends the file within a line", "..\x1A..\r\n", "", "", 12, {".."}, 1},
         {"no line end on the last line", "x y\r\n.", "x y", "", 12, {"."}, 1},
@@ -105,6 +103,47 @@ TEST(PdtReader, FollowsTheLineRules) {
         EXPECT_EQ(Rows(p), c.rows);
         EXPECT_EQ(p.shapeLines, c.shapeLines);
     }
+}
+
+// Every way of ending lines gives the same problem as the writer's CR LF: the same comment, parameters
+// and rows, blank rows included.
+TEST(PdtReader, ReadsEveryLineEnd) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> rows;
+        int shapeLines;
+    } cases[] = {
+        {"CR LF", "two rows\r\n~X :8\r\n..\r\n\r\n.\r\n", {"..", "", "."}, 3},
+        {"CR", "two rows\r~X :8\r..\r\r.\r", {"..", "", "."}, 3},
+        {"LF", "two rows\n~X :8\n..\n\n.\n", {"..", "", "."}, 3},
+        {"LF without one on the last line", "two rows\n~X :8\n..\n\n.", {"..", "", "."}, 3},
+        {"mixed", "two rows\n~X :8\r\n..\r\r\n.\n", {"..", "", "."}, 3},
+        {"LF CR is two line ends", "two rows\n~X :8\n..\n\r.\r\n", {"..", "", "."}, 3},
+        {"CR LF CR is two line ends", "two rows\r\n~X :8\r\n..\r\n\r.\r\n", {"..", "", "."}, 3},
+        {"LF LF CR LF is three line ends", "two rows\n~X :8\n..\n\n\r\n.\n", {"..", "", "", "."}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PdtProblem p;
+        ASSERT_EQ(ParsePdt(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), p), PdtResult::Ok);
+        EXPECT_EQ(p.comment, "two rows");
+        EXPECT_EQ(Prohibited(p), "X");
+        EXPECT_EQ(p.numLimit, 8);
+        EXPECT_EQ(Rows(p), c.rows);
+        EXPECT_EQ(p.shapeLines, c.shapeLines);
+    }
+}
+
+// 23 shape lines with LF ends load; a 24th ends the reading as with CR LF.
+TEST(PdtReader, CountsShapeLinesEndedByLf) {
+    std::string lines;
+    for (int i = 0; i < MaxShapeLines; ++i) lines += ".\n";
+    PdtProblem p;
+    EXPECT_EQ(ParsePdt(reinterpret_cast<const uint8_t*>(lines.data()), lines.size(), p), PdtResult::Ok);
+    lines += ".\n";
+    EXPECT_EQ(ParsePdt(reinterpret_cast<const uint8_t*>(lines.data()), lines.size(), p),
+              PdtResult::TooManyShapeLines);
 }
 
 TEST(PdtReader, RefusesA24thShapeLine) {

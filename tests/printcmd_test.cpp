@@ -206,7 +206,9 @@ TEST(PrintMenu, PageKindsScrollIntoTheFourRowsAndPrint) {
     // SVG and PNG follow; the last item stays the last.
     s.Send({Keys::Alt('p'), Keys::Down, Keys::Enter});
     EXPECT_EQ(s.Text(28, 4, 5), "SVG  ");
-    EXPECT_NE(s.ReadFile("$quadr$.svg").find("<g id=\"solution-5\">"), std::string::npos);
+    EXPECT_NE(s.ReadFile("$quadr$-1.svg").find("<g id=\"solution-5\">"), std::string::npos);
+    EXPECT_FALSE(s.FileExists("$quadr$-2.svg"));
+    EXPECT_FALSE(s.FileExists("$quadr$.svg"));
     s.Send({Keys::Alt('p'), Keys::Down, Keys::Down});
     EXPECT_EQ(s.Text(28, 7, 5), "PNG  ");
     EXPECT_EQ(s.Attr(28, 7), 0x1A);

@@ -71,12 +71,15 @@ TEST(SolveOptions, CommandLinesThatCanBeUsed) {
 
 TEST(SolveOptions, PagesOnStandardOutputAndTheOtherSwitches) {
     SolveOptions o;
-    ASSERT_EQ(Parse({"--svg", "-", "--png=p", "--no-ignore-symmetric", "--literal", "--example", "1"}, o), "");
+    EXPECT_FALSE(o.letters);
+    ASSERT_EQ(Parse({"--svg", "-", "--png=p", "--no-ignore-symmetric", "--literal", "--letters", "--example", "1"}, o),
+              "");
     EXPECT_EQ(o.pages[0], "");
     EXPECT_EQ(o.pages[1], StandardStream);
     EXPECT_EQ(o.pages[2], "p");
     EXPECT_TRUE(o.bothImages);
     EXPECT_TRUE(o.literal);
+    EXPECT_TRUE(o.letters);
     ASSERT_EQ(Parse({"--dump-examples=lib.dbs"}, o), "");
     EXPECT_EQ(o.dumpPath, "lib.dbs");
     ASSERT_EQ(Parse({"-h"}, o), "");
@@ -157,7 +160,7 @@ TEST(SolveOptions, EveryOptionIsInTheUsageText) {
     const std::string usage = SolveUsageText();
     for (const char* option : {"--record", "--example", "--pdt", "--bin", "--no-ignore-symmetric", "-l, --limit",
                                "-w, --words", "-p, --picture", "-j, --json", "-c, --count", "-d, --distinct",
-                               "--literal", "-t, --threads", "--pdf", "--svg", "--png", "--dump-examples",
+                               "--literal", "-t, --threads", "--pdf", "--svg", "--png", "--letters", "--dump-examples",
                                "-h, --help", "--version"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }

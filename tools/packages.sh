@@ -9,8 +9,8 @@
 #                             library, which clang only recommends)
 set -euo pipefail
 
-build_pkgs=(g++ cmake ninja-build pkg-config libcairo2-dev libpng-dev fonts-dejavu-core)
-test_pkgs=(libgtest-dev tmux groff-base python3 poppler-utils libxml2-utils)
+build_pkgs=(g++ cmake ninja-build pkg-config libcairo2-dev libpng-dev fonts-dejavu-core fonts-dejavu-extra)
+test_pkgs=(libgtest-dev tmux groff-base python3 poppler-utils libxml2-utils librsvg2-bin)
 # CI also makes the Debian package: dpkg-shlibdeps finds its libraries, lintian checks it.
 ci_pkgs=(dpkg-dev lintian)
 fuzz_pkgs=(clang libclang-rt-dev)

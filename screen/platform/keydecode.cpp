@@ -362,8 +362,37 @@ KeyEvent WithAlt(const KeyEvent& inner) {
     return IgnoredKey();
 }
 
+// The scan code of the Alt key that a terminal sends as the character cp: xterm
+// without metaSendsEscape sends Alt with a letter as the letter's code with bit 7
+// set (one byte, or in a UTF-8 locale the code point U+00C1 to U+00FA). 0 for a
+// character that stands for no Alt key.
+uint8_t EightBitAltScan(uint32_t cp) {
+    constexpr uint32_t EightBitFirst = 0xC0, EightBitLast = 0xFF, MetaBit = 0x80;
+    if (cp < EightBitFirst || cp > EightBitLast) return 0;
+    const auto ch = static_cast<uint8_t>(cp & ~MetaBit);
+    const bool letter = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+    return letter ? AltScanCode(ch) : 0;
+}
+
+// The event for a character that may be an 8-bit Alt key: both the character (its
+// code page 437 code, 0 when it has none) and the Alt key's scan code, so that the
+// reader of the key takes the one it expects, text or a command.
+KeyEvent EightBitAltKey(uint32_t cp, uint8_t scan) {
+    const int code = UnicodeToCp437(static_cast<char32_t>(cp));
+    return {KeyEventKind::Key, {static_cast<uint8_t>(code >= 0x80 ? code : 0), scan}};
+}
+
+// The event for a byte of 80h or above that is no UTF-8: an 8-bit Alt key, read as
+// Latin-1, or nothing.
+KeyEvent EightBitByte(uint8_t b) {
+    const uint8_t scan = EightBitAltScan(b);
+    return scan != 0 ? EightBitAltKey(b, scan) : IgnoredKey();
+}
+
 // Decodes a UTF-8 character (the first byte is 80h or above): characters that code
-// page 437 has become that code, others are ignored.
+// page 437 has become that code, others are ignored; a byte that starts no UTF-8
+// character (it is not a lead byte, or no continuation byte follows it) is taken as
+// an 8-bit character.
 int DecodeUtf8(const uint8_t* bytes, int len, bool final, KeyEvent& event) {
     const uint8_t lead = bytes[0];
     int need = 0;
@@ -378,22 +407,23 @@ int DecodeUtf8(const uint8_t* bytes, int len, bool final, KeyEvent& event) {
         need = 4;
         cp = lead & 0x07u;
     } else {
-        event = IgnoredKey();
+        event = EightBitByte(lead);
         return 1;
     }
     for (int i = 1; i < need; ++i) {
         if (i >= len) {
             if (!final) return 0;
-            event = IgnoredKey();
+            event = i == 1 ? EightBitByte(lead) : IgnoredKey();
             return i;
         }
         if ((bytes[i] & 0xC0) != 0x80) {
-            event = IgnoredKey();
+            event = i == 1 ? EightBitByte(lead) : IgnoredKey();
             return i;
         }
         cp = (cp << 6) | (bytes[i] & 0x3Fu);
     }
-    event = CodePointKey(cp, Mod::None);
+    const uint8_t altScan = EightBitAltScan(cp);
+    event = altScan != 0 ? EightBitAltKey(cp, altScan) : CodePointKey(cp, Mod::None);
     return need;
 }
 

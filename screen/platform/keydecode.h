@@ -4,7 +4,10 @@
 //
 // Terminals encode keys as plain bytes, UTF-8 and escape sequences (CSI, SS3, ESC +
 // key for Alt) in several dialects: xterm, VTE, kitty, Konsole, tmux, rxvt and the
-// Linux console. Mouse reports come in the SGR form (CSI < button ; column ; row M,
+// Linux console. xterm left in its default (Alt sets bit 7 of the letter, sent as one
+// byte or in a UTF-8 locale as a character from U+00C0 to U+00FF; it reaches the
+// program so through tmux) gives a key that carries both the character and the Alt
+// key's scan code (see BiosKey). Mouse reports come in the SGR form (CSI < button ; column ; row M,
 // or m for a release) that the terminal layer asks for; the old X10 form (CSI M and
 // three raw bytes) is consumed whole and dropped. The decoder is a pure function over
 // a byte buffer so that it can be fed from a string in tests: it reports how many

@@ -57,6 +57,7 @@ constexpr char32_t BlockGlyphs[16] = {
 // clang-format on
 
 constexpr char32_t LeftEighth = 0x258F;
+constexpr char32_t UpperEighth = 0x2594;
 constexpr char32_t RightEighth = 0x2595;
 constexpr char32_t Space = 0x0020;
 constexpr char32_t NoBreakSpace = 0x00A0;
@@ -82,46 +83,6 @@ uint8_t EdgesOf(uint8_t code) { return IsEdgeGlyph(code) ? EdgeGlyphEdges[code -
 
 // True for the glyphs that show nothing but background.
 bool IsBlank(char32_t glyph) { return glyph == Space || glyph == NoBreakSpace; }
-
-// Draws the square-edge glyphs with block elements. The glyphs with three edges
-// (CDh, CEh) have no single character: they leave out the top edge when the cell
-// above already shows a bottom edge there in the same colour, else the bottom edge
-// when the cell below shows a top edge in the same colour; when neither neighbour
-// helps (a one-row-high arm, or a piece outlined in a colour of its own, as the
-// highlighted piece of the palette) the bottom edge is drawn as underline. Rows are
-// done from the top so that a decision in one row is known to the row below.
-void ApplyBlockEdges(const ScreenCell* cells, DisplayCell* out) {
-    bool aboveShowsBottom[ScreenCols] = {};
-    for (int row = 0; row < ScreenRows; ++row) {
-        bool rowShowsBottom[ScreenCols] = {};
-        for (int col = 0; col < ScreenCols; ++col) {
-            const int i = row * ScreenCols + col;
-            const uint8_t edges = EdgesOf(cells[i].ch);
-            if (edges == 0) continue;
-            DisplayCell& cell = out[i];
-            const uint8_t side = edges & (EdgeLeft | EdgeRight);
-            const bool threeEdges = (edges & EdgeTop) != 0 && (edges & EdgeBottom) != 0 && side != 0;
-            if (!threeEdges) {
-                cell.glyph = BlockGlyphs[edges];
-                rowShowsBottom[col] = (edges & EdgeBottom) != 0;
-                continue;
-            }
-            const bool belowShowsTop = row + 1 < ScreenRows && (EdgesOf(cells[i + ScreenCols].ch) & EdgeTop) != 0 &&
-                                       out[i + ScreenCols].fg == cell.fg;
-            if (row > 0 && aboveShowsBottom[col] && out[i - ScreenCols].fg == cell.fg) {
-                cell.glyph = BlockGlyphs[side | EdgeBottom];
-                rowShowsBottom[col] = true;
-            } else if (belowShowsTop) {
-                cell.glyph = BlockGlyphs[side | EdgeTop];
-            } else {
-                cell.glyph = BlockGlyphs[side | EdgeTop];
-                cell.style |= StyleUnderline;
-                rowShowsBottom[col] = true;
-            }
-        }
-        std::memcpy(aboveShowsBottom, rowShowsBottom, sizeof aboveShowsBottom);
-    }
-}
 
 // The code page 437 lines that run down through a cell: a blank run between two of
 // them lies inside a frame, not on one of its horizontal lines.
@@ -149,30 +110,269 @@ bool InBoardBackground(const ScreenCell* cells, const DisplayCell* out, int i) {
     return right == rowStart + ScreenCols || ClosesBoardRow(cells[right].ch);
 }
 
-// Draws the square-edge glyphs with underline: left and right edges as eighth
-// blocks, bottom edges as underline, top edges as underline of the cell above. A top
-// edge is drawn only into a blank cell of the same board (never into text, a frame
-// line or a side edge), in the colour of its square; where it cannot be drawn it is
-// left out. A cell above that shows its own bottom edge draws the line between the
-// two squares once, in its own colour: a cell has one colour for its glyph and its
-// underline, and its glyph may be a side edge of its own square.
-void ApplyUnderlineEdges(const ScreenCell* cells, DisplayCell* out) {
+// Which of the two cells beside a line draws it: the one before it (left of a
+// vertical line, above a horizontal one), the one after it, or each cell that has
+// the edge on its own side (when neither cell can draw the whole straight line).
+enum class Drawer : uint8_t { None, Before, After, Own };
+
+// The lines between squares, each drawn once: every straight line by the cells on
+// one side of it, so that it keeps one position along its length. vertical[r][x] is
+// the line along the left side of cell x of row r (x = ScreenCols: the right side of
+// the last cell), horizontal[y][c] the line along the top of cell c of row y
+// (y = ScreenRows: the bottom of the last row).
+struct EdgeLines {
+    bool vertical[ScreenRows][ScreenCols + 1];
+    bool horizontal[ScreenRows + 1][ScreenCols];
+    Drawer verticalDrawer[ScreenRows][ScreenCols + 1];
+    Drawer horizontalDrawer[ScreenRows + 1][ScreenCols];
+    bool drawable[ScreenCellCount];  // a square-edge cell or a blank of a board's background
+    int colourCount[16];             // square-edge cells of each outline colour
+};
+
+uint8_t EdgesAt(const ScreenCell* cells, int row, int col) {
+    if (row < 0 || row >= ScreenRows || col < 0 || col >= ScreenCols) return 0;
+    return EdgesOf(cells[row * ScreenCols + col].ch);
+}
+
+// True when two cells are squares outlined in different colours, as the highlighted
+// piece of the palette among the others (allowed or prohibited ones).
+bool OutlinesDiffer(const ScreenCell* cells, int rowA, int colA, int rowB, int colB) {
+    if (EdgesAt(cells, rowA, colA) == 0 || EdgesAt(cells, rowB, colB) == 0) return false;
+    return (cells[rowA * ScreenCols + colA].attr & AttrForeground) !=
+           (cells[rowB * ScreenCols + colB].attr & AttrForeground);
+}
+
+// The side whose square keeps a line between two squares whose outlines differ: the
+// one of the rarer colour, so that it shows its outline whole (the line it shares
+// with the others may then step aside by its own width there). Drawer::None when
+// the outlines agree, or one side is no square.
+Drawer ColourSide(const ScreenCell* cells, const EdgeLines& lines, int beforeRow, int beforeCol, int afterRow,
+                  int afterCol) {
+    if (!OutlinesDiffer(cells, beforeRow, beforeCol, afterRow, afterCol)) return Drawer::None;
+    const int before = cells[beforeRow * ScreenCols + beforeCol].attr & AttrForeground;
+    const int after = cells[afterRow * ScreenCols + afterCol].attr & AttrForeground;
+    if (lines.colourCount[before] == lines.colourCount[after]) return Drawer::None;
+    return lines.colourCount[before] < lines.colourCount[after] ? Drawer::Before : Drawer::After;
+}
+
+bool DrawableAt(const EdgeLines& lines, int row, int col) {
+    return row >= 0 && row < ScreenRows && col >= 0 && col < ScreenCols && lines.drawable[row * ScreenCols + col];
+}
+
+// Finds the lines and whether each cell may draw one.
+void FindLines(const ScreenCell* cells, const DisplayCell* out, EdgeLines& lines) {
+    for (int& count : lines.colourCount) count = 0;
     for (int i = 0; i < ScreenCellCount; ++i) {
-        const uint8_t edges = EdgesOf(cells[i].ch);
-        if (edges == 0) continue;
-        DisplayCell& cell = out[i];
-        cell.glyph = (edges & EdgeLeft) != 0 ? LeftEighth : (edges & EdgeRight) != 0 ? RightEighth : Space;
-        if ((edges & EdgeBottom) != 0) cell.style |= StyleUnderline;
+        lines.drawable[i] = EdgesOf(cells[i].ch) != 0 || (IsBlank(out[i].glyph) && InBoardBackground(cells, out, i));
+        if (EdgesOf(cells[i].ch) != 0) ++lines.colourCount[cells[i].attr & AttrForeground];
     }
-    for (int i = ScreenCols; i < ScreenCellCount; ++i) {
-        if ((EdgesOf(cells[i].ch) & EdgeTop) == 0) continue;
-        const DisplayCell& square = out[i];
-        DisplayCell& above = out[i - ScreenCols];
-        if ((EdgesOf(cells[i - ScreenCols].ch) & EdgeBottom) != 0 || !IsBlank(above.glyph)) continue;
-        if (!InBoardBackground(cells, out, i - ScreenCols)) continue;
-        above.fg = square.fg;
-        above.style |= StyleUnderline;
+    for (int r = 0; r < ScreenRows; ++r)
+        for (int x = 0; x <= ScreenCols; ++x) {
+            lines.vertical[r][x] = (EdgesAt(cells, r, x - 1) & EdgeRight) != 0 || (EdgesAt(cells, r, x) & EdgeLeft) != 0;
+            lines.verticalDrawer[r][x] = Drawer::None;
+        }
+    for (int y = 0; y <= ScreenRows; ++y)
+        for (int c = 0; c < ScreenCols; ++c) {
+            lines.horizontal[y][c] = (EdgesAt(cells, y - 1, c) & EdgeBottom) != 0 || (EdgesAt(cells, y, c) & EdgeTop) != 0;
+            lines.horizontalDrawer[y][c] = Drawer::None;
+        }
+}
+
+// Horizontal lines are drawn by the row above them where it can draw the whole
+// straight line (the bottom of a cell holds both a bottom-edge block and underline,
+// so one rule serves both mappings), else by the row below, else cell by cell; the
+// part along a square of a rarer outline colour by that square.
+void ChooseHorizontalDrawers(const ScreenCell* cells, EdgeLines& lines) {
+    for (int y = 0; y <= ScreenRows; ++y) {
+        int c = 0;
+        while (c < ScreenCols) {
+            if (!lines.horizontal[y][c]) {
+                ++c;
+                continue;
+            }
+            int end = c;
+            bool above = true, below = true;
+            while (end < ScreenCols && lines.horizontal[y][end]) {
+                above = above && DrawableAt(lines, y - 1, end);
+                below = below && DrawableAt(lines, y, end);
+                ++end;
+            }
+            const Drawer drawer = above ? Drawer::Before : below ? Drawer::After : Drawer::Own;
+            for (int k = c; k < end; ++k) {
+                const Drawer colourSide = ColourSide(cells, lines, y - 1, k, y, k);
+                lines.horizontalDrawer[y][k] = colourSide != Drawer::None ? colourSide : drawer;
+            }
+            c = end;
+        }
     }
+}
+
+// The column side that closes the corner where a vertical line ends at grid point
+// (y, x) and a horizontal line leaves it, or Drawer::None when the corner is closed
+// whatever the vertical line does. down: the vertical line goes down from the point.
+// A corner is closed when one of its two lines is drawn by the cell between them.
+Drawer CornerDemand(const EdgeLines& lines, int y, int x, bool down) {
+    if (y < 0 || y > ScreenRows) return Drawer::None;
+    const bool left = x > 0 && lines.horizontal[y][x - 1];
+    const bool right = x < ScreenCols && lines.horizontal[y][x];
+    if (left == right) return Drawer::None;  // no corner, or a T that the through line closes
+    const Drawer horizontal = left ? lines.horizontalDrawer[y][x - 1] : lines.horizontalDrawer[y][x];
+    // The row of the cell between the lines: below the point for a line going down.
+    if (horizontal == (down ? Drawer::After : Drawer::Before)) return Drawer::None;
+    return left ? Drawer::Before : Drawer::After;
+}
+
+// Vertical lines: each straight line by one column of cells, the one that closes
+// the corner at its top end (or, where the line across does not close that one, at
+// its bottom end), else the column left of it, one that can draw the whole line; the
+// part along a square of a rarer outline colour by that square.
+void ChooseVerticalDrawers(const ScreenCell* cells, EdgeLines& lines) {
+    for (int x = 0; x <= ScreenCols; ++x) {
+        int r = 0;
+        while (r < ScreenRows) {
+            if (!lines.vertical[r][x]) {
+                ++r;
+                continue;
+            }
+            int end = r;
+            bool before = true, after = true;
+            while (end < ScreenRows && lines.vertical[end][x]) {
+                before = before && DrawableAt(lines, end, x - 1);
+                after = after && DrawableAt(lines, end, x);
+                ++end;
+            }
+            Drawer drawer = Drawer::None;
+            for (const Drawer demand : {CornerDemand(lines, r, x, true), CornerDemand(lines, end, x, false)}) {
+                if (drawer == Drawer::None && ((demand == Drawer::Before && before) || (demand == Drawer::After && after)))
+                    drawer = demand;
+            }
+            if (drawer == Drawer::None) drawer = before ? Drawer::Before : after ? Drawer::After : Drawer::Own;
+            for (int k = r; k < end; ++k) {
+                const Drawer colourSide = ColourSide(cells, lines, k, x - 1, k, x);
+                lines.verticalDrawer[k][x] = colourSide != Drawer::None ? colourSide : drawer;
+            }
+            r = end;
+        }
+    }
+}
+
+// The sides of cell (row, col) on which it draws a line, as edge bits, and the
+// colour of the line: the outline colour of the square whose edge it is.
+uint8_t DrawnSides(const ScreenCell* cells, const EdgeLines& lines, int row, int col, uint8_t& colour) {
+    const ScreenCell& self = cells[row * ScreenCols + col];
+    const uint8_t own = EdgesOf(self.ch);
+    const uint8_t ownColour = self.attr & AttrForeground;
+    uint8_t sides = 0;
+    bool coloured = false, contested = false;
+    // A side drawn by this cell. Its line's colour is that of the square whose edge
+    // it is; between two squares outlined in different colours, the rarer one. A cell
+    // has one colour: an uncontested line's comes first, so that a frame of one colour
+    // stays whole.
+    auto take = [&](uint8_t side, int otherRow, int otherCol) {
+        sides |= side;
+        const bool otherSquare = EdgesAt(cells, otherRow, otherCol) != 0;
+        const uint8_t otherColour = otherSquare ? cells[otherRow * ScreenCols + otherCol].attr & AttrForeground : 0;
+        uint8_t lineColour = (own & side) != 0 || !otherSquare ? ownColour : otherColour;
+        const bool both = (own & side) != 0 && OutlinesDiffer(cells, row, col, otherRow, otherCol);
+        if (both && lines.colourCount[otherColour] < lines.colourCount[ownColour]) lineColour = otherColour;
+        if (!coloured || (contested && !both)) colour = lineColour;
+        coloured = true;
+        contested = contested || both;
+    };
+    const Drawer left = lines.verticalDrawer[row][col], right = lines.verticalDrawer[row][col + 1];
+    const Drawer top = lines.horizontalDrawer[row][col], bottom = lines.horizontalDrawer[row + 1][col];
+    if (lines.vertical[row][col] && (left == Drawer::After || (left == Drawer::Own && (own & EdgeLeft) != 0)))
+        take(EdgeLeft, row, col - 1);
+    if (lines.vertical[row][col + 1] && (right == Drawer::Before || (right == Drawer::Own && (own & EdgeRight) != 0)))
+        take(EdgeRight, row, col + 1);
+    if (lines.horizontal[row + 1][col] &&
+        (bottom == Drawer::Before || (bottom == Drawer::Own && (own & EdgeBottom) != 0)))
+        take(EdgeBottom, row + 1, col);
+    if (lines.horizontal[row][col] && (top == Drawer::After || (top == Drawer::Own && (own & EdgeTop) != 0)))
+        take(EdgeTop, row - 1, col);
+    return sides;
+}
+
+// The block element for the sides a cell draws; where no character shows them all
+// (three sides, or left and right), the top, then the bottom, then the left side is
+// left out.
+char32_t BlockGlyphFor(uint8_t sides) {
+    for (const uint8_t drop : {uint8_t{0}, EdgeTop, uint8_t{EdgeTop | EdgeBottom}, uint8_t{EdgeTop | EdgeBottom | EdgeLeft}}) {
+        const uint8_t kept = sides & static_cast<uint8_t>(~drop);
+        if (kept == 0 || BlockGlyphs[kept] != 0) return kept == 0 ? Space : BlockGlyphs[kept];
+    }
+    return Space;
+}
+
+// True when one character (with underline in the underline mapping) shows the sides.
+bool Showable(uint8_t sides, GlyphMapping mapping) {
+    if (mapping == GlyphMapping::BlockElements) return sides == 0 || BlockGlyphs[sides] != 0;
+    if ((sides & EdgeLeft) != 0 && (sides & EdgeRight) != 0) return false;
+    return (sides & EdgeTop) == 0 || sides == EdgeTop;
+}
+
+// A cell left with more sides than one character shows (a one-row arm of a piece
+// that keeps its own outline colour) hands one of them to the cell across that
+// line, where that cell can draw it: the top, else the bottom, else a side.
+void HandOverCrowdedSides(const ScreenCell* cells, EdgeLines& lines, GlyphMapping mapping) {
+    for (int row = 0; row < ScreenRows; ++row)
+        for (int col = 0; col < ScreenCols; ++col) {
+            if (!lines.drawable[row * ScreenCols + col]) continue;
+            uint8_t colour = 0;
+            const uint8_t sides = DrawnSides(cells, lines, row, col, colour);
+            if (Showable(sides, mapping)) continue;
+            const struct {
+                uint8_t side;
+                int row, col;      // the cell across the line
+                Drawer* drawer;    // the line's drawer
+                Drawer handedTo;
+            } options[] = {
+                {EdgeTop, row - 1, col, &lines.horizontalDrawer[row][col], Drawer::Before},
+                {EdgeBottom, row + 1, col, &lines.horizontalDrawer[row + 1][col], Drawer::After},
+                {EdgeLeft, row, col - 1, &lines.verticalDrawer[row][col], Drawer::Before},
+                {EdgeRight, row, col + 1, &lines.verticalDrawer[row][col + 1], Drawer::After},
+            };
+            for (const auto& option : options) {
+                if ((sides & option.side) == 0 || !Showable(sides & static_cast<uint8_t>(~option.side), mapping) ||
+                    !DrawableAt(lines, option.row, option.col))
+                    continue;
+                *option.drawer = option.handedTo;
+                break;
+            }
+        }
+}
+
+// Draws the lines between squares once each (see EdgeLines), with block elements and
+// Symbols for Legacy Computing, or, for terminals whose fonts lack the latter, with
+// eighth blocks for the sides and underline for the bottom (a top side then only
+// where the cell draws no side).
+void ApplyEdgeLines(const ScreenCell* cells, DisplayCell* out, GlyphMapping mapping) {
+    EdgeLines lines;
+    FindLines(cells, out, lines);
+    ChooseHorizontalDrawers(cells, lines);
+    ChooseVerticalDrawers(cells, lines);
+    HandOverCrowdedSides(cells, lines, mapping);
+    for (int row = 0; row < ScreenRows; ++row)
+        for (int col = 0; col < ScreenCols; ++col) {
+            const int i = row * ScreenCols + col;
+            if (!lines.drawable[i]) continue;
+            uint8_t colour = out[i].fg;
+            const uint8_t sides = DrawnSides(cells, lines, row, col, colour);
+            DisplayCell& cell = out[i];
+            if (sides == 0) {
+                if (EdgesOf(cells[i].ch) != 0) cell.glyph = Space;
+                continue;
+            }
+            cell.fg = colour;
+            if (mapping == GlyphMapping::BlockElements) {
+                cell.glyph = BlockGlyphFor(sides);
+                continue;
+            }
+            const bool side = (sides & (EdgeLeft | EdgeRight)) != 0;
+            cell.glyph = (sides & EdgeLeft) != 0 ? LeftEighth : (sides & EdgeRight) != 0 ? RightEighth : Space;
+            if ((sides & EdgeBottom) != 0) cell.style |= StyleUnderline;
+            if ((sides & EdgeTop) != 0 && !side && (sides & EdgeBottom) == 0) cell.glyph = UpperEighth;
+        }
 }
 
 // Appends a decimal number.
@@ -256,6 +456,20 @@ ColourMode ChooseColourMode(const char* term, const char* colorterm, const char*
     return ColourMode::Indexed256;
 }
 
+// QUADR_GLYPHS first, then what is known of the terminal.
+GlyphMapping ChooseGlyphMapping(const char* choice, bool xterm, const char* outerType, const char* xtermVersion) {
+    if (Names(choice, {"an"})) return GlyphMapping::Underline;
+    if (Names(choice, {"bn"})) return GlyphMapping::BlockElements;
+    constexpr const char* XtermType = "XTerm";
+    if (xterm) return GlyphMapping::Underline;
+    // The terminal tmux runs in now tells more than the one it was started from.
+    if (outerType != nullptr && outerType[0] != '\0')
+        return std::strncmp(outerType, XtermType, std::strlen(XtermType)) == 0 ? GlyphMapping::Underline
+                                                                             : GlyphMapping::BlockElements;
+    if (xtermVersion != nullptr && xtermVersion[0] != '\0') return GlyphMapping::Underline;
+    return GlyphMapping::BlockElements;
+}
+
 // Plain glyphs and colours first, then the square-edge glyphs by the chosen mapping.
 void ComposeDisplay(const ScreenCell* cells, bool programFont, GlyphMapping mapping, DisplayCell* out) {
     const auto& glyphs = programFont ? ProgramFontToUnicode : Cp437ToUnicode;
@@ -266,10 +480,7 @@ void ComposeDisplay(const ScreenCell* cells, bool programFont, GlyphMapping mapp
                              (attr & AttrBlink) != 0 ? StyleBlink : uint8_t{0}};
     }
     if (!programFont) return;
-    if (mapping == GlyphMapping::BlockElements)
-        ApplyBlockEdges(cells, out);
-    else
-        ApplyUnderlineEdges(cells, out);
+    ApplyEdgeLines(cells, out, mapping);
 }
 
 // Appends bytes if they fit.

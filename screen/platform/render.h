@@ -13,17 +13,27 @@
 
 #include "screen/platform.h"
 
-// How the square-edge glyphs C6h-D0h of the program's font are drawn.
+// How the square-edge glyphs C6h-D0h of the program's font are drawn. Either way
+// each line between two squares (or a square and the outside) is drawn once, by the
+// cells on one side of it, so that inner and outer edges look the same, a straight
+// line keeps one position along its length and corners meet: the lines the glyphs
+// show are found first, then drawn (see ComposeDisplay).
 enum class GlyphMapping : uint8_t {
-    // Eighth-block elements and Symbols for Legacy Computing; the two codes with
-    // three edges leave out the edge the neighbouring cell already draws. Clean
-    // outlines in VTE, kitty, Konsole and through tmux.
+    // Eighth-block elements and Symbols for Legacy Computing (a side and a bottom or
+    // top edge in one character). VTE, kitty and Konsole draw them well.
     BlockElements,
-    // Left and right edges as eighth blocks, bottom edges as underline, top edges
-    // as underline on the cell above. Full outlines in xterm, whose fonts lack the
-    // legacy-computing symbols.
+    // Side edges as eighth blocks, bottom edges as underline: for xterm, whose fonts
+    // lack the legacy-computing symbols.
     Underline,
 };
+
+// The outline glyphs for a terminal: QUADR_GLYPHS ("bn" block elements, "an"
+// underline) when it names one; else the underline form for xterm, known by its
+// answer to the start-up query (xterm), or behind tmux by the type of the terminal
+// that tmux reports for its client ("XTerm(379)"; empty for some terminals), or
+// failing that by XTERM_VERSION handed down; else block elements. Any text
+// argument may be null.
+GlyphMapping ChooseGlyphMapping(const char* choice, bool xterm, const char* outerType, const char* xtermVersion);
 
 // How colours are written.
 enum class ColourMode : uint8_t {

@@ -118,6 +118,9 @@ constexpr int ModeSequenceSize = 256;
 
 constexpr const char* ClearSequence = "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
 constexpr const char* IdentifyQuery = "\x1b[>c\x1b[c";  // secondary, then primary attributes
+// The question to the tmux server behind the program about the terminal it shows on.
+constexpr const char* TmuxOuterTypeCommand = "tmux display-message -p '#{client_termtype}' </dev/null 2>/dev/null";
+constexpr int OuterTypeSize = 64;
 
 // The layer's state.
 struct TerminalState {
@@ -754,6 +757,19 @@ bool TakeIdentification() {
     return primarySeen;
 }
 
+// Asks the tmux server the program runs under (TMUX names it) for the type of the
+// terminal its client shows on, as that terminal told tmux ("XTerm(379)",
+// "kitty(0.26.5)"; empty for some). type is left empty when there is no answer.
+void AskTmuxForOuterTerminal(char (&type)[OuterTypeSize]) {
+    type[0] = '\0';
+    if (std::getenv("TMUX") == nullptr) return;
+    FILE* answer = popen(TmuxOuterTypeCommand, "r");
+    if (answer == nullptr) return;
+    if (std::fgets(type, OuterTypeSize, answer) == nullptr) type[0] = '\0';
+    type[std::strcspn(type, "\n")] = '\0';
+    pclose(answer);
+}
+
 // Asks the terminal who it is and waits a short while for the answer; keys typed
 // meanwhile stay in the input.
 void IdentifyTerminal() {
@@ -801,17 +817,13 @@ bool PlatformInit() {
     IdentifyTerminal();
     ChooseModes();
 
-    // The underline outlines for xterm, whose fonts lack the legacy-computing
-    // symbols, also where it runs tmux (XTERM_VERSION is handed down).
+    // The outline glyphs by what the terminal draws well; behind tmux by the
+    // terminal that tmux itself shows on.
     const char* glyphChoice = std::getenv("QUADR_GLYPHS");
-    if (glyphChoice != nullptr && std::strcmp(glyphChoice, "an") == 0)
-        State.glyphs = GlyphMapping::Underline;
-    else if (glyphChoice != nullptr && std::strcmp(glyphChoice, "bn") == 0)
-        State.glyphs = GlyphMapping::BlockElements;
-    else if (std::getenv("XTERM_VERSION") != nullptr || State.kind == TerminalKind::Xterm)
-        State.glyphs = GlyphMapping::Underline;
-    else
-        State.glyphs = GlyphMapping::BlockElements;
+    char outerType[OuterTypeSize] = "";
+    if (glyphChoice == nullptr && State.kind == TerminalKind::Tmux) AskTmuxForOuterTerminal(outerType);
+    State.glyphs = ChooseGlyphMapping(glyphChoice, State.kind == TerminalKind::Xterm, outerType,
+                                      std::getenv("XTERM_VERSION"));
     EnterTerminal();
     return true;
 }

@@ -50,6 +50,13 @@ r4x15.pdt 1472 368
 r3x20.pdt 8 2
 hole.pdt 520 65
 EOF
+# The same problem with Unix line ends, and with CR alone, counts the same.
+tr -d '\r' < "$dir/hole.pdt" > "$dir/hole-lf.pdt"
+tr -d '\n' < "$dir/hole.pdt" > "$dir/hole-cr.pdt"
+for file in hole-lf.pdt hole-cr.pdt; do
+    got=$("$solve" --count --no-ignore-symmetric "$dir/$file")
+    [ "$got" = "solutions: 520" ] || fail "$file: got '$got', expected the count of hole.pdt"
+done
 got=$("$solve" --literal --count --distinct --no-ignore-symmetric "$dir/r3x20.pdt" | tr '\n' ' ')
 [ "$got" = "solutions: 8 distinct: 2 " ] || fail "3 x 20 literal: got '$got'"
 

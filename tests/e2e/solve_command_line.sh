@@ -14,6 +14,7 @@ cd "$dir" || exit 1
 printf 'rect\r\n######\r\n######\r\n######\r\n######\r\n######\r\n' > r.pdt
 cp r.pdt ./-r.pdt
 cp r.pdt r.txt
+tr -d '\r' < r.pdt > r-lf.pdt  # the same problem with Unix line ends
 {
     printf 'tall\r\n'
     for _ in $(seq 30); do printf '.\r\n'; done
@@ -83,6 +84,8 @@ done <<'EOF'
 0|-|*|^solutions: 1082$|--pdt r.txt
 0|r.pdt|*|^solutions: 1082$|-
 0|r.pdt|*|^solutions: 1082$|--pdt -
+0|r-lf.pdt|*|^solutions: 1082$|-
+0|-|*|^solutions: 1082$|r-lf.pdt
 0|e.BIN|*|^solutions: 63$|-
 0|e.BIN|*|^solutions: 63$|--bin -
 0|e.BIN|*|^solutions: 63$|--bin e.BIN

@@ -15,17 +15,32 @@ cd "$dir/out" || exit 1
 last=$("$solve" --example 122 --pdf e.pdf --svg e.svg --png e | tail -n 1)
 [ "$last" = "solutions: 5" ] || fail "example 122 printed '$last'"
 [ "$(pdfinfo e.pdf | awk '/^Pages:/ {print $2}')" = 1 ] || fail "e.pdf pages"
-pdfinfo e.pdf | grep -q '^Title: *example 122 *TRAVEL OF F *5 solutions$' || fail "e.pdf title"
-xmllint --noout e.svg || fail "e.svg is not well-formed"
-[ "$(grep -c '<g id="solution-' e.svg)" = 5 ] || fail "e.svg groups"
+pdfinfo e.pdf | grep -q '^Title: *example 122 — TRAVEL OF F — 5 solutions$' || fail "e.pdf title"
+# SVG pages are files of their own: e.svg names the prefix e.
+xmllint --noout e-1.svg || fail "e-1.svg is not well-formed"
+[ "$(grep -c '<g id="solution-' e-1.svg)" = 5 ] || fail "e-1.svg groups"
+[ -e e.svg ] || [ -e e-2.svg ] && fail "SVG pages other than e-1.svg"
 [ "$(head -c 8 e-1.png | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "e-1.png is no PNG"
 [ -e e-2.png ] && fail "e-2.png written for one page"
 
-# The limit applies; 6 x 10 with 12 pieces: 36 a page, so 40 solutions take 2 pages.
+# The limit applies; 6 x 10 with 12 pieces: 30 on page 1 below the problem, so 40
+# solutions take 2 pages; the header says where the list stopped.
 last=$("$solve" --limit 40 "$dir/problems/rect.pdt" --pdf r.pdf --png r | tail -n 1)
 [ "$last" = "solutions: 40" ] || fail "the limited search printed '$last'"
 [ "$(pdfinfo r.pdf | awk '/^Pages:/ {print $2}')" = 2 ] || fail "r.pdf pages"
 [ -e r-1.png ] && [ -e r-2.png ] && [ ! -e r-3.png ] || fail "r-N.png pages"
+for page in 1 2; do
+    pdftotext -layout -f $page -l $page r.pdf - | head -n 1 | grep -q 'rect *six by ten *40 solutions (stopped at --limit 40)$' ||
+        fail "r.pdf page $page header"
+    pdftotext -layout -f $page -l $page r.pdf - | grep -q "page $page of 2" || fail "r.pdf page $page footer"
+done
+# With --distinct the header counts the classes of the coverings.
+"$solve" --distinct --limit 3 "$dir/problems/rect.pdt" --pdf d.pdf > /dev/null
+pdftotext -l 1 d.pdf - | grep -q '^3 distinct of [0-9,]* (stopped at --limit 3)$' || fail "d.pdf counts"
+# --letters puts each piece's letter inside it.
+"$solve" --example 122 --letters --svg l > /dev/null
+grep -q '<text class="c"' l-1.svg || fail "--letters drew no letter"
+grep -q '<text class="c"' e-1.svg && fail "letters drawn without --letters"
 ls "$dir/problems" | grep -qv rect.pdt && fail "pages written beside the problem file"
 
 # A file that cannot be written is the run-time error of the other outputs.
@@ -45,15 +60,20 @@ done
 # JSON output keeps its last object; the pages are written beside it.
 last=$("$solve" --example 122 --json --svg j.svg | tail -n 1)
 case $last in '{"type":"summary","solutions":5,'*) ;; *) fail "--json printed '$last'" ;; esac
-[ "$(grep -c '<g id="solution-' j.svg)" = 5 ] || fail "j.svg groups"
+[ "$(grep -c '<g id="solution-' j-1.svg)" = 5 ] || fail "j-1.svg groups"
+# SVG on standard output: one picture of the pages, each page a picture within it.
+"$solve" --limit 40 "$dir/problems/rect.pdt" --svg - 2> /dev/null > s.svg
+xmllint --noout s.svg || fail "--svg - is not well-formed"
+[ "$(grep -c '<g id="solution-' s.svg)" = 40 ] || fail "--svg - groups"
+[ "$(grep -c '^<svg x="0" y="' s.svg)" = 2 ] || fail "--svg - pages"
 
 # Pages onto a FIFO, a character device and standard output are written into them as
 # a stream; they stay what they are, also behind a symbolic link. The nodes are the
 # test's own, in its own folder. A reader that gets nothing gives up after a while.
 mkdir "$dir/nodes"
 cd "$dir/nodes" || exit 1
-"$solve" --example 122 --svg plain.svg --png plain > /dev/null
-# Into a pipe: the picture, then the usual last line.
+"$solve" --example 122 --svg - --png plain > plain.svg
+# Into a pipe: the pages as one picture, as with "-", then the usual last line.
 "$solve" --example 122 --svg /dev/stdout 2> err | cat > stdout.svg
 { cat plain.svg; echo "solutions: 5"; } | cmp -s - stdout.svg || fail "--svg /dev/stdout into a pipe: $(cat err)"
 mkfifo f.svg p-1.png
@@ -85,15 +105,16 @@ if mknod null.pdf c 1 3 2> /dev/null; then
 else
     echo "quadr-solve pages: device nodes need root; that part skipped"
 fi
-# A folder (also behind a link) is refused with error 5 and stays.
-mkdir d.svg
-ln -s d.svg to-d.svg
-for name in d.svg to-d.svg; do
-    "$solve" --example 122 --svg "$name" > /dev/null 2> err
+# A folder in a page file's place (also behind a link) is refused with error 5 and
+# stays.
+mkdir d-1.svg
+ln -s d-1.svg to-d-1.svg
+for name in d to-d; do
+    "$solve" --example 122 --svg "$name.svg" > /dev/null 2> err
     code=$?
-    [ $code -eq 5 ] || fail "--svg $name onto a folder: exit code $code"
-    grep -q "Runtime error 5: cannot create .*$name: a folder" err || fail "--svg $name onto a folder said $(cat err)"
-    [ -d d.svg ] && [ -z "$(ls d.svg)" ] || fail "--svg $name: the folder changed"
+    [ $code -eq 5 ] || fail "--svg $name.svg onto a folder: exit code $code"
+    grep -q "Runtime error 5: cannot create .*$name-1.svg: a folder" err || fail "--svg $name.svg onto a folder said $(cat err)"
+    [ -d d-1.svg ] && [ -z "$(ls d-1.svg)" ] || fail "--svg $name.svg: the folder changed"
 done
 
 finish "quadr-solve pages"

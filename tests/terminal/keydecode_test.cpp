@@ -29,6 +29,8 @@ void PrintTo(const Decoded& d, std::ostream* os) {
 }
 
 Decoded Char(uint8_t ch) { return {KeyEventKind::Key, ch, 0}; }
+// A key that is a character (0 when code page 437 has none) and also an Alt key.
+Decoded Both(uint8_t ch, uint8_t scan) { return {KeyEventKind::Key, ch, scan}; }
 Decoded Ext(uint8_t scan) { return {KeyEventKind::Key, 0, scan}; }
 const Decoded Ignored{KeyEventKind::Ignored, 0, 0};
 const Decoded Break{KeyEventKind::Break, 0, 0};
@@ -162,12 +164,27 @@ const KeyCase SingleKeys[] = {
     {"Ctrl-Shift-D modifyOtherKeys", "\x1b[27;6;68~", {Char(4)}},
     {"Ctrl-backslash CSI u breaks", "\x1b[92;5u", {Break}},
     {"Ctrl-Pause kitty breaks", "\x1b[57362;5u", {Break}},
-    {"e acute UTF-8", "\xc3\xa9", {Char(0x82)}},
-    {"a umlaut UTF-8", "\xc3\xa4", {Char(0x84)}},
-    {"xterm meta without metaSendsEscape", "\xc3\xa5", {Char(0x86)}},
+    // The letters from U+00C1 to U+00FA are also xterm's Alt keys: both the character and the scan code.
+    {"e acute UTF-8, also xterm's Alt-i", "\xc3\xa9", {Both(0x82, 23)}},
+    {"a umlaut UTF-8, also xterm's Alt-d", "\xc3\xa4", {Both(0x84, 32)}},
+    {"xterm meta without metaSendsEscape", "\xc3\xa5", {Both(0x86, 18)}},
     {"one half UTF-8", "\xc2\xbd", {Char(0xAB)}},
+    {"pound sign UTF-8, no Alt key", "\xc2\xa3", {Char(0x9C)}},
+    {"multiplication sign, xterm's Alt-W", "\xc3\x97", {Both(0, 17)}},
+    {"8-bit Alt-z, not a UTF-8 lead", "\xfa", {Both(0xA3, 44)}},
+    {"8-bit Alt-A, not a UTF-8 lead", "\xc1", {Both(0, 30)}},
     {"kitty sub-parameters", "\x1b[97:65;6u", {Char(1)}},
     {"Alt-Enter CSI u", "\x1b[13;3u", {Ext(28)}},
+};
+
+// xterm's 8-bit Alt keys (a locale without UTF-8) whose byte is also a UTF-8 lead byte:
+// alone, they are decided by the wait (read as Latin-1).
+const KeyCase EightBitLeads[] = {
+    {"8-bit Alt-e", "\xe5", {Both(0x86, 18)}},
+    {"8-bit Alt-D", "\xc4", {Both(0x8E, 32)}},
+    {"8-bit Alt-d", "\xe4", {Both(0x84, 32)}},
+    {"8-bit Alt-a", "\xe1", {Both(0xA0, 30)}},
+    {"8-bit Alt-t", "\xf4", {Both(0x93, 20)}},
 };
 
 // Sequences the program has no key for: swallowed whole, no stray characters.
@@ -189,6 +206,8 @@ const KeyCase UnknownSequences[] = {
     {"character outside code page 437", "\xe2\x82\xac", {Ignored}},
     {"smiley is not Ctrl-A", "\xe2\x98\xba", {Ignored}},
     {"stray continuation byte", "\x80", {Ignored}},
+    {"8-bit character that is no Alt letter", "\xfe", {Ignored}},
+    {"8-bit Alt with a digit", "\xb1", {Ignored}},
     {"Alt with a non-ASCII character", "\x1b\xc3\xa9", {Ignored}},
 };
 
@@ -209,6 +228,10 @@ const KeyCase KeyRuns[] = {
     {"ESC [ at the end", "\x1b[", {Ignored}},
     {"control byte inside CSI", "\x1b[1\rz", {Ignored, Char(13), Char('z')}},
     {"ESC O then control", "\x1bO\r", {Ext(24), Char(13)}},
+    {"8-bit Alt keys in a row", "\xe4\xe4\xef\xf8", {Both(0x84, 32), Both(0x84, 32), Both(0x8B, 24), Both(0, 45)}},
+    {"8-bit Alt-d then a letter", "\xe4x", {Both(0x84, 32), Char('x')}},
+    {"UTF-8 Alt keys in a row", "\xc3\xa4\xc3\xac", {Both(0x84, 32), Both(0x8D, 38)}},
+    {"a UTF-8 lead cut by another", "\xe4\xc3\xa4", {Both(0x84, 32), Both(0x84, 32)}},
     {"identification answers and a key", "\x1b[>84;0;0c\x1b[?1;2cq", {Ignored, Ignored, Char('q')}},
 };
 
@@ -289,6 +312,7 @@ TEST_P(SingleKeyTest, DecodesToPcKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SingleKeyTest, testing::ValuesIn(SingleKeys), CaseName);
+INSTANTIATE_TEST_SUITE_P(EightBit, SingleKeyTest, testing::ValuesIn(EightBitLeads), CaseName);
 INSTANTIATE_TEST_SUITE_P(Unknown, SingleKeyTest, testing::ValuesIn(UnknownSequences), CaseName);
 INSTANTIATE_TEST_SUITE_P(Runs, SingleKeyTest, testing::ValuesIn(KeyRuns), CaseName);
 INSTANTIATE_TEST_SUITE_P(Mouse, SingleKeyTest, testing::ValuesIn(MouseReports), CaseName);
@@ -347,7 +371,8 @@ TEST(KeyDecodeTest, AltLettersGiveTheirScanCodes) {
 TEST(KeyDecodeTest, UnfinishedSequencesWaitForMoreBytes) {
     const char* const starts[] = {"\x1b",         "\x1b[",       "\x1bO",       "\x1b[1;",    "\x1b[20;3",
                                   "\x1b\x1b",      "\x1b\x1b[1",   "\xc3",        "\xe2\x82",    "\x1b[<",
-                                  "\x1b[<0;10;5", "\x1b[<64;1;", "\x1b[M",       "\x1b[M !",   "\x1b[<0"};
+                                  "\x1b[<0;10;5", "\x1b[<64;1;", "\x1b[M",       "\x1b[M !",   "\x1b[<0",
+                                  "\xe4"};
     for (const char* start : starts) {
         int left = -1;
         EXPECT_TRUE(DecodeAll(start, false, left).empty()) << start;

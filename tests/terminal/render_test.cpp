@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "screen/cp437.h"
+#include "screen/font.h"
 
 namespace {
 
@@ -106,26 +108,6 @@ TEST(ComposeTest, AttributeBits) {
     EXPECT_EQ(composed->At(2, 1).style, StyleBlink);
 }
 
-// The square-edge glyphs with at most two edges each have one block element.
-TEST(ComposeTest, BlockElementsForSimpleEdges) {
-    const struct {
-        uint8_t code;
-        char32_t glyph;
-    } cases[] = {
-        {0xC6, 0x2594}, {0xC7, 0x2581}, {0xC8, 0x1FB80}, {0xC9, 0x1FB7D}, {0xCA, 0x1FB7E},
-        {0xCB, 0x1FB7C}, {0xCC, 0x1FB7F}, {0xCF, 0x258F}, {0xD0, 0x2595},
-    };
-    for (const auto& c : cases) {
-        Screen screen;
-        screen.At(10, 10) = ScreenCell{c.code, BoardAttr};
-        const DisplayCell cell = Compose(screen, true, GlyphMapping::BlockElements)->At(10, 10);
-        EXPECT_EQ(cell.glyph, c.glyph) << std::hex << int(c.code);
-        EXPECT_FALSE(Underlined(cell)) << std::hex << int(c.code);
-        EXPECT_EQ(cell.fg, 0x0A);
-        EXPECT_EQ(cell.bg, 0x01);
-    }
-}
-
 // Standard font: the edge codes show their code page 437 shapes.
 TEST(ComposeTest, StandardFontKeepsEdgeCodes) {
     Screen screen;
@@ -138,117 +120,283 @@ TEST(ComposeTest, StandardFontKeepsEdgeCodes) {
     EXPECT_FALSE(Underlined(composed->At(10, 9)));
 }
 
-// A single square with outside all round (mask 15: CDh CEh) is a closed box: with
-// nothing above or below, the bottom edge is underline.
-TEST(ComposeTest, BlockElementsSingleSquare) {
-    Screen screen;
-    screen.Put(10, 10, {0xCD, 0xCE}, BoardAttr);
-    auto composed = Compose(screen, true, GlyphMapping::BlockElements);
-    EXPECT_EQ(composed->At(10, 10).glyph, 0x1FB7D);  // left and top
-    EXPECT_EQ(composed->At(11, 10).glyph, 0x1FB7E);  // top and right
-    EXPECT_TRUE(Underlined(composed->At(10, 10)));
-    EXPECT_TRUE(Underlined(composed->At(11, 10)));
+// ---- The lines between squares ------------------------------------------------------
+
+constexpr uint8_t Background = 0x60;  // brown behind the boards: black on brown
+
+// Puts a board onto the screen as the renderers draw one: rows of letters, one per
+// square (a piece, or ' ' outside), the first square's left cell at (col, row); each
+// square gets the glyph pair of its edge mask (an edge where the neighbour differs).
+void PutBoard(Screen& screen, int col, int row, const std::vector<std::string>& board, uint8_t attr) {
+    auto at = [&](int r, int c) -> char {
+        if (r < 0 || r >= static_cast<int>(board.size()) || c < 0 || c >= static_cast<int>(board[r].size())) return ' ';
+        return board[r][c];
+    };
+    for (int r = 0; r < static_cast<int>(board.size()); ++r)
+        for (int c = 0; c < static_cast<int>(board[r].size()); ++c) {
+            const char v = at(r, c);
+            if (v == ' ') continue;
+            const int mask = (at(r + 1, c) != v ? 1 : 0) | (at(r, c + 1) != v ? 2 : 0) | (at(r - 1, c) != v ? 4 : 0) |
+                             (at(r, c - 1) != v ? 8 : 0);
+            screen.At(col + 2 * c, row + r) = ScreenCell{CellGlyphPairs[mask].left, attr};
+            screen.At(col + 2 * c + 1, row + r) = ScreenCell{CellGlyphPairs[mask].right, attr};
+        }
 }
 
-// A horizontal domino (masks 13 and 7): CDh C8h C8h CEh, no edge between the squares.
-TEST(ComposeTest, BlockElementsDomino) {
-    Screen screen;
-    screen.Put(10, 10, {0xCD, 0xC8, 0xC8, 0xCE}, BoardAttr);
-    auto composed = Compose(screen, true, GlyphMapping::BlockElements);
-    EXPECT_EQ(composed->At(10, 10).glyph, 0x1FB7D);
-    EXPECT_EQ(composed->At(11, 10).glyph, 0x1FB80);
-    EXPECT_EQ(composed->At(12, 10).glyph, 0x1FB80);
-    EXPECT_EQ(composed->At(13, 10).glyph, 0x1FB7E);
-    EXPECT_TRUE(Underlined(composed->At(10, 10)));
-    EXPECT_FALSE(Underlined(composed->At(11, 10)));
-    EXPECT_TRUE(Underlined(composed->At(13, 10)));
-}
-
-// Three-edge glyphs leave out an edge a neighbour draws: the top when the cell above
-// shows a bottom edge, else the bottom when the cell below shows a top edge.
-TEST(ComposeTest, BlockElementsThreeEdgesUseNeighbours) {
-    Screen screen;
-    // Row 10: a square with a bottom edge (mask 1: C7h C7h). Row 11: a square of
-    // another piece, closed on three sides (mask 13). Row 12: one more (mask 15).
-    screen.Put(10, 10, {0xC7, 0xC7}, BoardAttr);
-    screen.Put(10, 11, {0xCD, 0xC8}, BoardAttr);
-    screen.Put(10, 12, {0xCD, 0xCE}, BoardAttr);
-    // Column 20: two mask-15 squares stacked with outside above and below.
-    screen.Put(20, 10, {0xCD, 0xCE}, BoardAttr);
-    screen.Put(20, 11, {0xCD, 0xCE}, BoardAttr);
-    auto composed = Compose(screen, true, GlyphMapping::BlockElements);
-
-    EXPECT_EQ(composed->At(10, 11).glyph, 0x1FB7C);  // left and bottom: top drawn above
-    EXPECT_FALSE(Underlined(composed->At(10, 11)));
-    EXPECT_EQ(composed->At(10, 12).glyph, 0x1FB7C);  // the row above shows its bottom
-    EXPECT_EQ(composed->At(11, 12).glyph, 0x1FB7F);
-
-    EXPECT_EQ(composed->At(20, 10).glyph, 0x1FB7D);  // bottom left to the top edge below
-    EXPECT_FALSE(Underlined(composed->At(20, 10)));
-    EXPECT_EQ(composed->At(21, 10).glyph, 0x1FB7E);
-    EXPECT_EQ(composed->At(20, 11).glyph, 0x1FB7D);  // keeps its top, underline for the bottom
-    EXPECT_TRUE(Underlined(composed->At(20, 11)));
-}
-
-// A three-edge glyph leaves an edge to a neighbour only when the neighbour draws it
-// in the same colour: the highlighted piece of the palette (blue) among yellow
-// outlines keeps its top edge, and its bottom edge becomes underline.
-TEST(ComposeTest, BlockElementsThreeEdgesKeepEdgesOfOtherColours) {
-    constexpr uint8_t Highlighted = 0x71;  // blue on light grey
-    constexpr uint8_t Palette = 0x7E;      // yellow on light grey
-    constexpr uint8_t None = 0;
+// The sides of a cell that a displayed glyph (with its underline) shows, as edge
+// bits: bottom 1, right 2, top 4, left 8.
+int ShownSides(const DisplayCell& cell) {
     const struct {
-        const char* name;
-        uint8_t aboveAttr;  // a bottom edge (C7h) above in this colour, None: no edge
-        uint8_t belowAttr;  // a top edge (C6h) below in this colour, None: no edge
         char32_t glyph;
-        bool underlined;
+        int sides;
+    } glyphs[] = {
+        {0x2581, 1}, {0x2595, 2}, {0x1FB7F, 3}, {0x2594, 4}, {0x1FB80, 5}, {0x1FB7E, 6},
+        {0x258F, 8}, {0x1FB7C, 9}, {0x1FB7D, 12},
+    };
+    int sides = Underlined(cell) ? 1 : 0;
+    for (const auto& g : glyphs)
+        if (g.glyph == cell.glyph) sides |= g.sides;
+    return sides;
+}
+
+// The composed cells of a screen region as text: one line per row, each cell its
+// glyph, followed by "_" when underlined.
+std::vector<std::string> Picture(const Composed& composed, int col, int row, int width, int height) {
+    std::vector<std::string> lines;
+    for (int r = row; r < row + height; ++r) {
+        std::string line;
+        for (int c = col; c < col + width; ++c) {
+            line += Utf8(composed.At(c, r).glyph);
+            if (Underlined(composed.At(c, r))) line += "_";
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The board's own lines, as grid lines: the vertical line along the left side of cell
+// (c, r) of the region and the horizontal line along its top (the region has one more
+// column and row for the lines along its right and bottom).
+struct BoardLines {
+    int width, height;  // in cells
+    std::vector<bool> vertical, horizontal;
+    bool V(int c, int r) const { return c >= 0 && c <= width && r >= 0 && r < height && vertical[r * (width + 1) + c]; }
+    bool H(int c, int r) const { return c >= 0 && c < width && r >= 0 && r <= height && horizontal[r * width + c]; }
+};
+
+// The lines of the board as placed by PutBoard at (1 + margin, 1 + margin) of a
+// region with a margin of cells around it.
+BoardLines LinesOf(const std::vector<std::string>& board, int margin) {
+    BoardLines lines;
+    size_t columns = 0;
+    for (const std::string& r : board) columns = std::max(columns, r.size());
+    lines.width = 2 * static_cast<int>(columns) + 2 * margin;
+    lines.height = static_cast<int>(board.size()) + 2 * margin;
+    lines.vertical.assign(static_cast<size_t>(lines.height * (lines.width + 1)), false);
+    lines.horizontal.assign(static_cast<size_t>((lines.height + 1) * lines.width), false);
+    // The square of a cell: its letter, or ' ' outside the board.
+    auto square = [&](int c, int r) -> char {
+        const int br = r - margin, bc = c - margin;
+        if (br < 0 || br >= static_cast<int>(board.size()) || bc < 0) return ' ';
+        const size_t sc = static_cast<size_t>(bc / 2);
+        return sc < board[static_cast<size_t>(br)].size() ? board[static_cast<size_t>(br)][sc] : ' ';
+    };
+    for (int r = 0; r < lines.height; ++r)
+        for (int c = 0; c <= lines.width; ++c)
+            lines.vertical[static_cast<size_t>(r * (lines.width + 1) + c)] = square(c - 1, r) != square(c, r);
+    for (int r = 0; r <= lines.height; ++r)
+        for (int c = 0; c < lines.width; ++c)
+            lines.horizontal[static_cast<size_t>(r * lines.width + c)] = square(c, r - 1) != square(c, r);
+    return lines;
+}
+
+// The rules every drawing of a board keeps: each line is drawn by exactly one of the
+// two cells beside it and nothing else is drawn; a straight line is drawn by the same
+// side along its whole length; at a corner one of the two lines is drawn by the cell
+// between them, so that the corner is closed; a cell that draws a line shows it in
+// the outline colour and keeps its own background.
+void ExpectLinesDrawnOnce(const Composed& composed, const Screen& screen, const std::vector<std::string>& board,
+                          int margin, const char* what, bool underline) {
+    const BoardLines lines = LinesOf(board, margin);
+    const int left = 1, top = 1;  // the region's first cell on the screen
+    auto sides = [&](int c, int r) {
+        if (c < 0 || r < 0 || c >= lines.width || r >= lines.height) return 0;
+        return ShownSides(composed.At(left + c, top + r));
+    };
+    // 1 when the cell before (left or above) draws the line, 2 the cell after, 3 both, 0 none.
+    auto verticalBy = [&](int c, int r) { return ((sides(c - 1, r) & 2) ? 1 : 0) | ((sides(c, r) & 8) ? 2 : 0); };
+    auto horizontalBy = [&](int c, int r) { return ((sides(c, r - 1) & 1) ? 1 : 0) | ((sides(c, r) & 4) ? 2 : 0); };
+    for (int r = 0; r < lines.height; ++r)
+        for (int c = 0; c <= lines.width; ++c) {
+            const int by = verticalBy(c, r);
+            EXPECT_EQ(by == 1 || by == 2, lines.V(c, r)) << what << ": vertical line left of cell " << c << "," << r;
+            EXPECT_FALSE(by == 3) << what << ": vertical line left of cell " << c << "," << r << " drawn twice";
+            if (lines.V(c, r) && lines.V(c, r + 1)) {
+                EXPECT_EQ(by, verticalBy(c, r + 1)) << what << ": vertical line jumps below cell " << c << "," << r;
+            }
+        }
+    for (int r = 0; r <= lines.height; ++r)
+        for (int c = 0; c < lines.width; ++c) {
+            const int by = horizontalBy(c, r);
+            EXPECT_EQ(by == 1 || by == 2, lines.H(c, r)) << what << ": horizontal line above cell " << c << "," << r;
+            EXPECT_FALSE(by == 3) << what << ": horizontal line above cell " << c << "," << r << " drawn twice";
+            if (lines.H(c, r) && lines.H(c + 1, r)) {
+                EXPECT_EQ(by, horizontalBy(c + 1, r)) << what << ": horizontal line steps after cell " << c << "," << r;
+            }
+        }
+    // Corners: at grid point (x, y) exactly one vertical and one horizontal line meet.
+    for (int y = 0; y <= lines.height; ++y)
+        for (int x = 0; x <= lines.width; ++x) {
+            const bool up = lines.V(x, y - 1), down = lines.V(x, y), l = lines.H(x - 1, y), rt = lines.H(x, y);
+            if (up + down != 1 || l + rt != 1) continue;
+            // The cell between the two lines, and whether it draws either of them.
+            const int cc = rt ? x : x - 1, cr = down ? y : y - 1;
+            const bool drawsVertical = verticalBy(x, cr) == (cc == x ? 2 : 1);
+            const bool drawsHorizontal = horizontalBy(cc, y) == (cr == y ? 2 : 1);
+            EXPECT_TRUE(drawsVertical || drawsHorizontal) << what << ": the corner at " << x << "," << y << " is open";
+        }
+    for (int r = 0; r < lines.height; ++r)
+        for (int c = 0; c < lines.width; ++c) {
+            const DisplayCell& cell = composed.At(left + c, top + r);
+            const uint8_t attr = screen.cells[(top + r - 1) * ScreenCols + left + c - 1].attr;
+            EXPECT_EQ(cell.bg, (attr >> 4) & 7) << what << ": background of cell " << c << "," << r;
+            if (sides(c, r) != 0) {
+                EXPECT_EQ(cell.fg, BoardAttr & 0x0F) << what << ": colour of cell " << c << "," << r;
+            }
+            if (!underline) {
+                EXPECT_FALSE(Underlined(cell)) << what << ": cell " << c << "," << r;
+            }
+        }
+}
+
+// The neighbour cases of a board, in both mappings, cell by cell: two pieces side by
+// side, above each other, a hole, the shape's outer edge, a one-square arm, and a
+// covering as the solution view shows it.
+TEST(EdgeLines, NeighbourCases) {
+    constexpr int Margin = 1;
+    const struct {
+        const char* what;
+        std::vector<std::string> board;
+        std::vector<std::string> blocks;     // the region with its margin, block elements
+        std::vector<std::string> underline;  // the same, underline mapping ("_": underlined)
     } cases[] = {
-        {"bottom edge above in the same colour", Highlighted, None, 0x1FB7C, false},
-        {"bottom edge above in another colour", Palette, None, 0x1FB7D, true},
-        {"edges above and below in another colour", Palette, Palette, 0x1FB7D, true},
-        {"top edge below in the same colour", None, Highlighted, 0x1FB7D, false},
-        {"top edge below in another colour", None, Palette, 0x1FB7D, true},
+        {"a single square: the shape's outer edge",
+         {"A"},
+         {" ▁▁ ", " 🭼🭿 ", "    "},
+         {"  _ _ ", " ▏_▕_ ", "    "}},
+        {"two pieces side by side: one line between them",
+         {"AB"},
+         {" ▁▁▁▁ ", " 🭼🭿▁🭿 ", "      "},
+         {"  _ _ _ _ ", " ▏_▕_ _▕_ ", "      "}},
+        {"two pieces above each other",
+         {"A", "B"},
+         {" ▁▁ ", " 🭼🭿 ", " 🭼🭿 ", "    "},
+         {"  _ _ ", " ▏_▕_ ", " ▏_▕_ ", "    "}},
+        {"one piece of two squares",
+         {"AA"},
+         {" ▁▁▁▁ ", " 🭼▁▁🭿 ", "      "},
+         {"  _ _ _ _ ", " ▏_ _ _▕_ ", "      "}},
+        {"a hole in the middle: its lines drawn by the hole's cells or the squares above",
+         {"AAA", "A A", "AAA"},
+         {" ▁▁▁▁▁▁ ", " ▏ ▁▁ ▕ ", " ▏ 🭼🭿 ▕ ", " 🭼▁▁▁▁🭿 ", "        "},
+         {"  _ _ _ _ _ _ ", " ▏  _ _ ▕ ", " ▏ ▏_▕_ ▕ ", " ▏_ _ _ _ _▕_ ", "        "}},
+        {"one-square arms, the outer edge drawn outside where that closes a corner",
+         {"AA ", "ABB", " B "},
+         {" ▁▁▁▁   ", " ▏ ▁🭿▁▁ ", " 🭼▁▏ ▁🭿 ", "   🭼▁▏  ", "        "},
+         {"  _ _ _ _   ", " ▏  _▕_ _ _ ", " ▏_ _▏  _▕_ ", "   ▏_ _▏  ", "        "}},
+        {"an L beside an S",
+         {"ABB", "AAB", "  B"},
+         {" ▁▁▁▁▁▁ ", " ▏▕▁▁ ▕ ", " 🭼▁▁🭿 ▕ ", "    ▕▁🭿 ", "        "},
+         {"  _ _ _ _ _ _ ", " ▏▕ _ _ ▕ ", " ▏_ _ _▕_ ▕ ", "    ▕ _▕_ ", "        "}},
     };
     for (const auto& c : cases) {
-        Screen screen;
-        if (c.aboveAttr != None) screen.Put(10, 9, {0xC7, 0xC7}, c.aboveAttr);
-        if (c.belowAttr != None) screen.Put(10, 11, {0xC6, 0xC6}, c.belowAttr);
-        screen.Put(10, 10, {0xCD, 0xC8}, Highlighted);
-        const DisplayCell cell = Compose(screen, true, GlyphMapping::BlockElements)->At(10, 10);
-        EXPECT_EQ(cell.glyph, c.glyph) << c.name;
-        EXPECT_EQ(Underlined(cell), c.underlined) << c.name;
+        Screen screen(Blank, Background);
+        PutBoard(screen, 1 + Margin, 1 + Margin, c.board, BoardAttr);
+        const int width = 2 * static_cast<int>(c.board[0].size()) + 2 * Margin;
+        const int height = static_cast<int>(c.board.size()) + 2 * Margin;
+        for (const bool underline : {false, true}) {
+            const auto composed = Compose(screen, true, underline ? GlyphMapping::Underline : GlyphMapping::BlockElements);
+            EXPECT_EQ(Picture(*composed, 1, 1, width, height), underline ? c.underline : c.blocks)
+                << c.what << (underline ? ", underline" : ", block elements");
+            ExpectLinesDrawnOnce(*composed, screen, c.board, Margin, c.what, underline);
+        }
     }
 }
 
-// The underline mapping: left and right edges as eighth blocks, bottom edges as
-// underline, top edges as underline of the cell above in the edge's colour.
-TEST(ComposeTest, UnderlineMapping) {
-    Screen screen;
-    screen.Put(10, 9, {Blank, Blank, Blank, Blank}, 0x10);  // blank above, black on blue
-    screen.Put(10, 10, {0xCD, 0xC8, 0xC8, 0xCE}, BoardAttr);
-    screen.Put(10, 11, {0xCF, Blank, Blank, 0xD0}, BoardAttr);
-    auto composed = Compose(screen, true, GlyphMapping::Underline);
-    EXPECT_EQ(composed->At(10, 10).glyph, 0x258F);
-    EXPECT_EQ(composed->At(11, 10).glyph, 0x0020);
-    EXPECT_EQ(composed->At(13, 10).glyph, 0x2595);
-    for (int col = 10; col <= 13; ++col) {
-        EXPECT_TRUE(Underlined(composed->At(col, 10))) << col;
-        EXPECT_TRUE(Underlined(composed->At(col, 9))) << col;
-        EXPECT_EQ(composed->At(col, 9).fg, 0x0A) << col;
-        EXPECT_EQ(composed->At(col, 9).bg, 0x01) << col;
-        EXPECT_FALSE(Underlined(composed->At(col, 11))) << col;
+// A piece outlined in a colour of its own among others (the highlighted piece of the
+// palette) keeps its whole outline: every line around it is drawn by its own cells,
+// in its colour; the lines elsewhere are still drawn once, in theirs.
+TEST(EdgeLines, APieceOfItsOwnColourKeepsItsOutline) {
+    constexpr uint8_t Palette = 0x7E;      // yellow on light grey
+    constexpr uint8_t Highlighted = 0x71;  // blue on light grey
+    const std::vector<std::string> board = {"AAAB", "ACCB", "AACB", "DDDB"};
+    Screen screen(Blank, Background);
+    PutBoard(screen, 2, 2, board, Palette);
+    for (int r = 0; r < static_cast<int>(board.size()); ++r)
+        for (int c = 0; c < static_cast<int>(board[r].size()); ++c)
+            if (board[r][c] == 'C') {
+                screen.At(2 + 2 * c, 2 + r).attr = Highlighted;
+                screen.At(3 + 2 * c, 2 + r).attr = Highlighted;
+            }
+    for (const GlyphMapping mapping : {GlyphMapping::BlockElements, GlyphMapping::Underline}) {
+        const auto composed = Compose(screen, true, mapping);
+        // The C squares: (c, r) = (1, 1), (2, 1), (2, 2); each cell's sides as edge
+        // bits (bottom 1, right 2, top 4, left 8). Where one character cannot show all
+        // of a cell's sides (C's first square is one row high), the top goes to the
+        // cell above, in that cell's colour.
+        auto cell = [&](int c, int r, int half) { return composed->At(2 + 2 * c + half, 2 + r); };
+        auto sides = [&](int c, int r, int half) { return ShownSides(cell(c, r, half)); };
+        const bool underline = mapping == GlyphMapping::Underline;
+        const struct {
+            int c, r, half;
+            int blocks, underline;  // the sides shown in each mapping
+            bool highlighted;       // in C's colour
+        } expected[] = {
+            {1, 1, 0, 9, 9, true},   // left and bottom; the top drawn above
+            {1, 1, 1, 5, 1, true},   // top and bottom; in underline the top drawn above
+            {2, 1, 0, 4, 4, true},   // top
+            {2, 1, 1, 6, 2, true},   // top and right; in underline the top drawn above
+            {2, 2, 0, 9, 9, true},   // left and bottom
+            {2, 2, 1, 3, 3, true},   // right and bottom
+            {1, 0, 0, 1, 1, false},  // above C: the top of C's first cell
+            {1, 0, 1, 0, 1, false},
+            {2, 0, 1, 2, 3, false},  // and its own right side
+            {0, 1, 1, 0, 0, false},  // left of C: C draws the line
+            {3, 1, 0, 0, 0, false},  // right of C
+            {1, 2, 1, 1, 1, false},  // left of C's last square: its own bottom only
+        };
+        for (const auto& e : expected) {
+            EXPECT_EQ(sides(e.c, e.r, e.half), underline ? e.underline : e.blocks)
+                << e.c << "," << e.r << "," << e.half << (underline ? " underline" : " blocks");
+            if (e.highlighted) {
+                EXPECT_EQ(cell(e.c, e.r, e.half).fg, Highlighted & 0x0F) << e.c << "," << e.r << "," << e.half;
+            }
+        }
     }
-    EXPECT_EQ(composed->At(10, 11).glyph, 0x258F);
-    EXPECT_EQ(composed->At(13, 11).glyph, 0x2595);
-    EXPECT_FALSE(Underlined(composed->At(9, 9)));
 }
 
-// The underline mapping draws a top edge into the cell above only where that cell is
-// blank background of the same board, in the square's colour; never into text, a
-// frame line or a side edge. A cell above that shows its own bottom edge keeps it, in
-// its own colour.
-TEST(ComposeTest, UnderlineMappingTopEdgeNeighbours) {
+// The rarer outline also wins beside a square of another background: the highlighted
+// piece of the palette (blue on grey) beside a prohibited one (yellow on green).
+TEST(EdgeLines, TheRarerOutlineWinsBesideAnotherBackground) {
+    constexpr uint8_t Prohibited = 0x2E, Highlighted = 0x71;
+    Screen screen(Blank, Background);
+    PutBoard(screen, 2, 2, {"AAB", "AAB"}, Prohibited);
+    for (const int col : {6, 7})
+        for (const int row : {2, 3}) screen.At(col, row).attr = Highlighted;
+    const auto composed = Compose(screen, true, GlyphMapping::BlockElements);
+    EXPECT_EQ(Picture(*composed, 1, 1, 8, 4),
+              (std::vector<std::string>{" ▁▁▁▁▁▁ ", " ▏   ▏▕ ", " 🭼▁▁▁🭼🭿 ", "        "}));
+    for (const int row : {2, 3}) {
+        EXPECT_EQ(composed->At(6, row).fg, Highlighted & 0x0F);  // B draws the line it shares with A
+        EXPECT_EQ(composed->At(5, row).bg, (Prohibited >> 4) & 7);
+    }
+}
+
+// A top edge is drawn by the cell above only where that cell is blank background of
+// the same board (in the square's colour) or shows the same line as its own bottom
+// edge (in its own colour); never into text, a frame line or a side edge: there the
+// square draws the line itself, as the top eighth block.
+TEST(EdgeLines, TopEdgeDrawnAboveOnlyIntoABoard) {
     constexpr uint8_t Palette = 0x7E;      // yellow on light grey
     constexpr uint8_t Highlighted = 0x71;  // blue on light grey
     constexpr uint8_t Free = 0x20;         // black on green
@@ -273,7 +421,8 @@ TEST(ComposeTest, UnderlineMappingTopEdgeNeighbours) {
         {"a space between a frame line and a side edge", {{8, 0xC4, ScreenAttr}, {11, 0xD0, BoardAttr}}, BoardAttr, false, 0x0E},
         {"a horizontal frame line", {{10, 0xC4, ScreenAttr}}, BoardAttr, false, 0x0E},
         {"a window's corner", {{10, 0xD9, Window}}, Palette, false, 0x01},
-        {"a side edge above", {{10, 0xCF, ScreenAttr}}, BoardAttr, false, 0x0E},
+        // A square of the board above: its own side line goes to the cell left of it.
+        {"a side edge above", {{10, 0xCF, ScreenAttr}}, BoardAttr, true, 0x0A},
         {"a bottom edge above in the same colour", {{10, 0xC7, BoardAttr}}, BoardAttr, true, 0x0A},
         {"a bottom edge above in another colour", {{10, 0xC7, Palette}}, Highlighted, true, 0x0E},
         {"a bottom edge above on another background", {{10, 0xC7, BoardAttr}}, Free, true, 0x0A},
@@ -284,10 +433,44 @@ TEST(ComposeTest, UnderlineMappingTopEdgeNeighbours) {
         Screen screen(Blank, ScreenAttr);
         for (const Cell& cell : c.row9) screen.At(cell.col, 9) = ScreenCell{cell.code, cell.attr};
         screen.At(10, 10) = ScreenCell{0xC6, c.squareAttr};
-        const DisplayCell above = Compose(screen, true, GlyphMapping::Underline)->At(10, 9);
-        EXPECT_EQ(Underlined(above), c.underlined) << c.name;
-        EXPECT_EQ(above.fg, c.fg) << c.name;
+        for (const GlyphMapping mapping : {GlyphMapping::Underline, GlyphMapping::BlockElements}) {
+            const auto composed = Compose(screen, true, mapping);
+            const DisplayCell above = composed->At(10, 9);
+            const bool drawnAbove = mapping == GlyphMapping::Underline ? Underlined(above) : above.glyph == 0x2581;
+            EXPECT_EQ(drawnAbove, c.underlined) << c.name;
+            EXPECT_EQ(above.fg, c.fg) << c.name;
+            EXPECT_EQ(composed->At(10, 10).glyph, c.underlined ? char32_t{0x20} : char32_t{0x2594}) << c.name;
+        }
     }
+}
+
+// The outline glyphs chosen for a terminal: QUADR_GLYPHS, then xterm (itself, behind
+// tmux by the type tmux reports for its client, or by XTERM_VERSION).
+TEST(ChooseGlyphMapping, ByChoiceAndTerminal) {
+    constexpr GlyphMapping Blocks = GlyphMapping::BlockElements, Underline = GlyphMapping::Underline;
+    const struct {
+        const char* what;
+        const char* choice;
+        bool xterm;
+        const char* outerType;
+        const char* xtermVersion;
+        GlyphMapping mapping;
+    } cases[] = {
+        {"VTE, kitty, Konsole", nullptr, false, nullptr, nullptr, Blocks},
+        {"xterm", nullptr, true, nullptr, nullptr, Underline},
+        {"xterm, asked for block elements", "bn", true, nullptr, nullptr, Blocks},
+        {"VTE, asked for underline", "an", false, nullptr, nullptr, Underline},
+        {"an unknown choice", "zz", false, nullptr, nullptr, Blocks},
+        {"tmux in xterm", nullptr, false, "XTerm(379)", nullptr, Underline},
+        {"tmux in kitty", nullptr, false, "kitty(0.26.5)", nullptr, Blocks},
+        {"tmux in Konsole", nullptr, false, "Konsole 22.12.3", nullptr, Blocks},
+        {"tmux in kitty, started from xterm", nullptr, false, "kitty(0.26.5)", "XTerm(379)", Blocks},
+        {"tmux in VTE, which tells no type", nullptr, false, "", nullptr, Blocks},
+        {"tmux started from xterm, no type told", nullptr, false, "", "XTerm(379)", Underline},
+        {"tmux in xterm, asked for block elements", "bn", false, "XTerm(379)", nullptr, Blocks},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChooseGlyphMapping(c.choice, c.xterm, c.outerType, c.xtermVersion), c.mapping) << c.what;
 }
 
 // Colours in the four forms: yellow on brown stays yellow on brown.
@@ -398,8 +581,9 @@ TEST(RenderTest, FontChangeResendsEdgeCells) {
     Screen screen;
     screen.Put(1, 2, {0xCD, 0xCE}, BoardAttr);
     Terminal terminal(ColourMode::Indexed256, screen);
+    // The square's top line is drawn by the row above it, in the square's colour.
     EXPECT_EQ(terminal.Render(screen, true, GlyphMapping::BlockElements),
-              "\x1b[2;1H\x1b[48;5;19;4m" + Utf8(0x1FB7D) + Utf8(0x1FB7E));
+              "\x1b[1;1H" + Utf8(0x2581) + Utf8(0x2581) + "\x1b[2;1H\x1b[48;5;19m" + Utf8(0x1FB7C) + Utf8(0x1FB7F));
 }
 
 }  // namespace

@@ -11,12 +11,14 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -304,7 +306,7 @@ TEST(TerminalPtyTest, IdentificationChoosesGlyphs) {
         {"\x1b[>65;7000;1c", false},    // VTE
         {"\x1b[>84;0;0c", false},       // tmux
     };
-    const std::string leftEighth = "\xe2\x96\x8f", legacyLeftTop = "\xf0\x9f\xad\xbd";
+    const std::string leftEighth = "\xe2\x96\x8f", legacyLeftBottom = "\xf0\x9f\xad\xbc";
     for (const auto& c : cases) {
         Child child;
         child.Start(80, 25, "xterm-256color", {});
@@ -313,7 +315,7 @@ TEST(TerminalPtyTest, IdentificationChoosesGlyphs) {
         child.Send("\x1bx");
         EXPECT_EQ(child.Finish(), 0);
         EXPECT_EQ(child.output.find(leftEighth) != std::string::npos, c.underline) << c.answer;
-        EXPECT_EQ(child.output.find(legacyLeftTop) != std::string::npos, !c.underline) << c.answer;
+        EXPECT_EQ(child.output.find(legacyLeftBottom) != std::string::npos, !c.underline) << c.answer;
         // Only Alt-X reached the program: the answers were not taken for keys.
         EXPECT_EQ(child.Keys(), (std::vector<std::pair<int, int>>{{0, 45}})) << c.answer;
     }
@@ -342,6 +344,42 @@ TEST(TerminalPtyTest, EnvironmentChoosesGlyphs) {
     }
 }
 
+// Behind tmux the program asks tmux for the terminal that its client shows on: a
+// stand-in tmux on PATH answers as tmux in xterm or in kitty does.
+TEST(TerminalPtyTest, BehindTmuxTheOuterTerminalChoosesGlyphs) {
+    const std::string leftEighth = "\xe2\x96\x8f";
+    const struct {
+        const char* answer;  // what "tmux display-message" prints
+        bool underline;
+    } cases[] = {
+        {"XTerm(379)", true},
+        {"kitty(0.26.5)", false},
+        {"", false},
+    };
+    char dir[] = "/tmp/quadr-fake-tmux-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string script = std::string(dir) + "/tmux";
+    for (const auto& c : cases) {
+        {
+            FILE* f = std::fopen(script.c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            std::fprintf(f, "#!/bin/sh\necho '%s'\n", c.answer);
+            std::fclose(f);
+            chmod(script.c_str(), 0755);
+        }
+        Child child;
+        child.Start(80, 25, "tmux-256color",
+                    {"TMUX=/tmp/none,1,0", "PATH=" + std::string(dir) + ":" + std::getenv("PATH")});
+        AnswerIdentification(child, "\x1b[>84;0;0c");
+        ASSERT_TRUE(child.WaitForOutput("Q"));
+        child.Send("\x1bx");
+        EXPECT_EQ(child.Finish(), 0);
+        EXPECT_EQ(child.output.find(leftEighth) != std::string::npos, c.underline) << c.answer;
+    }
+    std::remove(script.c_str());
+    rmdir(dir);
+}
+
 // Keys written at once are split and decoded in order.
 TEST(TerminalPtyTest, KeysInOneWrite) {
     Child child;
@@ -355,6 +393,22 @@ TEST(TerminalPtyTest, KeysInOneWrite) {
         {0, 18}, {0, 59}, {0, 68}, {0, 112}, {4, 0}, {10, 0}, {13, 0}, {8, 0}, {'a', 0}, {0, 71},
         {0, 79}, {0, 73}, {0, 81}, {0, 82},  {0, 83}, {0, 72}, {10, 0}, {3, 0}, {0, 45}};
     EXPECT_EQ(child.Keys(), expected);
+}
+
+// xterm left in its default sends Alt with a letter as the letter with bit 7 set, in
+// UTF-8 or as one byte; the key reaches the program as both the character and the Alt key.
+TEST(TerminalPtyTest, EightBitAltKeysOfADefaultXterm) {
+    Child child;
+    child.Start(80, 25, "xterm", {"LANG=C.UTF-8"});
+    AnswerIdentification(child, "\x1b[>41;379;0c");
+    ASSERT_TRUE(child.WaitForOutput("Q"));
+    child.Send("\xc3\xa4");  // Alt-d in UTF-8
+    ASSERT_TRUE(child.WaitForKeys(1));
+    child.Send("\xe4");  // Alt-d as one byte, decided after the wait for more
+    ASSERT_TRUE(child.WaitForKeys(2));
+    child.Send("\xc3\xb8");  // Alt-x: code page 437 has no such character, so it is the Alt key alone
+    EXPECT_EQ(child.Finish(), 0);
+    EXPECT_EQ(child.Keys(), (std::vector<std::pair<int, int>>{{0x84, 32}, {0x84, 32}, {0, 45}}));
 }
 
 // Ctrl-\ calls the break handler.
