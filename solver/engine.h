@@ -104,6 +104,11 @@ struct SearchSink {
     void (*end)(void* context, const SearchResult& result, const SearchView& view) = nullptr;
 };
 
+// True when the piece (or free square) coded atA comes no later in piece order than
+// the one coded atB: the order of the reference pair that the duplicate filter
+// accepts.
+bool CodesInFilterOrder(uint8_t atA, uint8_t atB);
+
 // Runs one search. Nothing is reported for a problem of no pieces.
 SearchResult SearchCoverings(const SearchProblem& problem, const SearchSink& sink);
 

@@ -6,7 +6,7 @@
 
 #include "solver/fastsearch.h"
 #include "solver/literal.h"
-#include "solver/symmetry.h"
+#include "model/pieces.h"
 
 SearchRun Running;
 
@@ -60,6 +60,15 @@ bool TakeCovering(const uint16_t* words, int n, const SearchView& view) {
         return false;
     }
     return true;
+}
+
+bool CodesInFilterOrder(uint8_t atA, uint8_t atB) {
+    // A free square ranks after every piece.
+    const auto rank = [](uint8_t code) {
+        const int index = PieceIndexOf(static_cast<char>(code));
+        return index < 0 ? PieceCount : index;
+    };
+    return rank(atA) <= rank(atB);
 }
 
 bool FilterAccepts(uint8_t atA, uint8_t atB) {

@@ -18,7 +18,8 @@
 
 #include "solver/run.h"
 #include "solver/store.h"
-#include "solver/symmetry.h"
+#include "solver/boxmoves.h"
+#include "solver/engine.h"
 
 namespace fast {
 
