@@ -23,7 +23,9 @@ namespace fast {
 // search leaves free only squares after its last anchor in scan order, so a square is
 // left free only after every anchor so far, and a placement is taken only when its
 // anchor comes before every square left free.
-bool WalkLeavingFree(const Order<1>& o, Walker& w, uint64_t covered, uint32_t used, int depth, int freeLeft,
+// Like the walk of the scan order, its code begins on a cache line, so that its speed
+// does not move with changes elsewhere in the program.
+[[gnu::aligned(64)]] bool WalkLeavingFree(const Order<1>& o, Walker& w, uint64_t covered, uint32_t used, int depth, int freeLeft,
                      int lastAnchor, int firstLeft) {
     const int anchor = std::countr_zero(~covered);
     if (anchor + 1 >= WordBits) return true;
