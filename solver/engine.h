@@ -13,7 +13,6 @@
 #include <cstdint>
 
 #include "model/board.h"
-#include "model/pieces.h"
 
 // How long a search walks on the calling thread alone, counted from its first walk
 // (its tables built), before it shares what is left with worker threads: a search

@@ -2,20 +2,8 @@
 // of the search that uses them.
 #pragma once
 
-#include <algorithm>
-#include <atomic>
 #include <bit>
-#include <chrono>
-#include <condition_variable>
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <new>
-#include <vector>
-
 
 namespace fast {
 

@@ -26,7 +26,6 @@
 #include <new>
 #include <vector>
 
-
 namespace fast {
 
 thread_local bool OnWorker;

@@ -2,18 +2,9 @@
 // the square numberings, the duplicate filter, and over images the symmetries.
 #pragma once
 
-#include <algorithm>
 #include <atomic>
-#include <bit>
-#include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <new>
 #include <vector>
 
 #include "model/board.h"

@@ -4,18 +4,8 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
-#include <chrono>
-#include <condition_variable>
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <new>
-#include <vector>
 
 #include "solver/fast/order.h"
 #include "solver/fast/walker.h"

@@ -99,11 +99,11 @@ bool ConsumeTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
 // enough of them for the threads; false when the search was stopped meanwhile.
 template <int K>
 bool MakeTasks(const Order<K>& rows, int threads) {
-    const int wanted = threads == 1 ? 1 : TasksPerThread[Prepared.complete] * threads;
+    const int wanted = threads == 1 ? 1 : SubtreesPerThread[Prepared.complete] * threads;
     for (int depth = 1;; ++depth) {
         Subtrees.clear();
         if (!AddPrefixes(rows, nullptr, 0, depth, Running.result.fast.nodes)) return false;
-        if (static_cast<int>(Subtrees.size()) >= wanted || depth >= Prepared.n || depth >= MaxTaskDepth[Prepared.complete]) return true;
+        if (static_cast<int>(Subtrees.size()) >= wanted || depth >= Prepared.n || depth >= MaxSubtreeDepth[Prepared.complete]) return true;
     }
 }
 
@@ -212,7 +212,7 @@ inline void MakeImageTasks() {
 // was stopped meanwhile.
 template <int K>
 bool CutImageTasks(const Order<K>& o, int threads, size_t first) {
-    const size_t wanted = static_cast<size_t>(ImageTasksPerThread * threads);
+    const size_t wanted = static_cast<size_t>(ImageSubtreesPerThread * threads);
     std::vector<uint16_t> chosen;
     for (size_t i = first; i < Subtrees.size(); ++i) chosen.push_back(Subtrees[i].prefix[0]);
     for (int extra = 1; extra <= std::min(ImageTaskExtra, Prepared.n - 2) && Subtrees.size() - first < wanted; ++extra) {

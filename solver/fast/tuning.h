@@ -2,20 +2,9 @@
 // how much it buffers and keeps, how long it waits.
 #pragma once
 
-#include <algorithm>
-#include <atomic>
-#include <bit>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <new>
-#include <vector>
-
 
 namespace fast {
 
@@ -26,14 +15,16 @@ constexpr size_t StreamBatch = 64;          // coverings a worker hands over at 
 // widely in size, so it gets many small ones and the threads stay busy to the end; a
 // partial cover streams many coverings through the main thread, which fewer, larger
 // subtrees keep cheaper.
-constexpr int TasksPerThread[2] = {24, 40};  // partial, complete
-constexpr int MaxTaskDepth[2] = {3, 4};
+constexpr int SubtreesPerThread[2] = {24, 40};  // partial, complete
+constexpr int MaxSubtreeDepth[2] = {3, 4};
 // A subtree over images is a placement of the chosen piece and, once the search is
-// handed over and when that gives fewer than ImageTasksPerThread for each thread, the
+// handed over and when that gives fewer than ImageSubtreesPerThread for each thread, the
 // next placements in scan order, up to ImageTaskExtra of them: each subtree costs its
 // walk's start, its sort and its hand-over, so a search that ends alone is not cut.
 constexpr int ImageTaskExtra = 3;
-constexpr int ImageTasksPerThread = 30;
+constexpr int ImageSubtreesPerThread = 30;
+// The longest the main thread waits for news of a subtree at a time, and in all for
+// the last subtrees awake; also how long the end of a job is waited for awake.
 constexpr auto MainWait = std::chrono::milliseconds(2);
 // A search of this many pieces may well outlast the hand-over: the threads kept from
 // an earlier search wake while its tables are built.

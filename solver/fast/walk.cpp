@@ -15,7 +15,6 @@
 #include <new>
 #include <vector>
 
-
 namespace fast {
 
 // The walk of a partial cover in another order than the scan: the first free square

@@ -1,19 +1,7 @@
 // The state of one depth-first walk of the fast search.
 #pragma once
 
-#include <algorithm>
-#include <atomic>
-#include <bit>
-#include <chrono>
-#include <condition_variable>
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <new>
-#include <vector>
 
 #include "model/pieces.h"
 #include "solver/fast/masks.h"
