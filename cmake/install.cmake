@@ -8,6 +8,10 @@ include(GNUInstallDirs)
 
 install(TARGETS quadr-installed quadr-solve RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# The example problem files (.pdt and .poly), named in quadr-solve's manual page.
+set(QUADR_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/quadr)
+set(QUADR_EXAMPLES_DIR ${CMAKE_INSTALL_FULL_DATADIR}/doc/quadr/examples)
+
 # Manual pages: the version line filled in from the project's version, compressed
 # without a time stamp or name so that two builds give the same bytes.
 find_program(QUADR_GZIP gzip REQUIRED)
@@ -31,7 +35,6 @@ endforeach()
 install(FILES dist/quadr.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 # Licences, the Debian copyright summary and the examples under share/doc/quadr.
-set(QUADR_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/quadr)
 install(FILES LICENSE data/FONT-LICENSE dist/copyright DESTINATION ${QUADR_DOC_DIR})
 configure_file(dist/changelog ${CMAKE_BINARY_DIR}/dist/changelog @ONLY)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/dist/changelog.gz
@@ -39,7 +42,7 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/dist/changelog.gz
   DEPENDS ${CMAKE_BINARY_DIR}/dist/changelog)
 add_custom_target(quadr_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/dist/changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/dist/changelog.gz DESTINATION ${QUADR_DOC_DIR})
-file(GLOB QUADR_EXAMPLE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/*.pdt)
+file(GLOB QUADR_EXAMPLE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/*.pdt ${CMAKE_SOURCE_DIR}/examples/*.poly)
 install(FILES ${QUADR_EXAMPLE_FILES} DESTINATION ${QUADR_DOC_DIR}/examples)
 
 # ---- Packages ------------------------------------------------------------------------

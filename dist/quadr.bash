@@ -56,7 +56,7 @@ _quadr_solve() {
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return
     fi
-    _quadr_add_files "$cur" .pdt .bin
+    _quadr_add_files "$cur" .pdt .bin .poly
 }
 
 complete -F _quadr quadr

@@ -1,8 +1,10 @@
 // The interactive program. Started without arguments it shows the empty problem;
 // with a problem file named it starts with that problem loaded. --help and --version
 // print and end without touching the terminal.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "files/fileio.h"
@@ -37,6 +39,16 @@ constexpr const char* Usage =
 }  // namespace
 
 // Reads the command line, then runs the program.
+// Ends after --help or --version: with exit code 0 once the text is written, or with
+// run-time error 101 where standard output took it not (a full disk, /dev/full).
+[[noreturn]] void EndAfterText(const char* text) {
+    if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "quadr: Runtime error %d: cannot write standard output: %s\n", ErrWrite, std::strerror(errno));
+        std::exit(ErrWrite);
+    }
+    std::exit(ExitOk);
+}
+
 int main(int argc, char** argv) {
     std::string problemFile;
     bool optionsEnded = false;
@@ -46,11 +58,9 @@ int main(int argc, char** argv) {
         if (option && a == "--") {
             optionsEnded = true;
         } else if (option && (a == "--help" || a == "-h")) {
-            std::fputs(Usage, stdout);
-            return ExitOk;
+            EndAfterText(Usage);
         } else if (option && a == "--version") {
-            std::printf("quadr %s\n", QUADR_VERSION);
-            return ExitOk;
+            EndAfterText("quadr " QUADR_VERSION "\n");
         } else if (option) {
             UsageError("unknown option " + a);
         } else if (!problemFile.empty()) {

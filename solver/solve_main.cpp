@@ -35,6 +35,7 @@
 #include "shell/shell.h"
 #include "solver/classes.h"
 #include "solver/engine.h"
+#include "solver/solve_poly.h"
 #include "solver/solve_options.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
@@ -123,12 +124,16 @@ std::string FromHere(const std::string& path) {
     return std::string(here) + "/" + path;
 }
 
-// The prefix of the SVG page files: the name given, less an extension ".svg".
+// The prefix of the SVG page files: the name given, less an extension ".svg" in any
+// case.
 std::string SvgPrefix(std::string name) {
     constexpr std::string_view Extension = ".svg";
-    if (name.size() > Extension.size() && name.ends_with(Extension)) name.resize(name.size() - Extension.size());
+    if (HasExtension(name, Extension.data())) name.resize(name.size() - Extension.size());
     return name;
 }
+
+// The page options' kinds, for a message: --pdf, --svg, --png.
+constexpr const char* PageKindNames[] = {"PDF", "SVG", "PNG"};
 
 // Reads the command line into Opt; --help and --version are answered here.
 void ParseArguments(int argc, char** argv) {
@@ -568,6 +573,7 @@ void CatchInterrupt() {
 // Loads the problem named on the command line, solves it and prints the counts.
 int main(int argc, char** argv) {
     ParseArguments(argc, argv);
+    if (IsPolyProblem(Opt)) return SolvePoly(Opt);
     IgnoreFileSizeSignal();
     CatchInterrupt();
     Run.showProgress = Opt.count && isatty(STDERR_FILENO) != 0;
@@ -592,8 +598,11 @@ int main(int argc, char** argv) {
     if (StopReason() != nullptr && std::strcmp(StopReason(), "cap") == 0)
         std::fprintf(stderr, "quadr-solve: stopped at %u solutions, the most one list holds\n", unsigned{MaxSolutions});
     FlushOutput();
-    for (int i = 0; i < 3; ++i)
-        if (!Opt.pages[i].empty()) PrintPages(static_cast<uint8_t>(PrintPdf + i), Opt.pages[i], ProblemName(), PageCounts());
+    for (int i = 0; i < 3; ++i) {
+        if (Opt.pages[i].empty()) continue;
+        if (PrintPages(static_cast<uint8_t>(PrintPdf + i), Opt.pages[i], ProblemName(), PageCounts()) == 0)
+            std::fprintf(stderr, "quadr-solve: no solutions, so no %s pages were written\n", PageKindNames[i]);
+    }
     if (PagesOnStandardOutput()) std::fputs(CountsText(seconds).c_str(), stderr);
     else Emit(CountsText(seconds));
     FreeSolutions();

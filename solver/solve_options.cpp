@@ -8,7 +8,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
+
+#include "files/fileio.h"
 
 namespace {
 
@@ -101,7 +104,14 @@ std::string Apply(SolveOptions& o, int id, const char* value, const std::string&
         case IdBin: o.kind = SolveOptions::FileKind::Binary; break;
         case IdNoIgnoreSymmetric: o.bothImages = true; break;
         case 'l':
-            if (!ParseDecimal(value, 1, ULONG_MAX, n)) return NeedsNumber(spelled, value, 1);
+            if (!ParseDecimal(value, 1, ULONG_MAX, n)) {
+                const std::string_view text = value;
+                // Digits alone, not all zeros: more than the counter holds.
+                if (!text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos &&
+                    text.find_first_not_of('0') != std::string_view::npos)
+                    return spelled + " takes at most " + std::to_string(ULONG_MAX) + ", not " + value;
+                return NeedsNumber(spelled, value, 1);
+            }
             o.limit = n;
             break;
         case 'w': o.words = true; break;
@@ -136,7 +146,7 @@ std::string CheckTogether(const SolveOptions& o, bool bothKinds) {
     if (o.dumpPath.empty() && o.source == Source::None) return "no problem given";
     if (o.kind != SolveOptions::FileKind::ByName && o.source != Source::File) return "--pdt and --bin tell the kind of a FILE";
     if (o.source == Source::File && o.kind == SolveOptions::FileKind::ByName && o.argument != StandardStream &&
-        !EndsWithNoCase(o.argument, ".pdt") && !EndsWithNoCase(o.argument, ".bin"))
+        !EndsWithNoCase(o.argument, ".pdt") && !EndsWithNoCase(o.argument, ".bin") && !EndsWithNoCase(o.argument, ".poly"))
         return o.argument + ": the file name must end in .pdt or .BIN (or give --pdt or --bin)";
     if (o.source == Source::File && o.argument.empty()) return "the problem file's name is empty";
     if (o.count && (o.words || o.picture)) return "--count lists no solutions: leave out --words and --picture";
@@ -170,6 +180,29 @@ bool ParseDecimal(const char* text, unsigned long min, unsigned long max, unsign
     return true;
 }
 
+// The message for what getopt_long could not take: a long option given a value it
+// takes none of, a shortened long name that fits several, or an unknown option.
+std::string RefusedOption(const char* written, int letter) {
+    const std::string_view arg = written;
+    if (!arg.starts_with("--")) {
+        if (letter > ' ' && letter < 127) return std::string("unknown option -") + static_cast<char>(letter);
+        return "unknown option " + PrintableText(arg);
+    }
+    const std::string_view name = arg.substr(2, arg.find('=') == std::string_view::npos ? arg.npos : arg.find('=') - 2);
+    std::string fits;
+    int fitting = 0;
+    for (const OptionRule& rule : OptionRules) {
+        const std::string_view full = rule.name;
+        if (full == name) return "--" + std::string(full) + " takes no value";
+        if (!name.empty() && full.starts_with(name)) {
+            fits += (fitting++ == 0 ? "--" : ", --") + std::string(full);
+        }
+    }
+    if (fitting == 1) return fits + " takes no value";
+    if (fitting > 1) return "--" + PrintableText(name) + " could be any of " + fits;
+    return "unknown option --" + PrintableText(name);
+}
+
 std::string ParseSolveOptions(int argc, char* const* argv, SolveOptions& options) {
     std::vector<option> longOptions;
     std::string shortOptions = ":";  // a missing value is told apart from an unknown option
@@ -188,10 +221,7 @@ std::string ParseSolveOptions(int argc, char* const* argv, SolveOptions& options
         const int id = getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), &index);
         if (id == -1) break;
         const char* written = optind - 1 < argc && optind >= 1 ? argv[optind - 1] : "";
-        if (id == '?') {
-            if (optopt != 0) return std::string("unknown option -") + static_cast<char>(optopt);
-            return std::string("unknown option ") + written;
-        }
+        if (id == '?') return RefusedOption(written, optopt);
         if (id == ':') return std::string(written) + " needs a value";
         sawText = sawText || id == IdPdt;
         sawBinary = sawBinary || id == IdBin;
@@ -215,8 +245,10 @@ std::string ParseSolveOptions(int argc, char* const* argv, SolveOptions& options
 
 std::string SolveUsageText() {
     std::string text = "usage: quadr-solve [options] (--record HEX | --example N | FILE.pdt | FILE.BIN | -)\n"
+                       "       quadr-solve [-c] [-d] [-l N] [-j | -p] [-t N] FILE.poly\n"
                        "       quadr-solve --dump-examples FILE\n"
                        "  FILE.pdt, FILE.BIN        a text problem file or a binary problem file\n"
+                       "  FILE.poly                 any polyomino set (man quadr-solve: POLYOMINO PROBLEMS)\n"
                        "  -                         a problem read from standard input\n";
     for (const OptionRule& rule : OptionRules) {
         std::string left = rule.letter != 0 ? std::string("-") + rule.letter + ", " : std::string("    ");
@@ -226,7 +258,8 @@ std::string SolveUsageText() {
         text += line;
     }
     text += "Exit status: 0 done, 64 a command line it cannot use, 2 3 5 100 1 a problem file\n"
-            "that cannot be read, 101 an output that cannot be written, 130 Ctrl-C.\n"
+            "that cannot be read, 65 66 a .poly file that is wrong or cannot be read,\n"
+            "101 an output that cannot be written, 130 Ctrl-C.\n"
             "The manual page has the rest: man quadr-solve\n";
     return text;
 }

@@ -19,7 +19,8 @@ DESTDIR=$root "$cmake" --install "$build" --prefix /usr >/dev/null || fail "cmak
 for file in bin/quadr bin/quadr-solve share/man/man1/quadr.1.gz share/man/man1/quadr-solve.1.gz \
     share/bash-completion/completions/quadr share/bash-completion/completions/quadr-solve \
     share/applications/quadr.desktop share/doc/quadr/LICENSE share/doc/quadr/FONT-LICENSE \
-    share/doc/quadr/copyright share/doc/quadr/changelog.gz; do
+    share/doc/quadr/copyright share/doc/quadr/changelog.gz \
+    share/doc/quadr/examples/pentominoes-6x10.poly share/doc/quadr/examples/hooks-and-dominoes.poly; do
   [ -f "$prefix/$file" ] || fail "$file not installed"
 done
 for prog in quadr quadr-solve; do
@@ -48,6 +49,8 @@ examples=$(ls "$prefix/share/doc/quadr/examples/"*.pdt 2>/dev/null | wc -l)
 for example in "$prefix/share/doc/quadr/examples/"*.pdt; do
   "$prefix/bin/quadr-solve" --count "$example" | grep -q '^solutions: [1-9]' || fail "$(basename "$example") has no covering"
 done
+[ "$("$prefix/bin/quadr-solve" --count "$prefix/share/doc/quadr/examples/pentominoes-6x10.poly")" = "solutions: 9356" ] ||
+  fail "installed quadr-solve with an installed .poly example"
 
 # The completion script, loaded into bash: the words it offers at a cursor.
 mkdir -p "$dir/files/sub"

@@ -9,7 +9,10 @@
 #                             library, which clang only recommends)
 set -euo pipefail
 
-build_pkgs=(g++ cmake ninja-build pkg-config libcairo2-dev libpng-dev fonts-dejavu-core fonts-dejavu-extra)
+build_pkgs=(g++ cmake ninja-build pkg-config libcairo2-dev libpng-dev fonts-dejavu-core)
+# Wanted but not needed: the pages fall back to another weight of the font without
+# them, so a user who cannot install them is told, not stopped.
+optional_pkgs=(fonts-dejavu-extra)
 test_pkgs=(libgtest-dev tmux groff-base python3 poppler-utils libxml2-utils librsvg2-bin)
 # CI also makes the Debian package: dpkg-shlibdeps finds its libraries, lintian checks it.
 ci_pkgs=(dpkg-dev lintian)
@@ -23,9 +26,23 @@ case "${1:-build}" in
   *) echo "usage: $0 build|test|fuzz|ci" >&2; exit 2 ;;
 esac
 
+# Without dpkg this is not a Debian system: the packages cannot be checked, and the
+# build itself says what is missing.
+if ! command -v dpkg-query > /dev/null; then
+  echo "Not a Debian system: make sure these (or your system's names for them) are installed: ${wanted[*]}" >&2
+  exit 0
+fi
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 missing=()
 for p in "${wanted[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  installed "$p" || missing+=("$p")
+done
+for p in "${optional_pkgs[@]}"; do
+  installed "$p" && continue
+  if [ "$(id -u)" -eq 0 ]; then missing+=("$p")
+  else echo "Recommended (the pages' lighter font weight): sudo apt-get install $p" >&2
+  fi
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -30,6 +30,12 @@ for prog in "$quadr" "$solve"; do
   run "$prog" --version
   [ $code -eq 0 ] || fail "$name --version: exit code $code"
   [[ "$out" =~ ^$name\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$name --version printed: $out"
+  # Onto a full device: the write error 101 with a message, not a silent success.
+  for option in --help --version; do
+    "$prog" "$option" > /dev/full 2> "$work/err"
+    code=$?
+    [ $code -eq 101 ] && grep -q "standard output" "$work/err" || fail "$name $option > /dev/full: exit code $code, '$(cat "$work/err")'"
+  done
 done
 
 # Command lines quadr cannot use: exit code 64, a message naming the fault, nothing

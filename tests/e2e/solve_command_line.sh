@@ -171,6 +171,20 @@ code=$?
 code=$?
 [ $code -eq 101 ] || fail "--svg - > /dev/full: exit status $code, '$(cat err)'"
 
+# A problem without solutions writes no pages and says so; the count is still 0 and
+# the exit status 0.
+printf 'no solution\r\n#\r\n' > one.pdt
+"$solve" one.pdt --pdf none.pdf --svg none --png none > out 2> err
+code=$?
+[ $code -eq 0 ] && grep -q "solutions: 0" out || fail "no solutions: exit status $code, '$(cat out)'"
+for kind in PDF SVG PNG; do
+    grep -q "no solutions, so no $kind pages were written" err || fail "no solutions: said '$(cat err)'"
+done
+[ ! -e none.pdf ] && [ ! -e none-1.svg ] && [ ! -e none-1.png ] || fail "no solutions: pages were written"
+# An extension .SVG in capitals is left out of the prefix as .svg is.
+"$solve" --example 122 --svg caps.SVG > /dev/null 2> err && [ -e caps-1.svg ] && [ ! -e caps.SVG-1.svg ] ||
+    fail "--svg caps.SVG: $(ls caps*) $(cat err)"
+
 # A reader that stops early ends the listing with SIGPIPE, nothing said.
 "$solve" --json r10.pdt 2> err | head -n 1 > /dev/null
 code=${PIPESTATUS[0]}

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# quadr-solve FILE.poly --count in a real terminal: a count that runs longer than a
+# second shows a progress line on stderr, Ctrl-C ends it with the partial count and
+# exit status 130 and leaves no progress text behind.
+set -euo pipefail
+solve=$2
+source "$(dirname "$0")/tmux.bash"
+use_server "quadr-poly-progress-$$"
+
+# Two of each pentomino in a 10 x 12 rectangle: far too many coverings to count in a minute.
+{
+  echo "pieces: 5*2"
+  echo "board:"
+  for _ in $(seq 10); do echo "############"; done
+} > "$work/big.poly"
+cat > "$work/run.sh" <<RUN
+'$solve' --count --distinct '$work/big.poly'
+echo \$? > '$work/exit'
+echo done
+sleep 60
+RUN
+
+tm -f /dev/null new-session -d -s t -x 80 -y 25 "bash '$work/run.sh'"
+wait_for "coverings,"
+line=$(tm capture-pane -t t -p | grep -F "coverings,")
+[[ "$line" =~ ^quadr-solve:\ [0-9]+\ coverings,\ [0-9]+\ distinct,\ [0-9]+\ s$ ]] || fail "progress line: '$line'"
+tm send-keys -t t C-c
+wait_for "done"
+[ "$(cat "$work/exit")" = 130 ] || fail "exit status $(cat "$work/exit") after Ctrl-C"
+screen=$(tm capture-pane -t t -p)
+grep -qE "^solutions: [0-9]+ \(partial: interrupted\)$" <<<"$screen" || fail "no partial count"
+grep -qE "^distinct: [0-9]+ \(partial: interrupted\)$" <<<"$screen" || fail "no partial class count"
+! grep -qF "coverings," <<<"$screen" || fail "progress text left on the screen"
+echo "quadr-solve .poly progress: ok"
