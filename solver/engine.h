@@ -6,7 +6,8 @@
 //
 // One search runs at a time in a process: the worker threads and their tables are
 // kept by the library from one search to the next, so a call made while another
-// search runs waits until that one has returned.
+// search runs waits until that one has returned (a sink's procedure that started a
+// search would wait for itself).
 #pragma once
 
 #include <chrono>
