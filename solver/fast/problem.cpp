@@ -3,17 +3,10 @@
 #include "solver/fast/problem.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
-#include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <new>
 #include <vector>
 
 #include "solver/run.h"

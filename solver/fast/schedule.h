@@ -4,17 +4,10 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
-#include <bit>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <functional>
-#include <memory>
 #include <mutex>
-#include <new>
 #include <vector>
 
 #include "solver/fast/workers.h"

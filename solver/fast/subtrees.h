@@ -1,18 +1,8 @@
 // Subtrees of the literal order: what each holds, how they are walked, sorted back and merged.
 #pragma once
 
-#include <algorithm>
 #include <atomic>
-#include <bit>
-#include <chrono>
-#include <condition_variable>
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <new>
 #include <vector>
 
 #include "solver/fast/reports.h"

@@ -1,19 +1,8 @@
 // The walk: a depth-first search of one square order below given placements.
 #pragma once
 
-#include <algorithm>
-#include <atomic>
 #include <bit>
-#include <chrono>
-#include <condition_variable>
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <new>
-#include <vector>
 
 #include "solver/fast/deadends.h"
 #include "solver/fast/order.h"
