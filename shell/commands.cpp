@@ -24,7 +24,7 @@
 #include "shell/mainscreen.h"
 #include "shell/printmenu.h"
 #include "shell/shell.h"
-#include "solver/search.h"
+#include "shell/makesearch.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
 #include "shell/view.h"

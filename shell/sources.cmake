@@ -4,6 +4,7 @@
 set(QUADR_SHELL_SOURCES
   shell/shell.cpp
   shell/commands.cpp
+  shell/makesearch.cpp
   shell/mainscreen.cpp
   shell/help.cpp
   shell/picker.cpp

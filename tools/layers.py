@@ -49,7 +49,6 @@ MaxLines = 600
 # Source files allowed more than MaxLines lines, and why. Each is one concern today;
 # the list only shrinks.
 LongFileReasons = {
-    "solver/fastsearch.cpp": "the fast search, being split into files of one concern each",
     "poly/walk.h": "the poly search's walk with its region test, one template so that it inlines per word count",
 }
 
@@ -58,12 +57,6 @@ LongFileReasons = {
 KnownUpward = {
     ("model/board.cpp", "solver/store.h"): "ClearBoard zeroes the solution counter",
     ("model/board.cpp", "solver/symmetry.h"): "Normalise runs the symmetry analysis",
-    ("solver/fastsearch.cpp", "shell/mainscreen.h"): "the search shows the count itself, until it reports through its sink",
-    ("solver/fastsearch.cpp", "shell/shell.h"): "the search sounds the tone and ends the program itself",
-    ("solver/fastsearch.cpp", "shell/view.h"): "the search draws the board itself",
-    ("solver/search.cpp", "shell/mainscreen.h"): "the search shows the count itself, until it reports through its sink",
-    ("solver/search.cpp", "shell/shell.h"): "the search sounds the tone and ends the program itself",
-    ("solver/search.cpp", "shell/view.h"): "the search draws the board itself",
 }
 
 SourceExtensions = (".cpp", ".h")
