@@ -8,13 +8,13 @@
 
 #include "model/params.h"
 #include "model/pieces.h"
-#include "solver/store.h"
-#include "solver/symmetry.h"
+#include "model/symmetry.h"
 
 uint8_t Board[BoardCells + 2];
 ShapeBoxRecord ShapeBox = {1, 16, 1, 23, 0, 0, 0, 0, 64, 6};
 ProblemRecord WorkingRecord;
 uint8_t TargetCount;
+uint16_t SolutionCount;
 ProblemRedrawRecord ProblemRedraw = {nullptr, nullptr, nullptr, nullptr};
 
 namespace {

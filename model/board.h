@@ -53,6 +53,10 @@ extern ProblemRecord WorkingRecord;
 // allowed count and squareCount div 5 (set by RecordToBoard and by Make).
 extern uint8_t TargetCount;
 
+// The solution counter shown in the count field; 0 whenever the solution list is
+// empty (ClearBoard sets it 0).
+extern uint16_t SolutionCount;
+
 // What the screen shows of the problem, redrawn where the problem changes: the
 // status fields, the palette and the symmetry indicator. The interface layer fills
 // it in (shell/mainscreen.cpp); an entry left empty draws nothing, so that the model

@@ -14,7 +14,6 @@ uint16_t PlacementArray[PlacementWords];
 uint16_t StackSize;
 SolutionListRecord SolutionList;
 uint8_t PiecesPerSolution;
-uint16_t SolutionCount;
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/board.h"
+
 // Four words per placed piece: piece index, letter, run start, anchor.
 constexpr int PlacementWords = 1024;
 constexpr int EntryWords = 4;
@@ -30,8 +32,8 @@ extern SolutionListRecord SolutionList;
 
 // The number of placement words in every solution of the list.
 extern uint8_t PiecesPerSolution;
-// The solution counter shown in the count field; 0 whenever the list is empty.
-extern uint16_t SolutionCount;
+// The solution counter shown in the count field is the model's (SolutionCount,
+// model/board.h).
 
 // The most solutions one list holds: the counter and the file format are 16-bit.
 constexpr uint16_t MaxSolutions = 65535;

@@ -1,17 +1,15 @@
-// The symmetry analysis of the shape and the filter that lists only one of two
-// coverings that are images of each other.
+// The filter that lists only one of two coverings that are images of each other, on
+// the symmetry analysis of the model (model/symmetry.h).
 #pragma once
 
 #include <cstdint>
 
+#include "model/symmetry.h"
 #include "solver/boxmoves.h"
 
-extern uint8_t SymmetryCount;  // 0 or 2
-extern uint16_t SymmetryPair[2];
+// Whether the filter is on (Alt-I, --no-ignore-symmetric).
 extern bool IgnoreSymmetric;
 
-// Finds the first of five symmetries the shape has and records its reference pair.
-void AnalyseSymmetry();
 // True when the covering now on the board is to be listed.
 bool AcceptSolution();
 // True when a covering whose reference squares A and B hold these codes is listed.

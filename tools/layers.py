@@ -55,8 +55,6 @@ LongFileReasons = {
 # Includes that still run upward, each with the call that needs it; the list only
 # shrinks, and any include not in it that runs upward fails.
 KnownUpward = {
-    ("model/board.cpp", "solver/store.h"): "ClearBoard zeroes the solution counter",
-    ("model/board.cpp", "solver/symmetry.h"): "Normalise runs the symmetry analysis",
 }
 
 SourceExtensions = (".cpp", ".h")
