@@ -6,5 +6,6 @@ list(APPEND QUADR_CORE_SOURCES
   print/epson.cpp
   print/laserjet.cpp
   print/pages.cpp
+  print/kindcolours.cpp
   print/settings.cpp
 )

@@ -532,11 +532,11 @@ void CatchInterrupt() {
 // Loads the problem named on the command line, solves it and prints the counts.
 int main(int argc, char** argv) {
     ParseArguments(argc, argv);
-    if (IsPolyProblem(Opt)) return SolvePoly(Opt);
     IgnoreFileSizeSignal();
+    std::set_new_handler(OnOutOfMemory);
+    if (IsPolyProblem(Opt)) return SolvePoly(Opt);
     CatchInterrupt();
     Run.showProgress = Opt.count && isatty(STDERR_FILENO) != 0;
-    std::set_new_handler(OnOutOfMemory);
     if (!Opt.dumpPath.empty()) {
         // The block exactly as the program holds it, written under a temporary name first.
         SaveWholeFile(FromHere(Opt.dumpPath), Bytes(ExampleLibraryData, ExampleLibraryData + ExampleLibrarySize));
