@@ -76,17 +76,14 @@ const std::vector<PieceColour> KindPalette = {
 
 namespace {
 
-struct Lab {
-    double l, a, b;
-};
-
 double Linear(uint8_t v) {
     const double s = v / 255.0;
     return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
 }
 
-// sRGB to CIELAB under D65.
-Lab ToLab(const PieceColour& c) {
+}  // namespace
+
+LabColour ToLab(const PieceColour& c) {
     const double r = Linear(c.red), g = Linear(c.green), b = Linear(c.blue);
     constexpr double WhiteX = 0.95047, WhiteZ = 1.08883;
     const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / WhiteX;
@@ -96,13 +93,18 @@ Lab ToLab(const PieceColour& c) {
     return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
 }
 
+namespace {
+
 double Radians(double degrees) { return degrees * std::numbers::pi / 180; }
 double Degrees(double radians) { return radians * 180 / std::numbers::pi; }
 
 }  // namespace
 
 double ColourDifference(const PieceColour& first, const PieceColour& second) {
-    const Lab p = ToLab(first), q = ToLab(second);
+    return LabDifference(ToLab(first), ToLab(second));
+}
+
+double LabDifference(const LabColour& p, const LabColour& q) {
     const double pow25 = std::pow(25.0, 7);
     const double c1 = std::hypot(p.a, p.b), c2 = std::hypot(q.a, q.b), cMean = (c1 + c2) / 2;
     const double g = 0.5 * (1 - std::sqrt(std::pow(cMean, 7) / (std::pow(cMean, 7) + pow25)));

@@ -13,7 +13,15 @@
 // all light enough for black outlines and dark enough to stand out from white.
 extern const std::vector<PieceColour> KindPalette;
 
-// The CIEDE2000 colour difference of two sRGB colours (D65 white).
+// A colour in CIELAB.
+struct LabColour {
+    double l, a, b;
+};
+// An sRGB colour in CIELAB (D65 white).
+LabColour ToLab(const PieceColour& c);
+// The CIEDE2000 difference of two CIELAB colours.
+double LabDifference(const LabColour& p, const LabColour& q);
+// The CIEDE2000 colour difference of two sRGB colours.
 double ColourDifference(const PieceColour& a, const PieceColour& b);
 
 // How often kinds a and b (a < b) share a side on the boards that the colours are

@@ -1376,9 +1376,9 @@ uint32_t PrintPages(uint8_t kind, const std::string& target, const std::string& 
 
 namespace {
 
-// Page 1's block for boards of any pieces: the shape (its squares that may stay empty
-// grey) with the problem's lines of text beside it, and below both the allowed pieces
-// in rows as wide as the area, each above its name.
+// Page 1's block for boards of any pieces, from the area's left edge: the shape (its
+// squares that may stay empty grey) with the problem's lines of text beside it, and
+// below both the allowed pieces in rows as wide as the area, each above its name.
 constexpr PieceColour OptionalColour = {221, 221, 221};
 constexpr double LegendRowGap = 6;
 // The smallest cell of the problem's shape, and the share of the area's width it may
@@ -1595,14 +1595,8 @@ void DrawGridProblem() {
     const GridPagesRecord& g = *Grid;
     const PageLayoutRecord& l = Run.layout;
     const PageFrameRecord& f = l.frame;
-    const double top = l.problemTop, cell = GridProblemCell(g, f);
-    // The shape under the grid's first board, or further left where its text would
-    // pass the area's right edge.
-    size_t longest = 0;
-    for (const auto& line : g.problemLines) longest = std::max(longest, CharCount(line[0]) + CharCount(line[1]) + 3);
-    const double blockWidth = g.cols * cell + ProblemGap + static_cast<double>(longest) * ProblemTextSize * AverageEm;
-    const double first = l.gridLeft + (l.slotWidth - l.boardWidth) / 2;
-    const double left = std::max<double>(f.left, std::min(first, f.left + f.areaWidth - blockWidth));
+    // The block begins at the area's left edge, where the rows of the legend begin too.
+    const double top = l.problemTop, cell = GridProblemCell(g, f), left = f.left;
     std::vector<GridFill> fills;
     for (int r = 0; r < g.rows; ++r)
         for (int c = 0; c < g.cols; ++c)
@@ -1645,15 +1639,18 @@ double GridCellPoints(const PrintSettingsRecord& settings, int cols) {
     return std::min<double>(PointsPerCell, f.areaWidth / std::max(cols, 1));
 }
 
+PageLayoutRecord GridPageLayout(const PrintSettingsRecord& settings, const GridPagesRecord& pages) {
+    const double cell = GridCellPoints(settings, pages.cols);
+    return SlotLayout(settings, pages.boards, pages.cols * cell, pages.rows * cell, 0, false,
+                      GridProblemHeight(pages, PageFrame(settings)));
+}
+
 uint32_t PrintGridPages(uint8_t kind, const std::string& target, const GridPagesRecord& pages) {
     if (pages.boards == 0 || pages.board == nullptr) return 0;
     const bool streamed = kind == PrintSvg && (target == PagesToStandardOutput || IsStreamName(target));
     GridCell = GridCellPoints(PrintSettings, pages.cols);
     Grid = &pages;
-    const PageFrameRecord frame = PageFrame(PrintSettings);
-    const PageLayoutRecord layout = SlotLayout(PrintSettings, pages.boards, pages.cols * GridCell,
-                                               pages.rows * GridCell, 0, false, GridProblemHeight(pages, frame));
-    Run = PageRunRecord{kind, target, streamed, layout, nullptr, nullptr, 0, {}, {}, {}};
+    Run = PageRunRecord{kind, target, streamed, GridPageLayout(PrintSettings, pages), nullptr, nullptr, 0, {}, {}, {}};
     Run.name = pages.name;
     Run.comment = pages.comment;
     if (Run.name.empty() && Run.comment.empty()) Run.name = "Untitled problem";

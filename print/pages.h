@@ -142,6 +142,9 @@ struct GridPagesRecord {
 // would be wider than the printable area.
 double GridCellPoints(const PrintSettingsRecord& settings, int cols);
 
+// Where the boards lie on the settings' pages (BoardPlace finds each one).
+PageLayoutRecord GridPageLayout(const PrintSettingsRecord& settings, const GridPagesRecord& pages);
+
 // Writes the boards as PrintPages writes solutions (the same files, errors and
 // streams); each piece's name inside it when PageLetters is on. Returns the number of
 // pages, 0 when there is no board.
