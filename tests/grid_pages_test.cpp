@@ -180,8 +180,11 @@ TEST_F(GridPages, FiftySixKindsShowTheirColoursAndTouchingOnesDifferClearly) {
     constexpr int Cols = 8, Rows = 7;
     const std::vector<PieceColour> colours = KindColours(Cols * Rows, GridContacts(Cols, Rows));
     std::vector<GridPieceRecord> pieces;
-    for (int k = 0; k < Cols * Rows; ++k)
-        pieces.push_back({"K" + std::to_string(k + 1), colours[static_cast<size_t>(k)], {{0, 0}}});
+    for (int k = 0; k < Cols * Rows; ++k) {
+        std::string name = "K";
+        name.append(std::to_string(k + 1));
+        pieces.push_back({name, colours[static_cast<size_t>(k)], {{0, 0}}});
+    }
     // Board 1: every cell a kind of its own; board 2: the same kinds turned about.
     for (int b = 0; b < 2; ++b) {
         GridCoveringRecord covering;
