@@ -29,10 +29,8 @@
 #include "model/board.h"
 #include "model/examples.h"
 #include "model/pieces.h"
-#include "screen/platform/headless.h"
 #include "solver/classes.h"
-#include "solver/fastsearch.h"
-#include "solver/search.h"
+#include "solver/engine.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
 
@@ -40,7 +38,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr BiosKey CtrlC = {3, 46};
 constexpr int BitmapBytesPerRow = 8;
 
 double Budget = 30.0;
@@ -55,6 +52,8 @@ bool CasesToo = true;
 bool CountTable = false;
 bool OneThreadOnly = false;  // the all-cores column repeats the one-thread run (for profiles)
 std::string Only;
+std::chrono::microseconds HandOver = DefaultHandOver;
+FastSearchStats LastStats;  // of the last fast search
 
 // One problem: the bare board and the search settings.
 struct Case {
@@ -121,17 +120,9 @@ void Load(const Case& c, bool filter) {
     PiecesPerSolution = static_cast<uint8_t>(c.n);
 }
 
-// The watchdog that stops a literal run after the budget with Ctrl-C.
+// The watchdog that stops a literal run after the budget.
 std::atomic<bool> OverBudget;
 std::atomic<bool> StopPushed;
-
-// Queues Ctrl-C once the watchdog has fired.
-void PushCtrlCWhenOver() {
-    if (!OverBudget.load(std::memory_order_relaxed) || StopPushed) return;
-    StopPushed = true;
-    HeadlessPushTicks(10);
-    HeadlessPushKey(CtrlC);
-}
 
 // One timed search; stopped is set when the budget ran out.
 struct Timing {
@@ -140,32 +131,80 @@ struct Timing {
     bool stopped;
 };
 
-// What a search does with each covering: draws and stores it as Make does, counts it,
-// counts it up to a number, or counts it and its class as quadr-solve --distinct does.
+// What a search does with each covering: stores it as Make does, counts it, counts it
+// up to a number, or counts it and its class as quadr-solve --distinct does.
 enum class Use { List, Count, CountTo, Distinct };
 uint64_t CountTarget;  // where a Use::CountTo search stops
 uint64_t Classes;      // first coverings of their classes in a Use::Distinct search
 
-// Stops a count at CountTarget coverings.
-bool StopAtTarget() { return CoveringsCounted < CountTarget; }
+// The sink's state for one search.
+struct BenchSink {
+    Use use;
+    uint64_t counted;
+};
 
-// Counts the first covering of each class.
-bool CountClass() {
-    uint16_t words[PieceCount];
-    for (int i = 0; i < TargetCount; ++i) words[i] = EncodePlacement(i);
-    Classes += FirstOfClass(words, TargetCount);
+// Puts a view's position on the board and into the placement array, as a covering
+// check that looks at them gets it.
+void TakePosition(const SearchView& view) {
+    view.paint(view.engine, Board, PlacementArray);
+    StackSize = static_cast<uint16_t>(EntryWords * view.placed);
+}
+
+// Stores a listed covering; counts one up to CountTarget; counts the first covering
+// of each class.
+bool OnCovering(void* context, const uint16_t* words, int n, const SearchView& view) {
+    BenchSink& sink = *static_cast<BenchSink*>(context);
+    ++sink.counted;
+    switch (sink.use) {
+    case Use::List: {
+        ++SolutionCount;
+        uint16_t* stored = NewSolutionWords(n);
+        std::copy(words, words + n, stored);
+        return SolutionCount < MaxSolutions;
+    }
+    case Use::CountTo:
+        TakePosition(view);
+        return sink.counted < CountTarget;
+    case Use::Distinct:
+        TakePosition(view);
+        Classes += FirstOfClass(words, n);
+        return true;
+    case Use::Count:
+        break;
+    }
     return true;
+}
+
+// Stops a run once the watchdog has fired.
+SearchPoll OnPoll(void*, const SearchView&) {
+    if (!OverBudget.load(std::memory_order_relaxed)) return SearchPoll::Continue;
+    StopPushed = true;
+    return SearchPoll::StopNow;
 }
 
 // Runs one search and times it.
 Timing TimeOnce(const Case& c, bool filter, bool literal, int threads, double budget, Use use = Use::List) {
     Load(c, filter);
     FreeSolutions();
-    CountOnly = use != Use::List;
-    CoveringsCounted = 0;
+    SolutionCount = 0;
     Classes = 0;
-    CoveringHook = use == Use::CountTo ? StopAtTarget : use == Use::Distinct ? CountClass : nullptr;
-    SearchThreads = threads;
+    SearchProblem problem;
+    std::memcpy(problem.board, Board, sizeof problem.board);
+    problem.blocked = c.prohibited;
+    problem.pieces = c.n;
+    problem.filter = IgnoreSymmetric;
+    problem.symmetryCount = SymmetryCount;
+    problem.symmetryPair[0] = SymmetryPair[0];
+    problem.symmetryPair[1] = SymmetryPair[1];
+    problem.threads = threads;
+    problem.literal = literal;
+    problem.countOnly = use != Use::List;
+    problem.handOver = HandOver;
+    BenchSink state{use, 0};
+    SearchSink sink;
+    sink.context = &state;
+    sink.covering = use == Use::Count ? nullptr : OnCovering;
+    sink.poll = OnPoll;
     OverBudget = false;
     StopPushed = false;
     std::mutex m;
@@ -175,11 +214,9 @@ Timing TimeOnce(const Case& c, bool filter, bool literal, int threads, double bu
         std::unique_lock<std::mutex> hold(m);
         if (!cv.wait_for(hold, std::chrono::duration<double>(budget), [&] { return finished; })) OverBudget = true;
     });
-    HeadlessSetPollHandler(PushCtrlCWhenOver);
     const auto start = Clock::now();
     if (use == Use::Distinct) PrepareClasses();
-    if (literal) LiteralSearch();
-    else FastSearch();
+    const SearchResult result = SearchCoverings(problem, sink);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     {
         std::lock_guard<std::mutex> hold(m);
@@ -187,15 +224,8 @@ Timing TimeOnce(const Case& c, bool filter, bool literal, int threads, double bu
     }
     cv.notify_all();
     watchdog.join();
-    HeadlessSetPollHandler(nullptr);
-    PlatformKeyWaiting();
-    while (!HeadlessQueueEmpty()) {
-        PlatformReadKey();
-        PlatformKeyWaiting();
-    }
-    const Timing t{seconds, CountOnly ? CoveringsCounted : SolutionCount, StopPushed.load()};
-    CountOnly = false;
-    CoveringHook = nullptr;
+    if (!literal) LastStats = result.fast;
+    const Timing t{seconds, problem.countOnly ? result.count : SolutionCount, StopPushed.load()};
     FreeSolutions();
     return t;
 }
@@ -231,7 +261,7 @@ int AllThreads() { return std::max(1, static_cast<int>(std::thread::hardware_con
 // library totals.
 void Measure(const Case& c, bool filter, double& literalSum, double& fastSum, double& parallelSum, bool print) {
     const Timing fast = LiteralOnly ? Timing{1, 0, false} : Median(c, filter, 1);
-    const FastSearchStats one = LastFastSearch;
+    const FastSearchStats one = LastStats;
     const Timing parallel = LiteralOnly ? Timing{1, 0, false} : OneThreadOnly ? fast : Median(c, filter, AllThreads());
     const Timing literal = FastOnly ? Timing{0, fast.coverings, true} : TimeOnce(c, filter, true, 1, Budget);
     literalSum += literal.seconds;
@@ -247,8 +277,8 @@ void Measure(const Case& c, bool filter, double& literalSum, double& fastSum, do
     if (!Only.empty() && !LiteralOnly)
         std::printf("   (%s, filter %s: %llu placements on one thread; %d threads, %d subtrees, %llu placements%s%s)\n",
                     c.name.c_str(), filter ? "on" : "off", static_cast<unsigned long long>(one.nodes),
-                    LastFastSearch.threads, LastFastSearch.tasks, static_cast<unsigned long long>(LastFastSearch.nodes),
-                    LastFastSearch.images ? ", images" : "", LastFastSearch.sorted ? ", by columns" : "");
+                    LastStats.threads, LastStats.tasks, static_cast<unsigned long long>(LastStats.nodes),
+                    LastStats.images ? ", images" : "", LastStats.sorted ? ", by columns" : "");
     if (!print && !FastOnly && literal.seconds <= SlowLiteral) return;
     std::printf("| %-22s | %-3s | %6llu | %1s%9s | %10s | %6s | %10s | %6s |\n", c.name.c_str(), filter ? "on" : "off",
                 static_cast<unsigned long long>(fast.coverings), literal.stopped ? ">" : "", Seconds(literal.seconds).c_str(),
@@ -347,7 +377,7 @@ int main(int argc, char** argv) {
         else if (a == "--fast-only") FastOnly = true;
         else if (a == "--library-only") CasesToo = false;
         else if (a == "--only" && i + 1 < argc) Only = argv[++i];
-        else if (a == "--hand-over" && i + 1 < argc) SearchHandOver = std::chrono::microseconds(std::atol(argv[++i]));
+        else if (a == "--hand-over" && i + 1 < argc) HandOver = std::chrono::microseconds(std::atol(argv[++i]));
         else if (a == "--count") CountTable = true;
         else if (a == "--one-thread") OneThreadOnly = true;
     }

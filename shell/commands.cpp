@@ -21,7 +21,7 @@
 #include "screen/toolkit.h"
 #include "shell/mainscreen.h"
 #include "shell/shell.h"
-#include "solver/search.h"
+#include "shell/makesearch.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
 #include "solver/view.h"

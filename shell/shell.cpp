@@ -17,7 +17,7 @@
 #include "shell/commands.h"
 #include "shell/help.h"
 #include "shell/mainscreen.h"
-#include "solver/fastsearch.h"
+#include "solver/engine.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
 #include "solver/view.h"

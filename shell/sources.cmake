@@ -2,6 +2,7 @@
 list(APPEND QUADR_CORE_SOURCES
   shell/shell.cpp
   shell/commands.cpp
+  shell/makesearch.cpp
   shell/mainscreen.cpp
   shell/help.cpp
 )

@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <chrono>
@@ -33,9 +34,8 @@
 #include "screen/platform/headless.h"
 #include "shell/shell.h"
 #include "solver/classes.h"
-#include "solver/fastsearch.h"
+#include "solver/engine.h"
 #include "solver/solve_poly.h"
-#include "solver/search.h"
 #include "solver/solve_options.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
@@ -155,8 +155,6 @@ void ParseArguments(int argc, char** argv) {
     for (std::string& pages : Opt.pages) pages = FromHere(pages);
     PageLetters = Opt.letters;
     IgnoreSymmetric = !Opt.bothImages;
-    ForceLiteralSearch = Opt.literal;
-    SearchThreads = Opt.threads;
 }
 
 // The value of one hexadecimal digit, or -1.
@@ -287,7 +285,8 @@ void LoadFile(const std::string& path) {
 struct RunRecord {
     uint64_t classes;  // coverings that were the first of their class
     bool limited;      // --limit stopped the search
-    bool stopPushed;   // Ctrl-C was handed to the search
+    uint64_t counted;  // coverings accepted so far in a count
+    bool stoppedAtPoll;  // a poll stopped the search for a Ctrl-C
     bool stoppedInHook;  // the covering hook stopped the search for a Ctrl-C
     bool showProgress; // a count with stderr on a terminal
     bool progressShown;
@@ -306,14 +305,12 @@ bool StopForInterrupt() {
     return true;
 }
 
-constexpr BiosKey CtrlCKey = {3, 46};
-constexpr uint32_t DueTicks = 10;  // more than the search waits between two progress checks
 constexpr unsigned PollsPerClock = 64;  // polls between two looks at the clock
 constexpr auto ProgressDelay = std::chrono::seconds(1);
 constexpr auto ProgressInterval = std::chrono::milliseconds(250);
 
 // The accepted coverings so far: the store's counter, or the count of a count-only search.
-uint64_t Reported() { return Opt.count ? CoveringsCounted : SolutionCount; }
+uint64_t Reported() { return Opt.count ? Run.counted : SolutionCount; }
 
 // The rows of the covering on the board within the shape's box: piece letters, '.'
 // for free squares, blanks outside, trailing blanks dropped.
@@ -406,25 +403,56 @@ bool OnCovering() {
 // Marks a Ctrl-C; the search sees it at its next poll. A second one ends the program.
 void OnInterrupt(int) { Interrupted = 1; }
 
-// The search's polls: hands a Ctrl-C over as the key that stops a search, and keeps
-// the progress line of a long count up to date.
-void OnPoll() {
-    if (Interrupted != 0 && !Run.stopPushed) {
-        Run.stopPushed = true;
-        HeadlessPushTicks(DueTicks);
-        HeadlessPushKey(CtrlCKey);
+// Puts a view's position on the board and into the placement array.
+void TakePosition(const SearchView& view) {
+    view.paint(view.engine, Board, PlacementArray);
+    StackSize = static_cast<uint16_t>(EntryWords * view.placed);
+}
+
+// The search's covering: stored when listing (false once the store is full), with
+// the board and the placement array holding it, then listed by OnCovering.
+bool TakeCovering(void*, const uint16_t* words, int n, const SearchView& view) {
+    bool room = true;
+    if (Opt.count) {
+        ++Run.counted;
+    } else {
+        ++SolutionCount;
+        uint16_t* stored = NewSolutionWords(n);
+        std::copy(words, words + n, stored);
+        room = SolutionCount < MaxSolutions;
     }
-    if (!Run.showProgress || ++Run.polls % PollsPerClock != 0) return;
+    TakePosition(view);
+    return OnCovering() && room;
+}
+
+// The search's polls: a Ctrl-C stops it, and the progress line of a long count is
+// kept up to date.
+SearchPoll OnPoll(void*, const SearchView& view) {
+    if (Interrupted != 0) {
+        Run.stoppedAtPoll = true;
+        return SearchPoll::StopNow;
+    }
+    if (!Run.showProgress || ++Run.polls % PollsPerClock != 0) return SearchPoll::Continue;
     const Clock::time_point now = Clock::now();
-    if (now < Run.nextProgress) return;
+    if (now < Run.nextProgress) return SearchPoll::Continue;
     Run.nextProgress = now + ProgressInterval;
     Run.progressShown = true;
     const double seconds = std::chrono::duration<double>(now - Run.start).count();
+    const uint64_t counted = std::max(Reported(), view.accepted);
     if (Opt.distinct)
         std::fprintf(stderr, "\rquadr-solve: %llu coverings, %llu distinct, %.0f s\033[K",
-                     static_cast<unsigned long long>(Reported()), static_cast<unsigned long long>(Run.classes + ClassesCounted), seconds);
+                     static_cast<unsigned long long>(counted), static_cast<unsigned long long>(Run.classes + view.classes), seconds);
     else
-        std::fprintf(stderr, "\rquadr-solve: %llu coverings, %.0f s\033[K", static_cast<unsigned long long>(Reported()), seconds);
+        std::fprintf(stderr, "\rquadr-solve: %llu coverings, %.0f s\033[K", static_cast<unsigned long long>(counted), seconds);
+    return SearchPoll::Continue;
+}
+
+// The end of a search that stopped early: the board holds the placements it stopped
+// at, their pieces blocked, as the Make command leaves them.
+void OnEnd(void*, const SearchResult& result, const SearchView& view) {
+    TakePosition(view);
+    if (result.stop == SearchStop::Whole) return;
+    for (int i = 0; i < view.placed; ++i) PieceTable[PlacementArray[EntryWords * i + WordPiece]].blocked = 1;
 }
 
 // The search as the Make command runs it: the number of pieces worked out, the list
@@ -436,24 +464,37 @@ void Solve() {
     if (pieces > NumLimit) pieces = NumLimit;
     if (pieces > AllowedCount) pieces = AllowedCount;
     SolutionCount = 0;
-    CoveringsCounted = 0;
+    Run.counted = 0;
     if (pieces <= 0) return;
     TargetCount = static_cast<uint8_t>(pieces);
     PiecesPerSolution = static_cast<uint8_t>(pieces);
     FreeSolutions();
     if (Opt.distinct) PrepareClasses();
-    CountOnly = Opt.count;
+    SearchProblem problem;
+    std::memcpy(problem.board, Board, sizeof problem.board);
+    for (int p = 0; p < PieceCount; ++p)
+        if (PieceTable[p].blocked != 0) problem.blocked = static_cast<uint16_t>(problem.blocked | (1u << p));
+    problem.pieces = pieces;
+    problem.filter = IgnoreSymmetric;
+    problem.symmetryCount = SymmetryCount;
+    problem.symmetryPair[0] = SymmetryPair[0];
+    problem.symmetryPair[1] = SymmetryPair[1];
+    problem.threads = Opt.threads;
+    problem.literal = Opt.literal;
+    problem.countOnly = Opt.count;
     // A count with no limit lists nothing and stops nowhere: the search's threads count
     // the coverings, and their classes, themselves.
     const bool searchCounts = Opt.count && Opt.limit == 0;
-    CoveringHook = searchCounts ? nullptr : OnCovering;
-    ClassHook = searchCounts && Opt.distinct ? FirstOfClass : nullptr;
-    HeadlessSetPollHandler(OnPoll);
-    CoverSearch();
-    HeadlessSetPollHandler(nullptr);
-    if (ClassHook != nullptr) Run.classes = ClassesCounted;
-    CoveringHook = nullptr;
-    ClassHook = nullptr;
+    problem.classJudge = searchCounts && Opt.distinct ? FirstOfClass : nullptr;
+    SearchSink sink;
+    sink.covering = searchCounts ? nullptr : TakeCovering;
+    sink.poll = OnPoll;
+    sink.end = OnEnd;
+    const SearchResult result = SearchCoverings(problem, sink);
+    if (searchCounts) {
+        Run.counted = result.count;
+        if (Opt.distinct) Run.classes = result.classes;
+    }
     RestoreFlags();
     Uncover();
 }
@@ -484,8 +525,8 @@ std::string PageCounts() {
 
 // Why the search stopped before the end: "interrupt", "limit", "cap", or null.
 const char* StopReason() {
-    // A Ctrl-C that came too late to be read leaves its key queued: the search ended.
-    if (Run.stoppedInHook || (Run.stopPushed && HeadlessQueueEmpty())) return "interrupt";
+    // A Ctrl-C that came after the last poll of the search leaves the search whole.
+    if (Run.stoppedInHook || Run.stoppedAtPoll) return "interrupt";
     if (Run.limited) return "limit";
     if (!Opt.count && SolutionCount == MaxSolutions) return "cap";
     return nullptr;

@@ -6,6 +6,7 @@
 
 #include "model/board.h"
 #include "model/pieces.h"
+#include "solver/engine.h"
 #include "shell/mainscreen.h"
 
 uint8_t SymmetryCount;
@@ -14,8 +15,6 @@ bool IgnoreSymmetric = true;
 
 namespace {
 
-// The rank of a free cell in A or B: after every piece.
-constexpr int FreeRank = PieceCount;
 // The symmetry count once a pair is recorded.
 constexpr uint8_t PairRecorded = 2;
 // A box narrower or lower than this has no symmetry the analysis recognises.
@@ -82,12 +81,6 @@ void FindPair() {
     }
 }
 
-// The rank of the code in a cell: its piece index, or after every piece when free.
-int RankOf(uint8_t code) {
-    const int index = PieceIndexOf(static_cast<char>(code));
-    return index < 0 ? FreeRank : index;
-}
-
 }  // namespace
 
 // Finds the reference pair of the shape now on the board and shows the indicator.
@@ -104,18 +97,5 @@ bool AcceptSolution() { return AcceptCodes(Board[SymmetryPair[0]], Board[Symmetr
 // Lists a covering unless its piece in A comes later in table order than its piece in B.
 bool AcceptCodes(uint8_t atA, uint8_t atB) {
     if (!IgnoreSymmetric || SymmetryCount == 0) return true;
-    return RankOf(atA) <= RankOf(atB);
-}
-
-void MoveInBox(int g, int dx, int dy, int r, int c, int& r2, int& c2) {
-    switch (g) {
-    case 0: r2 = r; c2 = c; break;
-    case 1: r2 = r; c2 = dx - c; break;
-    case 2: r2 = dy - r; c2 = c; break;
-    case 3: r2 = dy - r; c2 = dx - c; break;
-    case 4: r2 = c; c2 = r; break;
-    case 5: r2 = dx - c; c2 = dx - r; break;
-    case 6: r2 = c; c2 = dx - r; break;
-    default: r2 = dx - c; c2 = r; break;
-    }
+    return CodesInFilterOrder(atA, atB);
 }

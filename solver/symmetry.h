@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "solver/boxmoves.h"
+
 extern uint8_t SymmetryCount;  // 0 or 2
 extern uint16_t SymmetryPair[2];
 extern bool IgnoreSymmetric;
@@ -14,9 +16,3 @@ void AnalyseSymmetry();
 bool AcceptSolution();
 // True when a covering whose reference squares A and B hold these codes is listed.
 bool AcceptCodes(uint8_t atA, uint8_t atB);
-
-// The eight turns and mirrors of a box whose last row is dy and last column dx (from
-// 0): move g takes the square (r, c) to (r2, c2). Moves 0-3 keep rows as rows; moves
-// 4-7 exchange rows and columns and need a square box (dx == dy).
-constexpr int BoxMoves = 8;
-void MoveInBox(int g, int dx, int dy, int r, int c, int& r2, int& c2);

@@ -10,7 +10,7 @@
 #include "model/board.h"
 #include "model/params.h"
 #include "model/pieces.h"
-#include "solver/search.h"
+#include "shell/makesearch.h"
 #include "solver/store.h"
 #include "tests/files_support.h"
 #include "tests/harness.h"

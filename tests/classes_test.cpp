@@ -49,12 +49,11 @@ bool Keep() {
 uint64_t CountAndKeep(bool judge) {
     Seen.clear();
     JudgeClasses = judge;
-    CountOnly = true;
-    CoveringHook = Keep;
-    fixture::Solve(judge ? PrepareClasses : nullptr);
-    CountOnly = false;
-    CoveringHook = nullptr;
-    return CoveringsCounted;
+    MakeRequest request;
+    request.countOnly = true;
+    request.afterCovering = Keep;
+    fixture::Solve(judge ? PrepareClasses : nullptr, request);
+    return fixture::LastResult.count;
 }
 
 // A picture mirrored left to right.
@@ -196,9 +195,9 @@ TEST_F(ClassesTest, TheCountIsWhatTheListingFindsBelowTheCapAndPastIt) {
 
             // The literal search counts the same coverings in the same order.
             const std::vector<Covering> fast = Seen;
-            ForceLiteralSearch = true;
+            MakeSearch.literal = true;
             EXPECT_EQ(CountAndKeep(false), counted);
-            ForceLiteralSearch = false;
+            MakeSearch.literal = false;
             for (size_t i = 0; i < Seen.size() && i < fast.size(); ++i) ASSERT_EQ(Seen[i].words, fast[i].words) << "covering " << i + 1;
 
             // The listing stores them in that order, up to the cap.

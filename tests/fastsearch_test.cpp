@@ -15,14 +15,30 @@
 #include "screen/toolkit.h"
 #include "shell/mainscreen.h"
 #include "solver/classes.h"
-#include "solver/fastsearch.h"
-#include "solver/search.h"
+#include "shell/makesearch.h"
+#include "solver/engine.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
 
 namespace {
 
 using Words = std::vector<std::vector<uint16_t>>;
+
+// How the last fast search went.
+FastSearchStats LastFastSearch;
+
+// Runs the Make command's search with the given engine, threads and hand-over, and
+// keeps its statistics when it is the fast one.
+SearchResult MakeSearchWith(bool literal, int threads, std::chrono::microseconds alone, const MakeRequest& request = {}) {
+    const MakeSearchSettings settings = MakeSearch;
+    MakeSearch.literal = literal;
+    MakeSearch.threads = threads;
+    MakeSearch.handOver = alone;
+    const SearchResult result = CoverSearch(request);
+    MakeSearch = settings;
+    if (!literal) LastFastSearch = result.fast;
+    return result;
+}
 
 // One generated problem: the bare board, the prohibited pieces, the target count and
 // the filter.
@@ -67,12 +83,7 @@ Words Stored() {
 Words RunSearch(const Problem& p, bool literal, int threads, std::chrono::microseconds alone = {}) {
     Load(p);
     FreeSolutions();
-    SearchThreads = threads;
-    const auto handOver = SearchHandOver;
-    SearchHandOver = alone;
-    if (literal) LiteralSearch();
-    else FastSearch();
-    SearchHandOver = handOver;
+    MakeSearchWith(literal, threads, alone);
     Words out = Stored();
     FreeSolutions();
     return out;
@@ -280,18 +291,11 @@ Counts CountSearch(const Problem& p, bool literal, int threads, bool classes) {
     Load(p);
     FreeSolutions();
     if (classes) PrepareClasses();
-    SearchThreads = threads;
-    const auto handOver = SearchHandOver;
-    SearchHandOver = {};
-    CountOnly = true;
-    ClassHook = classes ? FirstOfClass : nullptr;
-    ForceLiteralSearch = literal;
-    CoverSearch();
-    CountOnly = false;
-    ClassHook = nullptr;
-    ForceLiteralSearch = false;
-    SearchHandOver = handOver;
-    return {CoveringsCounted, ClassesCounted};
+    MakeRequest request;
+    request.countOnly = true;
+    request.classJudge = classes ? FirstOfClass : nullptr;
+    const SearchResult result = MakeSearchWith(literal, threads, {}, request);
+    return {result.count, result.classes};
 }
 
 TEST(FastSearch, ACountIsCountedByTheWorkersAndMatchesTheLiteralCount) {

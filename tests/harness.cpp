@@ -22,8 +22,8 @@
 #include "screen/cp437.h"
 #include "screen/platform/headless.h"
 #include "shell/shell.h"
-#include "solver/fastsearch.h"
-#include "solver/search.h"
+#include "shell/makesearch.h"
+#include "solver/engine.h"
 
 namespace Keys {
 BiosKey Ch(char c) { return {static_cast<uint8_t>(c), 0}; }
@@ -154,9 +154,9 @@ void ChildExit(int code, const char* line) {
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(94);
     }
     if (o.threads > 0) {
-        ForceLiteralSearch = o.literalSearch;
-        SearchThreads = o.threads;
-        SearchHandOver = std::chrono::microseconds(0);
+        MakeSearch.literal = o.literalSearch;
+        MakeSearch.threads = o.threads;
+        MakeSearch.handOver = std::chrono::microseconds(0);
     }
     HeadlessSetDisplaySupported(o.displaySupported);
     HeadlessSetTimeOfDay(o.hours, o.minutes, o.seconds);

@@ -117,9 +117,9 @@ class Pages : public SolverTest {
         stopAfter = c.stopAfter;
         static int* counter;
         counter = &found;
-        if (c.stopAfter > 0) CoveringHook = [] { return ++*counter < stopAfter; };
-        Solve();
-        CoveringHook = nullptr;
+        MakeRequest request;
+        if (c.stopAfter > 0) request.afterCovering = [] { return ++*counter < stopAfter; };
+        Solve(nullptr, request);
         PrintSettings.pageWidth = c.pageWidth;
         PrintSettings.pageLength = c.pageLength;
     }

@@ -232,15 +232,22 @@ TEST_F(SearchTest, TheStoreStopsTheSearchWhenItIsFull) {
         bool goOn;
     } cases[] = {{0, true}, {MaxSolutions - 2, true}, {MaxSolutions - 1, false}};
     for (const auto& c : cases) {
-        StopAfterNext = false;
         SolutionCount = c.before;
-        EXPECT_EQ(ReportCovering(), c.goOn) << c.before;
+        EXPECT_EQ(StoreCovering(first, 1), c.goOn) << c.before;
         EXPECT_EQ(SolutionCount, c.before + 1);
     }
     // Esc pressed before: the next stored covering stops the search.
-    StopAfterNext = true;
+    FreeSolutions();
     SolutionCount = 0;
-    EXPECT_FALSE(ReportCovering());
+    Uncover();
+    KeyAfter = 0;
+    KeyToSend = EscKey;
+    KeySent = false;
+    HeadlessSetPollHandler(SendKeyAfterSolutions);
+    const SearchResult result = CoverSearch();
+    HeadlessSetPollHandler(nullptr);
+    EXPECT_EQ(result.stop, SearchStop::AfterNext);
+    EXPECT_EQ(SolutionCount, 1);
     EXPECT_EQ(SolutionList.tail->words[0], 188);
 }
 

@@ -15,7 +15,7 @@
 #include "screen/platform.h"
 #include "screen/platform/headless.h"
 #include "screen/toolkit.h"
-#include "solver/search.h"
+#include "shell/makesearch.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
 #include "solver/view.h"
@@ -77,9 +77,13 @@ inline void Shape(const std::vector<std::string>& rows) {
 // The board position of cell (r, c) of the shape's box.
 inline int BoxPos(int r, int c) { return (ShapeBox.minRow + r) * BoardCols + ShapeBox.minCol + c; }
 
+// The result of the last search Solve ran.
+inline SearchResult LastResult;
+
 // Runs a search as the Make command does and returns the solution count; prepare,
-// when given, runs once the number of pieces is set, just before the search.
-inline int Solve(void (*prepare)() = nullptr) {
+// when given, runs once the number of pieces is set, just before the search; the
+// request adds a count, a check after each covering or a class judge.
+inline int Solve(void (*prepare)() = nullptr, const MakeRequest& request = {}) {
     Uncover();
     RecountAllowed();
     int pieces = ShapeBox.squareCount / 5;
@@ -90,7 +94,7 @@ inline int Solve(void (*prepare)() = nullptr) {
     PiecesPerSolution = static_cast<uint8_t>(pieces);
     FreeSolutions();
     if (prepare != nullptr) prepare();
-    CoverSearch();
+    LastResult = CoverSearch(request);
     RestoreFlags();
     Uncover();
     return SolutionCount;
@@ -139,8 +143,6 @@ class SolverTest : public ::testing::Test {
         HeadlessSetPollHandler(nullptr);
         HotKeys.reset();
         HelpHook = nullptr;
-        CoveringHook = nullptr;
-        CountOnly = false;
         // The whole-program sessions fork this process: leave the next check due.
         NextCheckTime = 0;
         FreeSolutions();

@@ -9,7 +9,7 @@
 #include "shell/commands.h"
 #include "shell/mainscreen.h"
 #include "shell/shell.h"
-#include "solver/fastsearch.h"
+#include "solver/engine.h"
 #include "tests/harness.h"
 #include "tests/solver_fixture.h"
 
@@ -105,8 +105,9 @@ TEST_F(ViewTest, AShorterSolutionLineLeavesNothingOfTheLongerOneBefore) {
     NumLimit = 10;
     PieceTable[PieceIndexOf('W')].blocked = 1;
     PieceTable[PieceIndexOf('X')].blocked = 1;
-    CoveringHook = [] { return false; };
-    ASSERT_EQ(fixture::Solve(), 1);
+    MakeRequest request;
+    request.afterCovering = [] { return false; };
+    ASSERT_EQ(fixture::Solve(nullptr, request), 1);
     const SolutionNode* first = SolutionList.head;
     while (SolutionCount < MaxSolutions) {
         uint16_t* words = new uint16_t[first->size];

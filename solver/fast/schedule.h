@@ -1,0 +1,305 @@
+// How the main thread runs a search on several threads: it searches the first subtrees
+// itself, hands the rest over when that is due, reports their coverings in the literal
+// order as they come, and searches those no worker could.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "solver/fast/workers.h"
+
+namespace fast {
+
+// Takes subtree i for the main thread when no worker has taken it yet: the threads
+// woken for a search may take a millisecond to come, and the main thread would wait
+// for them idle.
+inline bool TakeHere(size_t i) {
+    size_t expected = i;
+    return NextTask.load() == i && NextTask.compare_exchange_strong(expected, i + 1);
+}
+
+// Searches a subtree on the main thread and reports its coverings; in scan order each
+// as the walk finds it, else once the subtree is sorted back. False when the search
+// must stop.
+template <int K>
+bool ReportHere(const Order<K>& rows, const Order<1>& cols, Subtree& t) {
+    if (!Prepared.sorted) return WalkHere(rows, cols, t, MainPoll, PollInterval, MainEmit);
+    if (!SearchHere(rows, cols, t, 0)) return false;
+    const bool going = ReportAll(t.found);
+    std::vector<uint16_t>().swap(t.found);
+    return going;
+}
+
+// Reports the subtrees' coverings in subtree order as the workers deliver them,
+// searching those no worker could; false when the search was stopped.
+template <int K>
+bool ConsumeTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
+    // Else each subtree's coverings come whole, sorted back, or in a count by the
+    // workers only their number.
+    const bool streamed = !Prepared.sorted && !CountByWorkers;
+    for (size_t i = first; i < Subtrees.size(); ++i) {
+        Subtree& t = Subtrees[i];
+        ReportingTask = i;
+        if (TakeHere(i)) {
+            if (!ReportHere(rows, cols, t)) return false;
+            continue;
+        }
+        size_t reported = 0;
+        for (;;) {
+            RampUp();
+            std::vector<uint16_t> batch;
+            bool done, orphaned;
+            {
+                std::unique_lock<std::mutex> hold(WorkLock);
+                AwaitNews(hold, i, streamed);
+                orphaned = Orphaned(t);
+                done = IsDone(t);
+                if (!orphaned && (streamed || done)) batch.swap(t.found);
+            }
+            BufferRoom.notify_all();
+            if (orphaned) {
+                if (!SearchHere(rows, cols, t, reported)) return false;
+                if (!ReportAll(t.found)) return false;
+                break;
+            }
+            if (batch.empty() && !done) {
+                if (!PollWith(t.prefix, t.length)) return false;
+                continue;
+            }
+            if (!ReportAll(batch)) return false;
+            reported += batch.size() / Prepared.n;
+            Running.result.fast.handed += batch.size() / Prepared.n;
+            if (done && CountByWorkers) {
+                Running.result.count += t.counted;
+                Running.result.classes += t.classes;
+                break;
+            }
+            if (done) {
+                std::lock_guard<std::mutex> hold(WorkLock);
+                if (t.found.empty()) break;
+            }
+        }
+        std::vector<uint16_t>().swap(t.found);
+    }
+    return true;
+}
+
+// Cuts the literal order into subtrees: the prefixes of the shortest depth that gives
+// enough of them for the threads; false when the search was stopped meanwhile.
+template <int K>
+bool MakeTasks(const Order<K>& rows, int threads) {
+    const int wanted = threads == 1 ? 1 : SubtreesPerThread[Prepared.complete] * threads;
+    for (int depth = 1;; ++depth) {
+        Subtrees.clear();
+        if (!AddPrefixes(rows, nullptr, 0, depth, Running.result.fast.nodes)) return false;
+        if (static_cast<int>(Subtrees.size()) >= wanted || depth >= Prepared.n || depth >= MaxSubtreeDepth[Prepared.complete]) return true;
+    }
+}
+
+// Waits until every subtree has been searched, by the workers or (where they could
+// not, or had yet to come) here, polling meanwhile; false when the search was stopped.
+template <int K>
+bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
+    for (size_t i = first; i < Subtrees.size(); ++i) {
+        Subtree& t = Subtrees[i];
+        if (TakeHere(i)) {
+            if (!SearchHere(rows, cols, t, 0)) return false;
+            AddRun(t.found);
+            continue;
+        }
+        for (;;) {
+            RampUp();
+            bool orphaned;
+            {
+                std::unique_lock<std::mutex> hold(WorkLock);
+                AwaitNews(hold, i, false);
+                if (IsDone(t)) {
+                    Running.result.fast.handed += t.found.size() / Prepared.n;
+                    if (CountByWorkers) {
+                        Running.result.count += t.counted;
+                        Running.result.classes += t.classes;
+                    }
+                    break;
+                }
+                orphaned = Orphaned(t);
+            }
+            if (orphaned) {
+                if (!SearchHere(rows, cols, t, 0)) return false;
+                break;
+            }
+            if (!PollWith(t.prefix, t.length)) return false;
+        }
+        AddRun(t.found);
+    }
+    return true;
+}
+
+// When the main thread hands the subtrees after the first done ones over: once
+// the hand-over time has passed since the first walk, or, with the threads awake (the
+// pool was primed), from a fifth of it on while fewer than half of the subtrees are
+// done: a search that is well on by then ends sooner alone, since a worker starts
+// with cold caches and each subtree handed over costs its sort and hand-over.
+// In a process whose pool has no threads yet, sharing costs more than waking them:
+// each thread is started, with its stack and its heap, the shared table is faulted
+// in, and the threads are ended at the exit. There the hand-over waits, from
+// the hand-over time on, until what is left, judged by the subtrees done so far, would
+// take one thread at least ColdLeft times as long again.
+constexpr int ColdLeft = 4;
+inline bool PoolPrimed;
+inline bool HandOverDue(size_t done) {
+    const auto spent = Clock::now() - WalkStarted;
+    if (spent >= Running.problem->handOver) {
+        if (PoolSize() > 0 || done == 0) return true;
+        const auto left = spent * static_cast<Clock::rep>(Subtrees.size() - done) / static_cast<Clock::rep>(done);
+        return left >= ColdLeft * Running.problem->handOver;
+    }
+    return PoolPrimed && spent >= Running.problem->handOver / 5 && done * 2 < Subtrees.size();
+}
+
+// Hands the subtrees from first on to up to the given number of worker threads
+// (fewer when the system gives fewer, and growing as RampUp says while the pool's
+// threads are still to be started); the main thread goes on with its own.
+inline bool WorkersStarted;
+template <int K>
+void StartWorkers(const Order<K>& rows, const Order<1>& cols, int threads, size_t first) {
+    WorkersStarted = true;
+    WorkCancelled = false;
+    NextTask = first;
+    ReportingTask = first;
+    WorkerNodes = 0;
+    // From here the workers' walks share one dead-end table, made before any of them
+    // needs it.
+    ShareDeadEnds = true;
+    Walker made{};
+    GiveDeadEnds(made, rows, cols);
+    const int wake = PoolSize() >= threads ? threads : std::min(threads, std::max(PoolSize(), RampFirst));
+    LiveWorkers = wake;
+    const int started = StartPool(wake, [r = &rows, c = &cols] { Worker<K>(r, c); });
+    {
+        std::lock_guard<std::mutex> hold(WorkLock);
+        LiveWorkers -= wake - started;
+    }
+    Ramp = {started < wake ? started : threads, Clock::now(), Clock::now(), first};
+    Running.result.fast.threads = std::max(1, started);
+}
+
+// The subtrees of a search over images: each searched placement of the chosen piece.
+inline void MakeImageTasks() {
+    Subtrees.clear();
+    for (size_t id = 0; id < Prepared.placements.size(); ++id) {
+        if (Prepared.moves[id].empty()) continue;
+        Walker w{};
+        w.stack[0] = static_cast<uint16_t>(id);
+        w.target = 1;
+        PrefixEmit(w);
+    }
+}
+
+// Cuts the subtrees of a search over images from first on, each a placement of the
+// chosen piece, into those of its next placements as well, as many more as it takes
+// to give the threads enough of them (ImageTaskExtra at most); false when the search
+// was stopped meanwhile.
+template <int K>
+bool CutImageTasks(const Order<K>& o, int threads, size_t first) {
+    const size_t wanted = static_cast<size_t>(ImageSubtreesPerThread * threads);
+    std::vector<uint16_t> chosen;
+    for (size_t i = first; i < Subtrees.size(); ++i) chosen.push_back(Subtrees[i].prefix[0]);
+    for (int extra = 1; extra <= std::min(ImageTaskExtra, Prepared.n - 2) && Subtrees.size() - first < wanted; ++extra) {
+        Subtrees.resize(first);
+        for (const uint16_t id : chosen)
+            if (!AddPrefixes(o, &id, 1, 1 + extra, Running.result.fast.nodes)) return false;
+    }
+    Running.result.fast.tasks = static_cast<int>(Subtrees.size());
+    return true;
+}
+
+// The poll of the main thread's walk of a collected subtree before the hand-over: once
+// the hand-over is due the workers start on the subtrees after it, and the main thread
+// walks on, so that a large first subtree neither keeps the workers waiting nor is
+// searched twice. Over images the main thread gives its subtree up instead: it is a
+// whole placement of the chosen piece, a large part of the search, and is cut up
+// with the rest (what it walked of it is little against what a worker walks it in).
+constexpr uint64_t FirstPollInterval = PollInterval / 16;
+inline size_t DoneHere;  // subtrees the main thread has searched before the one it walks
+inline bool GaveUp;      // over images: the main thread gave its subtree up at the hand-over
+// What StartWorkers needs, for FirstPoll.
+struct HandOverOrders {
+    const void* rows;
+    const void* cols;
+    int threads;
+};
+inline HandOverOrders HandOverTo;
+template <int K>
+bool FirstPoll(Walker& w, int depth) {
+    if (WorkersStarted) {
+        RampUp();
+    } else if (HandOverDue(DoneHere)) {
+        if (Prepared.images) {
+            GaveUp = true;
+            return false;
+        }
+        StartWorkers(*static_cast<const Order<K>*>(HandOverTo.rows), *static_cast<const Order<1>*>(HandOverTo.cols),
+                     HandOverTo.threads, DoneHere + 1);
+    }
+    return MainPoll(w, depth);
+}
+
+// The main thread searches the subtrees in order itself, from next on, until the
+// hand-over is due, reporting their coverings (report) or keeping them (over images);
+// next is left at the first one not searched here (over images, the one given up).
+// False when the search was stopped.
+template <int K>
+bool SearchFirstHere(const Order<K>& rows, const Order<1>& cols, bool report, size_t& next) {
+    for (; next < Subtrees.size() && !WorkersStarted && !HandOverDue(next); ++next) {
+        DoneHere = next;
+        Subtree& t = Subtrees[next];
+        if (report && !Prepared.sorted) {
+            if (!ReportHere(rows, cols, t)) return false;
+            continue;
+        }
+        GaveUp = false;
+        if (!SearchHere(rows, cols, t, 0, FirstPoll<K>, FirstPollInterval)) return GaveUp;
+        if (!report) {
+            AddRun(t.found);
+            continue;
+        }
+        if (!ReportAll(t.found)) return false;
+        std::vector<uint16_t>().swap(t.found);
+    }
+    return true;
+}
+
+// Searches the subtrees in order: a search whose walk is over before the hand-over is
+// due wakes no thread; else the rest go to the workers while the main thread reports
+// their coverings in order or, over images, collects them, searching those no worker
+// has taken; then the workers are stopped and the job waited for. False when the
+// search was stopped.
+template <int K>
+bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool report) {
+    WorkersStarted = false;
+    AwakeLeft = MainWait;
+    HandOverTo = {&rows, &cols, threads};
+    size_t first = 0;
+    const bool going = SearchFirstHere(rows, cols, report, first);
+    if (!WorkersStarted) {
+        if (!going) return false;
+        if (first == Subtrees.size()) {
+            Running.result.fast.threads = 1;
+            return true;
+        }
+        if (Prepared.images && !(Prepared.sorted ? CutImageTasks(cols, threads, first) : CutImageTasks(rows, threads, first)))
+            return false;
+        StartWorkers(rows, cols, threads, first);
+    }
+    const bool whole = going && (report ? ConsumeTasks(rows, cols, first) : AwaitTasks(rows, cols, first));
+    JoinPool(true);
+    ShareDeadEnds = false;
+    Running.result.fast.nodes += WorkerNodes.load();
+    return whole;
+}
+
+}  // namespace fast
