@@ -1423,7 +1423,8 @@ LegendLayout GridLegend(const std::vector<GridPieceRecord>& pieces, double width
 
 // The cell of page 1's drawing of the shape.
 double GridProblemCell(const GridPagesRecord& g, const PageFrameRecord& f) {
-    return std::min(ProblemCell, f.areaWidth * ProblemShare / std::max(g.cols, 1));
+    return std::min({ProblemCell, f.areaWidth * ProblemShare / std::max(g.cols, 1),
+                     f.areaHeight * ProblemShare / std::max(g.rows, 1)});
 }
 
 double GridProblemHeight(const GridPagesRecord& g, const PageFrameRecord& f) {
@@ -1634,13 +1635,14 @@ void DrawGridProblem() {
 
 }  // namespace
 
-double GridCellPoints(const PrintSettingsRecord& settings, int cols) {
+double GridCellPoints(const PrintSettingsRecord& settings, int cols, int rows) {
     const PageFrameRecord f = PageFrame(settings);
-    return std::min<double>(PointsPerCell, f.areaWidth / std::max(cols, 1));
+    const double height = f.areaHeight - ContentTop - FooterSpace - CaptionHeight - RowGap;
+    return std::min({double{PointsPerCell}, f.areaWidth / std::max(cols, 1), height / std::max(rows, 1)});
 }
 
 PageLayoutRecord GridPageLayout(const PrintSettingsRecord& settings, const GridPagesRecord& pages) {
-    const double cell = GridCellPoints(settings, pages.cols);
+    const double cell = GridCellPoints(settings, pages.cols, pages.rows);
     return SlotLayout(settings, pages.boards, pages.cols * cell, pages.rows * cell, 0, false,
                       GridProblemHeight(pages, PageFrame(settings)));
 }
@@ -1648,7 +1650,7 @@ PageLayoutRecord GridPageLayout(const PrintSettingsRecord& settings, const GridP
 uint32_t PrintGridPages(uint8_t kind, const std::string& target, const GridPagesRecord& pages) {
     if (pages.boards == 0 || pages.board == nullptr) return 0;
     const bool streamed = kind == PrintSvg && (target == PagesToStandardOutput || IsStreamName(target));
-    GridCell = GridCellPoints(PrintSettings, pages.cols);
+    GridCell = GridCellPoints(PrintSettings, pages.cols, pages.rows);
     Grid = &pages;
     Run = PageRunRecord{kind, target, streamed, GridPageLayout(PrintSettings, pages), nullptr, nullptr, 0, {}, {}, {}};
     Run.name = pages.name;

@@ -138,9 +138,9 @@ struct GridPagesRecord {
     void (*board)(void* context, uint32_t index, GridCoveringRecord& covering) = nullptr;
 };
 
-// The points a cell of that box takes on the pages: PointsPerCell, less where the box
-// would be wider than the printable area.
-double GridCellPoints(const PrintSettingsRecord& settings, int cols);
+// The points a cell of a box of cols x rows takes on the pages: PointsPerCell, less
+// where the box would be wider than the printable area or taller than a page holds.
+double GridCellPoints(const PrintSettingsRecord& settings, int cols, int rows);
 
 // Where the boards lie on the settings' pages (BoardPlace finds each one).
 PageLayoutRecord GridPageLayout(const PrintSettingsRecord& settings, const GridPagesRecord& pages);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -171,7 +172,7 @@ struct CellPixels {
 CellPixels PixelsOf(const GridPagesRecord& g, uint32_t index, int col, int row) {
     const PageLayoutRecord layout = GridPageLayout(PrintSettings, g);
     const BoardPlaceRecord place = BoardPlace(layout, index);
-    const double cell = GridCellPoints(PrintSettings, g.cols) * PngPixelsPerPoint;
+    const double cell = GridCellPoints(PrintSettings, g.cols, g.rows) * PngPixelsPerPoint;
     const double left = place.left * PngPixelsPerPoint, top = place.top * PngPixelsPerPoint;
     return {left + (col + 0.5) * cell, top + (row + 0.5) * cell, left + (col + 1) * cell};
 }
@@ -243,6 +244,30 @@ TEST_F(GridPages, CopiesOfOneKindShowTheLineBetweenThemAndNoneWithinAPiece) {
     for (int c = 0; c < 4; ++c) {
         const CellPixels at = PixelsOf(g, 1, c, 1);
         EXPECT_TRUE(Same(image.At(at.x, at.y), c < 2 ? KindPalette[0] : EmptyColour)) << c;
+    }
+}
+
+TEST_F(GridPages, LargeBoardsTakeSmallerCellsAndStayWithinTheArea) {
+    const PageFrameRecord frame = PageFrame(PrintSettings);
+    const std::array<int, 2> boxes[] = {{1, 1}, {8, 2}, {62, 2}, {64, 64}, {100, 3}, {128, 128}, {2, 128}, {1, 80}};
+    for (const auto& [cols, rows] : boxes) {
+        Boards.assign(3, GridCoveringRecord{});
+        const GridPagesRecord g = Document(cols, rows, {});
+        const PageLayoutRecord layout = GridPageLayout(PrintSettings, g);
+        const double cell = GridCellPoints(PrintSettings, cols, rows);
+        const std::string box = std::to_string(cols) + " x " + std::to_string(rows);
+        EXPECT_LE(layout.boardWidth, frame.areaWidth + 1e-9) << box;
+        EXPECT_DOUBLE_EQ(layout.boardWidth, cols * cell) << box;
+        EXPECT_DOUBLE_EQ(layout.boardHeight, rows * cell) << box;
+        if (cols * PointsPerCell <= frame.areaWidth && rows * PointsPerCell <= frame.areaHeight / 2) {
+            EXPECT_EQ(cell, PointsPerCell) << box;
+        }
+        for (uint32_t i = 0; i < 3; ++i) {
+            const BoardPlaceRecord place = BoardPlace(layout, i);
+            EXPECT_GE(place.left, frame.left - 1e-9) << box;
+            EXPECT_LE(place.left + layout.boardWidth, frame.left + frame.areaWidth + 1) << box;
+            EXPECT_LE(place.top + layout.boardHeight, frame.top + frame.areaHeight) << box << " board " << i;
+        }
     }
 }
 
