@@ -5,8 +5,10 @@
 // "page N of M" at the foot of every page.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "files/fileio.h"
 #include "model/pieces.h"
@@ -103,3 +105,55 @@ std::string SolutionsText(uint64_t n);
 inline constexpr const char* PagesToStandardOutput = "-";
 uint32_t PrintPages(uint8_t kind, const std::string& target, const std::string& problemName,
                     const std::string& counts = "");
+
+// ---- Boards of any pieces -------------------------------------------------------------
+//
+// The same pages for a board of any size covered by pieces of any kinds: a board is a
+// grid of cells, each with the placement that covers it, and each placement has a
+// kind, whose colour and name it shows.
+
+// A cell of the board's box: no square, a square to cover, or one that may stay empty.
+enum class GridSquare : uint8_t { None, Required, Optional };
+
+// A kind of piece: its name, its colour, and its squares (column, row) from 0 as page 1
+// draws it.
+struct GridPieceRecord {
+    std::string name;
+    PieceColour colour;
+    std::vector<std::array<int, 2>> cells;
+};
+
+// One board's covering: for each cell of the box (row by row) the placement covering
+// it, from 1 (0: none), and for each placement its kind (an index into the pieces).
+struct GridCoveringRecord {
+    std::vector<uint32_t> placement;
+    std::vector<uint32_t> kinds;
+};
+
+// The document: the problem's name, comment and counts for the header (UTF-8), the lines of text of
+// page 1's problem block (a label and its text), the board's box, the allowed pieces,
+// and a procedure that gives board index (from 0) of boards.
+struct GridPagesRecord {
+    std::string name;
+    std::string comment;
+    std::string counts;
+    std::vector<std::array<std::string, 2>> problemLines;
+    int rows = 0, cols = 0;
+    std::vector<GridSquare> squares;
+    std::vector<GridPieceRecord> pieces;
+    uint32_t boards = 0;
+    void* context = nullptr;
+    void (*board)(void* context, uint32_t index, GridCoveringRecord& covering) = nullptr;
+};
+
+// The points a cell of a box of cols x rows takes on the pages: PointsPerCell, less
+// where the box would be wider than the printable area or taller than a page holds.
+double GridCellPoints(const PrintSettingsRecord& settings, int cols, int rows);
+
+// Where the boards lie on the settings' pages (BoardPlace finds each one).
+PageLayoutRecord GridPageLayout(const PrintSettingsRecord& settings, const GridPagesRecord& pages);
+
+// Writes the boards as PrintPages writes solutions (the same files, errors and
+// streams); each piece's name inside it when PageLetters is on. Returns the number of
+// pages, 0 when there is no board.
+uint32_t PrintGridPages(uint8_t kind, const std::string& target, const GridPagesRecord& pages);

@@ -11,5 +11,6 @@ set(QUADR_PRINT_SOURCES
   print/pages_stamps.cpp
   print/pages_content.cpp
   print/pages_png.cpp
+  print/kindcolours.cpp
   print/settings.cpp
 )

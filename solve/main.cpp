@@ -529,12 +529,12 @@ void CatchInterrupt() {
 // Loads the problem named on the command line, solves it and prints the counts.
 int main(int argc, char** argv) {
     ParseArguments(argc, argv);
-    if (IsPolyProblem(Opt)) return SolvePoly(Opt);
     IgnoreFileSizeSignal();
-    CatchInterrupt();
-    Run.showProgress = Opt.count && isatty(STDERR_FILENO) != 0;
     std::set_new_handler(OnOutOfMemory);
     PageRunFailed = OnPagesFailed;
+    if (IsPolyProblem(Opt)) return SolvePoly(Opt);
+    CatchInterrupt();
+    Run.showProgress = Opt.count && isatty(STDERR_FILENO) != 0;
     if (!Opt.dumpPath.empty()) {
         // The block exactly as the program holds it, written under a temporary name first.
         const FileError error =

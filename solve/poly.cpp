@@ -18,6 +18,10 @@
 
 #include "poly/reader.h"
 #include "poly/search.h"
+#include "print/driver.h"
+#include "print/pages.h"
+#include "print/print.h"
+#include "solve/poly_pages.h"
 
 namespace {
 
@@ -28,6 +32,7 @@ constexpr int ExitNoInput = 66;    // EX_NOINPUT: the file cannot be read
 constexpr int ExitInterrupted = 130;
 constexpr double ProgressDelaySeconds = 1.0;
 constexpr double ProgressSeconds = 0.25;
+constexpr size_t MaxCommentBytes = 200;  // of the comment the pages' header shows
 
 bool EndsWithPoly(const std::string& text) {
     if (text.size() < 5) return false;
@@ -43,9 +48,6 @@ std::string RefusedOption(const SolveOptions& o) {
     if (o.literal) return "--literal";
     if (o.bothImages) return "--no-ignore-symmetric";
     if (o.kind != SolveOptions::FileKind::ByName) return o.kind == SolveOptions::FileKind::Text ? "--pdt" : "--bin";
-    if (!o.pages[0].empty()) return "--pdf";
-    if (!o.pages[1].empty()) return "--svg";
-    if (!o.pages[2].empty()) return "--png";
     return {};
 }
 
@@ -58,6 +60,9 @@ struct Run {
     const poly::Problem* problem;
     uint64_t listed = 0;
     bool limited = false;
+    bool pages = false;    // coverings kept for the pages
+    bool capped = false;   // the pages' list is full
+    PolyCoverings kept;
     bool showProgress = false;
     bool progressShown = false;
 };
@@ -114,8 +119,13 @@ bool OnCovering(void* context, const std::vector<poly::PlacedPiece>& pieces) {
     } else if (run.options->picture) {
         PrintPicture(*run.problem, pieces);
     }
+    if (run.pages) KeepCovering(run.kept, pieces);
     if (run.options->limit != 0 && run.listed >= run.options->limit) {
         run.limited = true;
+        return false;
+    }
+    if (run.pages && KeptCount(run.kept) >= MaxPageCoverings) {
+        run.capped = true;
         return false;
     }
     return true;
@@ -134,6 +144,49 @@ bool OnProgress(void* context, const poly::Progress& progress) {
         std::fprintf(stderr, "\rquadr-solve: %llu coverings, %.0f s\033[K",
                      static_cast<unsigned long long>(progress.coverings), progress.seconds);
     return true;
+}
+
+// The text of the file's first line when it is a comment: after the '#', without the
+// blanks around it.
+std::string FirstComment(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (f == nullptr) return {};
+    std::string line;
+    for (int c = std::fgetc(f); c != EOF && c != '\n' && line.size() < MaxCommentBytes; c = std::fgetc(f))
+        line += static_cast<char>(c);
+    std::fclose(f);
+    const size_t from = line.find_first_not_of(" \t");
+    if (from == std::string::npos || line[from] != '#') return {};
+    const size_t start = line.find_first_not_of(" \t#", from);
+    const size_t end = line.find_last_not_of(" \t\r");
+    return start == std::string::npos || end < start ? std::string() : line.substr(start, end - start + 1);
+}
+
+// The pages asked for, of the coverings kept; a note for each kind when none was kept.
+void WriteAllPages(const SolveOptions& options, const Run& run, unsigned long long coverings,
+                   unsigned long long classes, const char* stopped) {
+    constexpr const char* KindNames[] = {"PDF", "SVG", "PNG"};
+    PolyPagesText text;
+    std::string name = options.argument;
+    const size_t slash = name.rfind('/');
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    if (EndsWithPoly(name)) name.resize(name.size() - 5);
+    text.name = name;
+    text.comment = FirstComment(options.argument);
+    text.distinct = options.distinct;
+    if (options.distinct) text.counts.append(GroupedNumber(classes)).append(" distinct of ").append(GroupedNumber(coverings));
+    else text.counts = SolutionsText(coverings);
+    if (stopped != nullptr) {
+        const std::string why = stopped;
+        if (why == "limit") text.counts.append(" (stopped at --limit ").append(GroupedNumber(options.limit)).append(")");
+        else if (why == "cap") text.counts.append(" (the most a list holds)");
+        else text.counts.append(" (interrupted)");
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (options.pages[i].empty()) continue;
+        if (WritePolyPages(static_cast<uint8_t>(PrintPdf + i), options.pages[i], *run.problem, run.kept, text) == 0)
+            std::fprintf(stderr, "quadr-solve: no solutions, so no %s pages were written\n", KindNames[i]);
+    }
 }
 
 }  // namespace
@@ -168,7 +221,9 @@ int SolvePoly(const SolveOptions& options) {
     run.options = &options;
     run.problem = &read.problem;
     run.showProgress = isatty(STDERR_FILENO) != 0;
-    const bool listing = options.json || options.picture || options.limit != 0;
+    for (const std::string& target : options.pages) run.pages = run.pages || !target.empty();
+    run.kept.cols = read.problem.cols;
+    const bool listing = options.json || options.picture || options.limit != 0 || run.pages;
 
     poly::Sink sink;
     sink.context = &run;
@@ -188,21 +243,29 @@ int SolvePoly(const SolveOptions& options) {
         std::fprintf(stderr, "quadr-solve: %s: %s\n", options.argument.c_str(), result.error.c_str());
         return ExitDataError;
     }
-    const bool interrupted = result.stop == poly::StopReason::Sink && !run.limited;
-    const char* stopped = interrupted ? "interrupt" : run.limited ? "limit" : nullptr;
+    const bool interrupted = result.stop == poly::StopReason::Sink && !run.limited && !run.capped;
+    const char* stopped = interrupted ? "interrupt" : run.limited ? "limit" : run.capped ? "cap" : nullptr;
     // With a limit the counts are those of the coverings listed.
     const unsigned long long coverings = run.limited && !options.distinct ? run.listed : result.coverings;
     const unsigned long long classes = run.limited && options.distinct ? run.listed : result.classes;
+    if (run.capped)
+        std::fprintf(stderr, "quadr-solve: stopped at %u solutions, the most one list holds\n", MaxPageCoverings);
+    std::fflush(stdout);
+    if (run.pages) WriteAllPages(options, run, coverings, classes, stopped);
+    // With pages on standard output the counts go to the error stream.
+    FILE* out = stdout;
+    for (const std::string& target : options.pages)
+        if (target == PagesToStandardOutput) out = stderr;
     if (options.json) {
-        std::printf("{\"type\":\"summary\",\"solutions\":%llu", coverings);
-        if (options.distinct) std::printf(",\"distinct\":%llu", classes);
-        if (stopped != nullptr) std::printf(",\"stopped\":\"%s\"", stopped);
-        else std::printf(",\"stopped\":null");
-        std::printf(",\"seconds\":%.3f}\n", seconds);
+        std::fprintf(out, "{\"type\":\"summary\",\"solutions\":%llu", coverings);
+        if (options.distinct) std::fprintf(out, ",\"distinct\":%llu", classes);
+        if (stopped != nullptr) std::fprintf(out, ",\"stopped\":\"%s\"", stopped);
+        else std::fprintf(out, ",\"stopped\":null");
+        std::fprintf(out, ",\"seconds\":%.3f}\n", seconds);
     } else {
         const char* note = interrupted ? " (partial: interrupted)" : "";
-        std::printf("solutions: %llu%s\n", coverings, note);
-        if (options.distinct) std::printf("distinct: %llu%s\n", classes, note);
+        std::fprintf(out, "solutions: %llu%s\n", coverings, note);
+        if (options.distinct) std::fprintf(out, "distinct: %llu%s\n", classes, note);
     }
     std::fflush(stdout);
     return interrupted ? ExitInterrupted : ExitSolved;

@@ -38,7 +38,7 @@ code=$?
 "$solve" "$dir/none.poly" >/dev/null 2>&1
 code=$?
 [ "$code" = 66 ] || fail "missing file: exit status $code"
-for option in --svg=x.svg --words --literal --no-ignore-symmetric; do
+for option in --words --literal --no-ignore-symmetric; do
     "$solve" $option "$dir/small.poly" >/dev/null 2>&1
     code=$?
     [ "$code" = 64 ] || fail "$option with a .poly file: exit status $code"
