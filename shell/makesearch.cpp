@@ -15,6 +15,7 @@
 #include "shell/view.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
+#include "solver/working.h"
 
 MakeSearchSettings MakeSearch;
 uint32_t NextCheckTime;
@@ -128,15 +129,7 @@ void ShowNewestCovering() {
 }
 
 SearchResult CoverSearch(const MakeRequest& request) {
-    SearchProblem problem;
-    std::memcpy(problem.board, Board, sizeof problem.board);
-    for (int p = 0; p < PieceCount; ++p)
-        if (PieceTable[p].blocked != 0) problem.blocked = static_cast<uint16_t>(problem.blocked | (1u << p));
-    problem.pieces = TargetCount;
-    problem.filter = IgnoreSymmetric;
-    problem.symmetryCount = SymmetryCount;
-    problem.symmetryPair[0] = SymmetryPair[0];
-    problem.symmetryPair[1] = SymmetryPair[1];
+    SearchProblem problem = WorkingSearchProblem(TargetCount);
     problem.threads = MakeSearch.threads;
     problem.literal = MakeSearch.literal;
     problem.countOnly = request.countOnly;

@@ -36,6 +36,7 @@
 #include "solver/engine.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
+#include "solver/working.h"
 #include "solve/listing.h"
 #include "solve/options.h"
 #include "solve/poly.h"
@@ -196,17 +197,6 @@ void LoadExample(const std::string& text) {
     if (n > ExampleCount) Fail("--example: the library has entries 1 to " + std::to_string(ExampleCount));
     CopyExample(static_cast<int>(n));
     RecordToBoard();
-}
-
-// Whether the text ends with the suffix, letters compared without case.
-bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
-    if (text.size() < suffix.size()) return false;
-    for (size_t i = 0; i < suffix.size(); ++i) {
-        char a = text[text.size() - suffix.size() + i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (a != suffix[i]) return false;
-    }
-    return true;
 }
 
 // The most bytes a problem file can hold, of either kind.
@@ -426,15 +416,7 @@ void Solve() {
     PiecesPerSolution = static_cast<uint8_t>(pieces);
     FreeSolutions();
     if (Opt.distinct) PrepareClasses();
-    SearchProblem problem;
-    std::memcpy(problem.board, Board, sizeof problem.board);
-    for (int p = 0; p < PieceCount; ++p)
-        if (PieceTable[p].blocked != 0) problem.blocked = static_cast<uint16_t>(problem.blocked | (1u << p));
-    problem.pieces = pieces;
-    problem.filter = IgnoreSymmetric;
-    problem.symmetryCount = SymmetryCount;
-    problem.symmetryPair[0] = SymmetryPair[0];
-    problem.symmetryPair[1] = SymmetryPair[1];
+    SearchProblem problem = WorkingSearchProblem(pieces);
     problem.threads = Opt.threads;
     problem.literal = Opt.literal;
     problem.countOnly = Opt.count;

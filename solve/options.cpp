@@ -82,7 +82,8 @@ std::string SetSource(SolveOptions& o, SolveOptions::Source source, const char* 
     return {};
 }
 
-// Whether the text ends with the suffix, letters compared without case.
+}  // namespace
+
 bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
     if (text.size() < suffix.size()) return false;
     for (size_t i = 0; i < suffix.size(); ++i) {
@@ -92,6 +93,8 @@ bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
     }
     return true;
 }
+
+namespace {
 
 // Applies one option and its value; the message of a bad value (naming the option as
 // written: "--name" or "-x"), else empty.

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <string>
 
+// Whether the text ends with the suffix (given in lower case), letters compared
+// without case.
+bool EndsWithNoCase(const std::string& text, const std::string& suffix);
+
 // What the command line asks for.
 struct SolveOptions {
     enum class Source : uint8_t { None, Record, Example, File };

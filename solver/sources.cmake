@@ -20,4 +20,5 @@ set(QUADR_SOLVER_SOURCES
   solver/symmetry.cpp
   solver/classes.cpp
   solver/paint.cpp
+  solver/working.cpp
 )
