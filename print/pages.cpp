@@ -664,22 +664,13 @@ void DrawGrid(const std::vector<GridFill>& fills, const std::vector<std::array<i
     };
     if (Svg()) {
         std::string out;
-        const std::string side = Num(cell);
         for (const GridFill& f : fills) {
             out.append("<path fill=\"").append(Hex(f.colour)).append("\" d=\"");
-            for (const auto& [c, r] : f.squares)
-                out.append("M").append(Num(left + c * cell)).append(" ").append(Num(top + r * cell))
-                    .append("h").append(side).append("v").append(side).append("h-").append(side).append("z");
+            AppendSvgSquares(out, f.squares, left, top, cell);
             out.append("\"/>");
         }
         out.append("<path class=\"b\" d=\"");
-        for (const auto& [c0, r0, c1, r1] : lines)
-            out.append("M")
-                .append(Num(left + c0 * cell))
-                .append(" ")
-                .append(Num(top + r0 * cell))
-                .append(r0 == r1 ? "h" : "v")
-                .append(Num(r0 == r1 ? (c1 - c0) * cell : (r1 - r0) * cell));
+        AppendSvgLines(out, lines, left, top, cell);
         out.append("\"/>\n");
         for (const GridLabel& l : labels) {
             out.append("<text class=\"c\" style=\"font-size:").append(Num(labelSize(l.text))).append("px\" x=\"");

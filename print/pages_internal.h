@@ -339,6 +339,12 @@ StampShape CellsShape(const std::vector<std::array<int, 2>>& cells);
 StampShape BoardShape();
 bool WhiteLetter(const PieceColour& fill);
 void DrawStamp(const StampShape& shape, const PieceColour& colour, double left, double top, double cell = PointsPerCell);
+// SVG path data of squares in cells from a corner (column, row each), and of lines
+// between cell corners (from column, row to column, row), appended to out.
+void AppendSvgSquares(std::string& out, const std::vector<std::array<int, 2>>& squares, double left, double top,
+                      double cell);
+void AppendSvgLines(std::string& out, const std::vector<std::array<int, 4>>& lines, double left, double top,
+                    double cell);
 std::string SvgShape(const StampShape& shape, const PieceColour& colour, double left = 0, double top = 0, double cell = PointsPerCell);
 void ReleaseStamps();
 void PlaceStamp(int p, StampMask mask, double left, double top);

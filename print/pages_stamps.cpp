@@ -102,22 +102,32 @@ void DrawStamp(const StampShape& shape, const PieceColour& colour, double left, 
     }
 }
 
-// The shape as SVG paths with cells of the size and the grid's corner at (left, top):
-// a filled path, an outline path and the letter.
-std::string SvgShape(const StampShape& shape, const PieceColour& colour, double left, double top,
-                     double cell) {
-    std::string fill, lines;
+void AppendSvgSquares(std::string& out, const std::vector<std::array<int, 2>>& squares, double left, double top,
+                      double cell) {
     const std::string side = Num(cell);
-    for (const auto& [c, r] : shape.squares)
-        fill.append("M").append(Num(left + c * cell)).append(" ").append(Num(top + r * cell))
-            .append("h" + side + "v" + side + "h-" + side + "z");
-    for (const auto& [c0, r0, c1, r1] : shape.lines)
-        lines.append("M")
+    for (const auto& [c, r] : squares)
+        out.append("M").append(Num(left + c * cell)).append(" ").append(Num(top + r * cell))
+            .append("h").append(side).append("v").append(side).append("h-").append(side).append("z");
+}
+
+void AppendSvgLines(std::string& out, const std::vector<std::array<int, 4>>& lines, double left, double top,
+                    double cell) {
+    for (const auto& [c0, r0, c1, r1] : lines)
+        out.append("M")
             .append(Num(left + c0 * cell))
             .append(" ")
             .append(Num(top + r0 * cell))
             .append(r0 == r1 ? "h" : "v")
             .append(Num(r0 == r1 ? (c1 - c0) * cell : (r1 - r0) * cell));
+}
+
+// The shape as SVG paths with cells of the size and the grid's corner at (left, top):
+// a filled path, an outline path and the letter.
+std::string SvgShape(const StampShape& shape, const PieceColour& colour, double left, double top,
+                     double cell) {
+    std::string fill, lines;
+    AppendSvgSquares(fill, shape.squares, left, top, cell);
+    AppendSvgLines(lines, shape.lines, left, top, cell);
     std::string out = "<path fill=\"" + Hex(colour) + "\" d=\"" + fill + "\"/><path class=\"b\" d=\"" + lines + "\"/>";
     if (!shape.letter.empty())
         out += "<text class=\"c\" x=\"" + Num(left + (shape.letterAt[0] + 0.5) * cell) + "\" y=\"" +

@@ -22,6 +22,7 @@
 #include "print/print.h"
 #include "print/settings.h"
 #include "tests/harness.h"
+#include "tests/png_image.h"
 #include "tests/solver_fixture.h"
 
 namespace {
@@ -126,25 +127,8 @@ class Pages : public SolverTest {
     std::string dir;
 };
 
-// The sRGB colour of a pixel of a PNG image.
-struct Image {
-    cairo_surface_t* surface;
-    explicit Image(const std::string& path) : surface(cairo_image_surface_create_from_png(path.c_str())) {}
-    ~Image() { cairo_surface_destroy(surface); }
-    bool Ok() const { return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
-    PieceColour At(double x, double y) const {
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        const auto px = static_cast<int>(x), py = static_cast<int>(y);
-        uint32_t v;
-        std::memcpy(&v, data + py * stride + px * 4, 4);
-        return {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
-    }
-};
-
-std::string Describe(const PieceColour& c) {
-    return std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue);
-}
+using testpng::Describe;
+using testpng::Image;
 
 // The colour a cell code is drawn in: its piece's, or white for an uncovered square.
 PieceColour ColourOf(uint8_t code) {
