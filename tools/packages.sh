@@ -7,6 +7,8 @@
 #   tools/packages.sh fuzz    the build tools, clang and its libFuzzer runtime (the
 #                             fuzz targets; libclang-rt-dev holds -fsanitize=fuzzer's
 #                             library, which clang only recommends)
+#   tools/packages.sh mpi     the build tools and Open MPI (the MPI build,
+#                             cmake -DQUADR_MPI=ON; CI builds and runs it too)
 set -euo pipefail
 
 build_pkgs=(g++ cmake ninja-build pkg-config libcairo2-dev libpng-dev fonts-dejavu-core)
@@ -17,13 +19,16 @@ test_pkgs=(libgtest-dev tmux groff-base python3 poppler-utils libxml2-utils libr
 # CI also makes the Debian package: dpkg-shlibdeps finds its libraries, lintian checks it.
 ci_pkgs=(dpkg-dev lintian)
 fuzz_pkgs=(clang libclang-rt-dev)
+# The MPI build: Open MPI's compiler wrappers, headers and libraries, and mpirun.
+mpi_pkgs=(openmpi-bin libopenmpi-dev)
 
 case "${1:-build}" in
   build) wanted=("${build_pkgs[@]}") ;;
   test) wanted=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
   fuzz) wanted=("${build_pkgs[@]}" "${fuzz_pkgs[@]}") ;;
-  ci) wanted=("${build_pkgs[@]}" "${test_pkgs[@]}" "${ci_pkgs[@]}") ;;
-  *) echo "usage: $0 build|test|fuzz|ci" >&2; exit 2 ;;
+  mpi) wanted=("${build_pkgs[@]}" "${mpi_pkgs[@]}") ;;
+  ci) wanted=("${build_pkgs[@]}" "${test_pkgs[@]}" "${ci_pkgs[@]}" "${mpi_pkgs[@]}") ;;
+  *) echo "usage: $0 build|test|fuzz|mpi|ci" >&2; exit 2 ;;
 esac
 
 # Without dpkg this is not a Debian system: the packages cannot be checked, and the
