@@ -11,14 +11,20 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "model/board.h"
+#include "model/pieces.h"
 
 // How long a search walks on the calling thread alone, counted from its first walk
 // (its tables built), before it shares what is left with worker threads: a search
 // over by then wakes no thread (the tests set 0 to share at once).
 constexpr std::chrono::microseconds DefaultHandOver{500};
+
+struct SearchSubset;
+struct SearchSubtreeDone;
 
 // A covering problem.
 struct SearchProblem {
@@ -42,6 +48,9 @@ struct SearchProblem {
     // its placement words, on whichever thread found it; those it holds for are
     // counted in the result's classes. Safe to call on several threads at once.
     bool (*classJudge)(const uint16_t* words, int n) = nullptr;
+    // Only some subtrees of the problem's split (SplitSearch), null: the whole search.
+    // Such a search always runs the fast engine, whose order is the literal one.
+    const SearchSubset* subset = nullptr;
 };
 
 // Four words per placement, as the placement array of the store keeps them: piece
@@ -102,6 +111,10 @@ struct SearchSink {
     SearchPoll (*poll)(void* context, const SearchView& view) = nullptr;
     // The end, with the view the search stopped at (the bare shape when whole).
     void (*end)(void* context, const SearchResult& result, const SearchView& view) = nullptr;
+    // A subtree of a search of a subset is done (SearchSubtreeDone): in a count by the
+    // workers (no covering procedure) as soon as its worker has counted it, in any
+    // order; else once its last covering has been reported, in the split's order.
+    void (*subtreeDone)(void* context, const SearchSubtreeDone& done) = nullptr;
 };
 
 // True when the piece (or free square) coded atA comes no later in piece order than
@@ -129,3 +142,81 @@ uint64_t SearchWorkerNodes();
 // std::bad_alloc, which ends the worker; the search then stops and its main thread
 // calls the new handler in turn. Elsewhere it returns.
 void LeaveIfSearchWorker();
+
+// Long searches: the search cut into one fixed list of subtrees, a search of some of
+// them (a part, or what a checkpoint left), and an estimate of the whole.
+
+// One subtree of a split: the coverings that begin with its placements. They come one
+// after the other in the literal order.
+struct SearchSubtree {
+    uint16_t prefix[PieceCount];  // its first placements, as placement words
+    int length = 0;
+    double weight = 1;     // the placements its walk is estimated to try, at least 1
+    double coverings = 0;  // the coverings the filter accepts in it, estimated
+};
+
+// The search of a problem cut into subtrees in the literal order: every covering lies
+// in exactly one of them, and their coverings one subtree after the other are the
+// search's, in its order. Made from the problem alone, never from the threads, the
+// machine or the time: the same problem gives the same split anywhere. The estimates
+// are Knuth's random probes from each subtree, with a fixed seed.
+struct SearchSplit {
+    std::vector<SearchSubtree> subtrees;
+    double weight = 0;     // the subtrees' weights summed
+    double coverings = 0;  // the estimated coverings of the whole search
+    uint64_t probes = 0;   // random probes behind the estimates
+};
+
+// The split of a problem (empty for a problem of no pieces).
+SearchSplit SplitSearch(const SearchProblem& problem);
+
+// A run of subtrees of a split: [first, last).
+struct SearchRange {
+    size_t first = 0, last = 0;
+};
+
+// Part k (1..n) of n of a split: contiguous runs that follow one another, the first
+// from 0, the last to the end, of about the same weight; each holds at least one
+// subtree where the split has n.
+SearchRange PartOfSplit(const SearchSplit& split, int k, int n);
+
+// The subtrees a search of a subset searches: a range of the split, less those
+// already done, and for a listing resumed in the middle of a subtree, how many of the
+// first searched subtree's coverings were reported before (they are not again).
+struct SearchSubset {
+    const SearchSplit* split = nullptr;
+    SearchRange range;
+    const std::vector<bool>* done = nullptr;  // by index in the split; null: none done
+    uint64_t skip = 0;
+};
+
+// The report of a finished subtree of a search of a subset.
+struct SearchSubtreeDone {
+    size_t index = 0;        // in the split
+    uint64_t coverings = 0;  // accepted in this search (less those skipped)
+    uint64_t classes = 0;    // of them, those the class judge held for
+};
+
+// The share of a range's weight in the subtrees done (by index in the split), 0 to 1.
+double WeightDone(const SearchSplit& split, SearchRange range, const std::vector<bool>& done);
+
+// The estimate of a whole search.
+struct SearchEstimate {
+    double coverings = 0;         // coverings the filter accepts
+    double placements = 0;        // placements the walk tries
+    double seconds = 0;           // on the problem's threads
+    double secondsOneThread = 0;  // on one
+    double sampled = 0;           // seconds the timed walks took
+    size_t subtrees = 0;          // in the split
+    size_t timed = 0;             // of them, walked in full to time them
+};
+
+// How long EstimateSearch walks sample subtrees to time them, at most.
+constexpr std::chrono::milliseconds DefaultEstimateBudget{500};
+
+// Estimates the problem's count and time from its split: the count from the probes,
+// the time from walks of sample subtrees spread over the split, timed, scaled by the
+// estimated weight to the whole. The count is the same on every machine; the time is
+// measured.
+SearchEstimate EstimateSearch(const SearchProblem& problem, const SearchSplit& split,
+                              std::chrono::milliseconds budget = DefaultEstimateBudget);

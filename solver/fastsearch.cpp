@@ -49,6 +49,7 @@
 
 #include "solver/fast/directions.h"
 #include "solver/fast/schedule.h"
+#include "solver/fast/split.h"
 #include "solver/run.h"
 
 namespace fast {
@@ -77,6 +78,7 @@ bool RunSearch(int threads) {
     if (!columnsOnly && !built) BuildOrder(rows, Prepared.rowIndex, Prepared.boxWidth);
     if (Prepared.sorted && !built) BuildOrder(cols, Prepared.colIndex, Prepared.boxHeight);
     if (!built) WalkStarted = Clock::now();
+    if (Running.problem->subset != nullptr) return SearchSubsetWith(rows, cols, threads);
 
     if (Prepared.images) {
         MakeImageTasks();
@@ -161,7 +163,9 @@ bool FastSearch(SearchView& end) {
     // from an earlier search wake while the tables are built.
     PoolPrimed = threads > 1 && Running.problem->pieces >= PrimeFrom && PrimePool(threads - 1);
     CountByWorkers = Running.problem->countOnly && Running.sink->covering == nullptr;
+    ImagesBarred = Running.problem->subset != nullptr;
     BuildProblem();
+    ImagesBarred = false;
     Running.result.fast.sorted = Prepared.sorted;
     Running.result.fast.images = Prepared.images;
     Running.result.fast.words = Prepared.words;

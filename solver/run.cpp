@@ -6,6 +6,7 @@
 
 #include "solver/fastsearch.h"
 #include "solver/literal.h"
+#include "solver/splitsearch.h"
 #include "model/pieces.h"
 
 SearchRun Running;
@@ -81,10 +82,31 @@ SearchResult SearchCoverings(const SearchProblem& problem, const SearchSink& sin
     if (problem.pieces <= 0) return {};
     Running = SearchRun{&problem, &sink, SearchResult{}, false};
     SearchView end{};
-    const bool whole = problem.literal ? LiteralSearch(end) : FastSearch(end);
+    const bool whole = problem.literal && problem.subset == nullptr ? LiteralSearch(end) : FastSearch(end);
     if (whole) Running.result.stop = SearchStop::Whole;
     const SearchResult result = Running.result;
     if (sink.end != nullptr) sink.end(sink.context, result, Counted(end));
     Running = SearchRun{};
     return result;
+}
+
+SearchSplit SplitSearch(const SearchProblem& problem) {
+    std::lock_guard<std::mutex> hold(OneSearchAtATime);
+    SearchSplit split;
+    if (problem.pieces <= 0) return split;
+    const SearchSink none{};
+    Running = SearchRun{&problem, &none, SearchResult{}, false};
+    SplitRunning(split);
+    Running = SearchRun{};
+    return split;
+}
+
+SearchEstimate EstimateSearch(const SearchProblem& problem, const SearchSplit& split, std::chrono::milliseconds budget) {
+    std::lock_guard<std::mutex> hold(OneSearchAtATime);
+    if (problem.pieces <= 0) return {};
+    const SearchSink none{};
+    Running = SearchRun{&problem, &none, SearchResult{}, false};
+    const SearchEstimate estimate = EstimateRunning(split, budget);
+    Running = SearchRun{};
+    return estimate;
 }

@@ -9,6 +9,7 @@ set(QUADR_SEARCH_SOURCES
   solver/fast/pool.cpp
   solver/fast/problem.cpp
   solver/fast/reports.cpp
+  solver/fast/split.cpp
   solver/fast/subtrees.cpp
   solver/fast/walk.cpp
   solver/store.cpp

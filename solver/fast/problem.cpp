@@ -296,7 +296,7 @@ void BuildProblem() {
     }
     Prepared.images = false;
     Prepared.mirrors[0] = Prepared.mirrors[1] = -1;
-    if (Prepared.complete) SetUpImages(minCol, maxCol, minRow, maxRow);
+    if (Prepared.complete && !ImagesBarred) SetUpImages(minCol, maxCol, minRow, maxRow);
 }
 
 }  // namespace fast

@@ -117,6 +117,10 @@ inline bool Accepted(const uint16_t* ids) {
     return Prepared.accept[a][b];
 }
 
+// Set while a search of a subset of the split is prepared: it searches every covering
+// itself, in the literal order, and makes no images.
+inline bool ImagesBarred;
+
 // Builds the prepared problem from the running problem: its placements, numberings
 // and filter, and for a complete cover of a symmetric shape its images.
 void BuildProblem();

@@ -34,6 +34,10 @@ bool ReportHere(const Order<K>& rows, const Order<1>& cols, Subtree& t) {
     return going;
 }
 
+// Called, where set, with each subtree's index once its last covering is reported
+// (a search of a subset reports it to the sink).
+inline void (*SubtreeReported)(size_t i) = nullptr;
+
 // Reports the subtrees' coverings in subtree order as the workers deliver them,
 // searching those no worker could; false when the search was stopped.
 template <int K>
@@ -46,6 +50,7 @@ bool ConsumeTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
         ReportingTask = i;
         if (TakeHere(i)) {
             if (!ReportHere(rows, cols, t)) return false;
+            if (SubtreeReported != nullptr) SubtreeReported(i);
             continue;
         }
         size_t reported = 0;
@@ -83,6 +88,7 @@ bool ConsumeTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
                 if (t.found.empty()) break;
             }
         }
+        if (SubtreeReported != nullptr) SubtreeReported(i);
         std::vector<uint16_t>().swap(t.found);
     }
     return true;
