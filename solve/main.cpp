@@ -40,6 +40,7 @@
 #include "solve/listing.h"
 #include "solve/options.h"
 #include "solve/poly.h"
+#include "solve/program.h"
 
 namespace {
 
@@ -428,7 +429,7 @@ void Solve() {
     sink.covering = searchCounts ? nullptr : TakeCovering;
     sink.poll = OnPoll;
     sink.end = OnEnd;
-    const SearchResult result = SearchCoverings(problem, sink);
+    const SearchResult result = SolveSearch(problem, sink);
     if (searchCounts) {
         Run.counted = result.count;
         if (Opt.distinct) Run.classes = result.classes;
@@ -508,8 +509,10 @@ void CatchInterrupt() {
 
 }  // namespace
 
+CoveringSearchProc SolveSearch = SearchCoverings;
+
 // Loads the problem named on the command line, solves it and prints the counts.
-int main(int argc, char** argv) {
+int SolveMain(int argc, char** argv) {
     ParseArguments(argc, argv);
     IgnoreFileSizeSignal();
     std::set_new_handler(OnOutOfMemory);

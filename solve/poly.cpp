@@ -22,6 +22,7 @@
 #include "print/pages.h"
 #include "print/print.h"
 #include "solve/poly_pages.h"
+#include "solve/program.h"
 
 namespace {
 
@@ -191,6 +192,8 @@ void WriteAllPages(const SolveOptions& options, const Run& run, unsigned long lo
 
 }  // namespace
 
+PolySearchProc SolvePolySearch = poly::Search;
+
 bool IsPolyProblem(const SolveOptions& options) {
     return options.source == SolveOptions::Source::File && options.kind == SolveOptions::FileKind::ByName &&
            EndsWithPoly(options.argument);
@@ -236,7 +239,7 @@ int SolvePoly(const SolveOptions& options) {
     search.threads = options.threads != 0 ? options.threads : listing ? 1 : cores;
 
     const auto start = std::chrono::steady_clock::now();
-    const poly::SearchResult result = poly::Search(read.problem, search, sink);
+    const poly::SearchResult result = SolvePolySearch(read.problem, search, sink);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (run.progressShown) std::fputs("\r\033[K", stderr);
     if (result.stop == poly::StopReason::Error) {

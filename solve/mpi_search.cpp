@@ -1,0 +1,360 @@
+// The shared searches of quadr-solve-mpi (solve/mpi_search.h). Rank 0 starts each
+// search by sending every rank a job: its kind, the problem as the engine takes it,
+// the split and the number of parts. Then all ranks share the parts
+// (ShareChunks); a part's result is its counts and, in a listing, its coverings in
+// order, as bytes. Rank 0 hands each part's coverings to quadr-solve's sink as the
+// engine would have, with the polls between them, and ends with the sink's end.
+#include "solve/mpi_search.h"
+
+#include <mpi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#include "model/board.h"
+#include "model/symmetry.h"
+#include "solve/mpi_share.h"
+#include "solve/program.h"
+#include "solver/classes.h"
+#include "solver/engine.h"
+#include "solver/paint.h"
+#include "solver/store.h"
+#include "solver/symmetry.h"
+
+namespace {
+
+constexpr int Root = 0;
+constexpr int ExitNoMemory = 203;
+constexpr auto IdleSleep = std::chrono::milliseconds(1);
+
+enum JobKind : int32_t { JobEnd, JobCoverings, JobPoly };
+
+// The head of a job, the same on every rank.
+struct JobHead {
+    int32_t kind = JobEnd;
+    int32_t parts = 0;
+    int32_t listing = 0;  // the coverings come back, not only the counts
+    int32_t judge = 0;    // the search judges the classes (a count of them by the workers)
+};
+
+bool Ended = false;
+bool Sharing = false;
+const SolveOptions* RankOptions = nullptr;  // the other ranks' reading of the command line
+
+void Broadcast(void* data, size_t bytes) {
+    MPI_Bcast(data, static_cast<int>(bytes), MPI_BYTE, Root, MPI_COMM_WORLD);
+}
+
+// A vector of plain records from rank 0 to every rank.
+template <typename T>
+void BroadcastVector(std::vector<T>& items) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    uint64_t n = items.size();
+    Broadcast(&n, sizeof n);
+    items.resize(n);
+    if (n > 0) Broadcast(items.data(), n * sizeof(T));
+}
+
+// The head of the next job, from rank 0. Another rank waits for it sleeping between
+// looks, leaving its core to the ranks that still search or print.
+void SendHead(JobHead& head) {
+    MPI_Request request;
+    MPI_Ibcast(&head, sizeof head, MPI_BYTE, Root, MPI_COMM_WORLD, &request);
+    MPI_Wait(&request, MPI_STATUS_IGNORE);
+}
+JobHead AwaitHead() {
+    JobHead head;
+    MPI_Request request;
+    MPI_Ibcast(&head, sizeof head, MPI_BYTE, Root, MPI_COMM_WORLD, &request);
+    for (;;) {
+        int done = 0;
+        MPI_Test(&request, &done, MPI_STATUS_IGNORE);
+        if (done != 0) return head;
+        std::this_thread::sleep_for(IdleSleep);
+    }
+}
+
+int RankCount() {
+    int ranks = 1;
+    MPI_Comm_size(MPI_COMM_WORLD, &ranks);
+    return ranks;
+}
+
+template <typename T>
+void Append(std::string& bytes, const T& value) {
+    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <typename T>
+T Read(const std::string& bytes, size_t& at) {
+    T value;
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    at += sizeof value;
+    return value;
+}
+
+// ---- The pentomino search ----------------------------------------------------------
+
+// A part's result: its counts, then in a listing its coverings' words.
+struct PartHead {
+    uint64_t count;
+    uint64_t classes;
+};
+
+// One search of the covering engine as every rank holds it.
+struct CoveringJob {
+    JobHead head;
+    SearchProblem problem;  // without the class judge and the subset
+    SearchSplit split;
+    // Rank 0: the sink of quadr-solve's run and what it has been given so far.
+    const SearchSink* sink = nullptr;
+    SearchResult result;
+    bool afterNext = false;      // a poll asked for a stop after the next covering
+    std::vector<uint16_t> last;  // the covering last handed to the sink
+    // The part this rank runs now, and what it has kept of it.
+    std::string* partBytes = nullptr;
+    uint64_t partListed = 0;     // coverings (classes with --distinct) it lists
+    uint64_t partCoverings = 0;
+    bool stopNow = false;        // rank 0's run asked to stop
+};
+CoveringJob* Covering = nullptr;
+
+// The view of the covering given by its words: painted by decoding them onto the
+// shape, as the store's solutions are shown.
+struct WordsView {
+    const uint16_t* words;
+    int n;
+};
+void PaintWords(void* engine, uint8_t* board, uint16_t* entries) {
+    const WordsView& at = *static_cast<const WordsView*>(engine);
+    if (at.n == 0) {
+        Uncover();
+    } else {
+        DecodeSolution(at.words, at.n);
+        PaintSolution();
+    }
+    if (board != Board) std::memcpy(board, Board, sizeof Board);
+    if (entries != nullptr && entries != PlacementArray)
+        std::copy(PlacementArray, PlacementArray + SearchEntryWords * at.n, entries);
+}
+
+// The class judge and the symmetry tables of the problem as rank 0 has them, on
+// another rank: the bare shape from the problem, the filter's reference pair.
+void TakeProblemTables(const SearchProblem& problem, bool classes) {
+    std::memcpy(Board, problem.board, sizeof Board);
+    TargetCount = static_cast<uint8_t>(problem.pieces);
+    PiecesPerSolution = static_cast<uint8_t>(problem.pieces);
+    IgnoreSymmetric = problem.filter;
+    SymmetryCount = problem.symmetryCount;
+    SymmetryPair[0] = problem.symmetryPair[0];
+    SymmetryPair[1] = problem.symmetryPair[1];
+    if (classes) PrepareClasses();
+}
+
+// The limits a part's listing stops at: no part lists more than the whole run could,
+// the limit of --limit and, when the coverings are stored, the store's cap.
+bool PartFull(const CoveringJob& job) {
+    const SolveOptions& o = *RankOptions;
+    if (o.limit != 0 && job.partListed >= o.limit) return true;
+    return !o.count && job.partCoverings >= MaxSolutions;
+}
+
+// A covering of the part this rank runs: its words kept for rank 0.
+bool KeepCovering(void*, const uint16_t* words, int n, const SearchView&) {
+    CoveringJob& job = *Covering;
+    job.partBytes->append(reinterpret_cast<const char*>(words), sizeof(uint16_t) * static_cast<size_t>(n));
+    ++job.partCoverings;
+    if (!RankOptions->distinct || FirstOfClass(words, n)) ++job.partListed;
+    return !PartFull(job);
+}
+
+// The poll of the part this rank runs: on rank 0 the other ranks are answered, and
+// quadr-solve's poll sees the counts of the whole search.
+SearchPoll PartPoll(void*, const SearchView& view) {
+    CoveringJob& job = *Covering;
+    ServeShareRequests();
+    if (job.sink == nullptr || job.sink->poll == nullptr) return SearchPoll::Continue;
+    SearchView whole = view;
+    whole.accepted += job.result.count;
+    whole.classes += job.result.classes;
+    const SearchPoll answer = job.sink->poll(job.sink->context, whole);
+    if (answer == SearchPoll::StopNow) job.stopNow = true;
+    return answer == SearchPoll::StopNow ? SearchPoll::StopNow : SearchPoll::Continue;
+}
+
+bool RunCoveringPart(void*, int part, std::string& result) {
+    CoveringJob& job = *Covering;
+    SearchSubset subset;
+    subset.split = &job.split;
+    subset.range = PartOfSplit(job.split, part, job.head.parts);
+    SearchProblem problem = job.problem;
+    problem.subset = &subset;
+    problem.classJudge = job.head.judge != 0 ? FirstOfClass : nullptr;
+    SearchSink sink;
+    sink.covering = job.head.listing != 0 ? KeepCovering : nullptr;
+    sink.poll = PartPoll;
+    result.assign(sizeof(PartHead), '\0');
+    job.partBytes = &result;
+    job.partListed = job.partCoverings = 0;
+    const SearchResult found = SearchCoverings(problem, sink);
+    const PartHead head{found.count, found.classes};
+    std::memcpy(result.data(), &head, sizeof head);
+    job.partBytes = nullptr;
+    return !job.stopNow;
+}
+
+// Rank 0: one covering of a part to quadr-solve's sink, as the engine reports it;
+// false when the search stops.
+bool HandOn(CoveringJob& job, const uint16_t* words) {
+    SearchResult& result = job.result;
+    const int n = job.problem.pieces;
+    job.last.assign(words, words + n);
+    WordsView at{job.last.data(), n};
+    SearchView view{&at, n, PaintWords, ++result.count, result.classes};
+    const SearchSink& sink = *job.sink;
+    if (sink.covering != nullptr && !sink.covering(sink.context, words, n, view)) {
+        result.stop = SearchStop::Asked;
+        return false;
+    }
+    if (job.problem.limit != 0 && result.count >= job.problem.limit) {
+        result.stop = SearchStop::Limit;
+        return false;
+    }
+    if (job.afterNext) {
+        result.stop = SearchStop::AfterNext;
+        return false;
+    }
+    if (sink.poll == nullptr) return true;
+    switch (sink.poll(sink.context, view)) {
+        case SearchPoll::StopNow: result.stop = SearchStop::Asked; return false;
+        case SearchPoll::StopAfterNext: job.afterNext = true; break;
+        case SearchPoll::Continue: break;
+    }
+    return true;
+}
+
+// Rank 0: a part's result, in the order of the parts.
+bool TakeCoveringPart(void*, int, const std::string& bytes) {
+    CoveringJob& job = *Covering;
+    size_t at = 0;
+    const PartHead head = Read<PartHead>(bytes, at);
+    if (job.head.listing == 0) {
+        job.result.count += head.count;
+        job.result.classes += head.classes;
+        return true;
+    }
+    const size_t n = static_cast<size_t>(job.problem.pieces);
+    std::vector<uint16_t> words(n);
+    for (; at + n * sizeof(uint16_t) <= bytes.size(); at += n * sizeof(uint16_t)) {
+        std::memcpy(words.data(), bytes.data() + at, n * sizeof(uint16_t));
+        if (!HandOn(job, words.data())) return false;
+    }
+    return true;
+}
+
+ShareOutcome ShareCoveringJob(CoveringJob& job) {
+    Covering = &job;
+    Sharing = true;
+    ShareJob share;
+    share.chunks = job.head.parts;
+    share.run = RunCoveringPart;
+    share.take = TakeCoveringPart;
+    const ShareOutcome outcome = ShareChunks(share);
+    Sharing = false;
+    Covering = nullptr;
+    return outcome;
+}
+
+void SendCoveringJob(CoveringJob& job) {
+    static_assert(std::is_trivially_copyable_v<SearchProblem>);
+    Broadcast(&job.problem, sizeof job.problem);
+    BroadcastVector(job.split.subtrees);
+    Broadcast(&job.split.weight, sizeof job.split.weight);
+    Broadcast(&job.split.coverings, sizeof job.split.coverings);
+}
+
+// Rank 0's search of the covering engine, shared.
+SearchResult SharedSearch(const SearchProblem& problem, const SearchSink& sink) {
+    CoveringJob job;
+    job.problem = problem;
+    job.problem.classJudge = nullptr;
+    job.problem.subset = nullptr;
+    job.split = SplitSearch(job.problem);
+    // Nothing to share (a problem without pieces or without a first placement): the
+    // engine's own call says so.
+    if (job.split.subtrees.empty()) return SearchCoverings(problem, sink);
+    job.sink = &sink;
+    job.head.kind = JobCoverings;
+    job.head.parts = static_cast<int32_t>(std::min<size_t>(job.split.subtrees.size(),
+                                                           static_cast<size_t>(RankCount()) * PartsPerRank));
+    job.head.listing = sink.covering != nullptr ? 1 : 0;
+    job.head.judge = problem.classJudge != nullptr ? 1 : 0;
+    SendHead(job.head);
+    SendCoveringJob(job);
+    const ShareOutcome outcome = ShareCoveringJob(job);
+    SearchResult& result = job.result;
+    if (job.stopNow || (outcome.stopped && result.stop == SearchStop::Whole)) result.stop = SearchStop::Asked;
+    WordsView at{job.last.data(), static_cast<int>(job.last.size())};
+    const bool whole = result.stop == SearchStop::Whole;
+    SearchView end{&at, whole ? 0 : at.n, PaintWords, result.count, result.classes};
+    if (sink.end != nullptr) sink.end(sink.context, result, end);
+    return result;
+}
+
+void ServeCoveringJob(const JobHead& head) {
+    CoveringJob job;
+    job.head = head;
+    Broadcast(&job.problem, sizeof job.problem);
+    BroadcastVector(job.split.subtrees);
+    Broadcast(&job.split.weight, sizeof job.split.weight);
+    Broadcast(&job.split.coverings, sizeof job.split.coverings);
+    job.problem.classJudge = nullptr;
+    job.problem.subset = nullptr;
+    TakeProblemTables(job.problem, RankOptions->distinct || head.judge != 0);
+    ShareCoveringJob(job);
+}
+
+// Memory that runs out on another rank: the search's workers stopped, the message,
+// and the whole job ends (the exit aborts it).
+void OnOutOfMemoryHere() {
+    LeaveIfSearchWorker();
+    StopSearchWorkers();
+    std::fprintf(stderr, "quadr-solve: out of memory\n");
+    std::exit(ExitNoMemory);
+}
+
+}  // namespace
+
+void UseSharedSearches(const SolveOptions& options) {
+    RankOptions = &options;
+    SolveSearch = SharedSearch;
+}
+
+void ServeSharedSearches(const SolveOptions& options) {
+    RankOptions = &options;
+    std::set_new_handler(OnOutOfMemoryHere);
+    for (;;) {
+        const JobHead head = AwaitHead();
+        switch (head.kind) {
+            case JobCoverings: ServeCoveringJob(head); break;
+            default: Ended = true; return;
+        }
+    }
+}
+
+void EndSharedSearches() {
+    if (Ended) return;
+    Ended = true;
+    JobHead head;
+    SendHead(head);
+}
+
+bool InSharedSearch() { return Sharing; }
