@@ -56,4 +56,55 @@ done <<'EOF'
 40 1 1
 EOF
 
+# quadr-solve-mpi against quadr-solve: the same standard output (but for the time in
+# a JSON summary), the same stderr and the same exit status, on each number of ranks
+# (a command line that fails on 4 only: mpirun takes seconds over a failed rank).
+# Each line: what stdin is (a file, or - for none), the arguments as a shell would
+# split them.
+examples=$(dirname "$(realpath "$0")")/../../examples
+cp "$examples"/rect6x10.pdt "$examples"/ring-8x8.pdt "$examples"/plusnof.pdt .
+printf 'rect\r\n######\r\n######\r\n######\r\n######\r\n######\r\n' > r.pdt
+no_time() { sed 's/"seconds":[0-9.]*/"seconds":T/' "$1"; }
+while IFS='|' read -r input args; do
+    [ -z "$args" ] && continue
+    eval "set -- $args"
+    [ "$input" = - ] && input=/dev/null
+    "$solve" "$@" > want 2> want-err < "$input"
+    want_code=$?
+    no_time want > want-out
+    all_ranks="1 2 4"
+    [ "$want_code" = 0 ] || all_ranks=4
+    for ranks in $all_ranks; do
+        what="quadr-solve-mpi $args on $ranks ranks"
+        run_ranks "$ranks" "$solvempi" "$@" > got 2> got-err < "$input"
+        code=$?
+        [ "$code" = "$want_code" ] || fail "$what: exit status $code, quadr-solve's $want_code ($(head -c 300 got-err))"
+        no_time got > got-out
+        cmp -s want-out got-out || fail "$what: stdout differs from quadr-solve's: $(diff want-out got-out | head -n 4)"
+        cmp -s want-err got-err || fail "$what: stderr differs from quadr-solve's: $(diff want-err got-err | head -n 4)"
+    done
+done <<'EOF'
+-|--count rect6x10.pdt
+-|--count --distinct rect6x10.pdt
+-|--words rect6x10.pdt
+-|--json --distinct rect6x10.pdt
+-|--picture --limit 25 rect6x10.pdt
+-|--json --limit 7 --distinct rect6x10.pdt
+-|--count --limit 1000 rect6x10.pdt
+-|--count --distinct --limit 300 rect6x10.pdt
+-|--words --no-ignore-symmetric --threads 2 ring-8x8.pdt
+-|--count --distinct --no-ignore-symmetric ring-8x8.pdt
+-|--json plusnof.pdt
+-|--example 8 --count --distinct
+-|--example 87 --json
+-|--example 122 --words --limit 2
+-|--example 87 --limit 9 --svg -
+r.pdt|--words -
+-|--bogus rect6x10.pdt
+-|--count --words rect6x10.pdt
+-|--limit 0 rect6x10.pdt
+-|missing.pdt
+-|--example 99999
+EOF
+
 finish "mpi"
