@@ -196,7 +196,8 @@ bool IsPolyProblem(const SolveOptions& options) {
            EndsWithPoly(options.argument);
 }
 
-int SolvePoly(const SolveOptions& options) {
+int SolvePoly(const SolveOptions& options, const Checkpoint* resumed) {
+    (void)resumed;
     const std::string refused = RefusedOption(options);
     if (!refused.empty()) {
         std::fprintf(stderr, "quadr-solve: %s is not for .poly files\n", refused.c_str());
