@@ -332,7 +332,10 @@ std::string EstimateText(bool json, double coverings, bool withClasses, double c
             std::snprintf(text, sizeof text, ",\"distinct\":%.0f", classes);
             line += text;
         }
-        std::snprintf(text, sizeof text, ",\"seconds\":%.1f,\"threads\":%d,\"sampled\":%.3f}\n", seconds, threads, sampledSeconds);
+        if (seconds >= 0) std::snprintf(text, sizeof text, ",\"seconds\":%.1f", seconds);
+        else std::snprintf(text, sizeof text, ",\"seconds\":null");
+        line += text;
+        std::snprintf(text, sizeof text, ",\"threads\":%d,\"sampled\":%.3f}\n", threads, sampledSeconds);
         return line + text;
     }
     auto about = [](double v) {
@@ -342,7 +345,8 @@ std::string EstimateText(bool json, double coverings, bool withClasses, double c
     };
     std::string line = "estimate: about " + about(coverings) + " coverings";
     if (withClasses) line += ", about " + about(classes) + " distinct";
-    line += ", about " + DurationText(seconds) + " on " + std::to_string(threads) + (threads == 1 ? " thread" : " threads");
+    const std::string on = " on " + std::to_string(threads) + (threads == 1 ? " thread" : " threads");
+    line += seconds >= 0 ? ", about " + DurationText(seconds) + on : ", the time not measured (no sampled subtree ended)";
     char tail[64];
     std::snprintf(tail, sizeof tail, " (sampled for %.1f s)\n", sampledSeconds);
     return line + tail;
