@@ -34,10 +34,14 @@ void LeaveMpi(int status, void*) {
     MPI_Finalize();
 }
 
-// What quadr-solve-mpi leaves to quadr-solve itself: the parts, the checkpoints and
-// the resume are runs of one process (each rank would write the same file); empty
-// when the options can be shared.
-std::string NotShared(const SolveOptions&) {
+// What quadr-solve-mpi leaves to quadr-solve itself: the parts, the checkpoints, the
+// resume and the progress line are runs of one process through the long-search
+// layer; empty when the options can be shared.
+std::string NotShared(const SolveOptions& o) {
+    if (o.parts != 0) return "--part";
+    if (!o.checkpointPath.empty()) return "--checkpoint";
+    if (!o.resumePath.empty()) return "--resume";
+    if (o.progressSeconds != 0) return "--progress";
     return {};
 }
 

@@ -16,11 +16,11 @@
 #include <new>
 #include <string>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 #include "model/board.h"
 #include "model/symmetry.h"
+#include "solve/mpi_jobs.h"
 #include "solve/mpi_share.h"
 #include "solve/program.h"
 #include "solver/classes.h"
@@ -31,47 +31,19 @@
 
 namespace {
 
-constexpr int Root = 0;
+using namespace mpijob;
+
 constexpr int ExitNoMemory = 203;
 constexpr auto IdleSleep = std::chrono::milliseconds(1);
 
-enum JobKind : int32_t { JobEnd, JobCoverings, JobPoly };
-
-// The head of a job, the same on every rank.
-struct JobHead {
-    int32_t kind = JobEnd;
-    int32_t parts = 0;
-    int32_t listing = 0;  // the coverings come back, not only the counts
-    int32_t judge = 0;    // the search judges the classes (a count of them by the workers)
-};
-
 bool Ended = false;
 bool Sharing = false;
-const SolveOptions* RankOptions = nullptr;  // the other ranks' reading of the command line
-
-void Broadcast(void* data, size_t bytes) {
-    MPI_Bcast(data, static_cast<int>(bytes), MPI_BYTE, Root, MPI_COMM_WORLD);
-}
-
-// A vector of plain records from rank 0 to every rank.
-template <typename T>
-void BroadcastVector(std::vector<T>& items) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    uint64_t n = items.size();
-    Broadcast(&n, sizeof n);
-    items.resize(n);
-    if (n > 0) Broadcast(items.data(), n * sizeof(T));
-}
+const SolveOptions* RankOptions = nullptr;  // this rank's reading of the command line
 
 // The head of the next job, from rank 0. Another rank waits for it sleeping between
 // looks, leaving its core to the ranks that still search or print.
-void SendHead(JobHead& head) {
-    MPI_Request request;
-    MPI_Ibcast(&head, sizeof head, MPI_BYTE, Root, MPI_COMM_WORLD, &request);
-    MPI_Wait(&request, MPI_STATUS_IGNORE);
-}
-JobHead AwaitHead() {
-    JobHead head;
+Head AwaitHead() {
+    Head head;
     MPI_Request request;
     MPI_Ibcast(&head, sizeof head, MPI_BYTE, Root, MPI_COMM_WORLD, &request);
     for (;;) {
@@ -82,36 +54,17 @@ JobHead AwaitHead() {
     }
 }
 
-int RankCount() {
-    int ranks = 1;
-    MPI_Comm_size(MPI_COMM_WORLD, &ranks);
-    return ranks;
-}
-
-template <typename T>
-void Append(std::string& bytes, const T& value) {
-    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-template <typename T>
-T Read(const std::string& bytes, size_t& at) {
-    T value;
-    std::memcpy(&value, bytes.data() + at, sizeof value);
-    at += sizeof value;
-    return value;
-}
-
 // ---- The pentomino search ----------------------------------------------------------
 
 // A part's result: its counts, then in a listing its coverings' words.
-struct PartHead {
+struct PartCounts {
     uint64_t count;
     uint64_t classes;
 };
 
 // One search of the covering engine as every rank holds it.
 struct CoveringJob {
-    JobHead head;
+    Head head;
     SearchProblem problem;  // without the class judge and the subset
     SearchSplit split;
     // Rank 0: the sink of quadr-solve's run and what it has been given so far.
@@ -201,11 +154,11 @@ bool RunCoveringPart(void*, int part, std::string& result) {
     SearchSink sink;
     sink.covering = job.head.listing != 0 ? KeepCovering : nullptr;
     sink.poll = PartPoll;
-    result.assign(sizeof(PartHead), '\0');
+    result.assign(sizeof(PartCounts), '\0');
     job.partBytes = &result;
     job.partListed = job.partCoverings = 0;
     const SearchResult found = SearchCoverings(problem, sink);
-    const PartHead head{found.count, found.classes};
+    const PartCounts head{found.count, found.classes};
     std::memcpy(result.data(), &head, sizeof head);
     job.partBytes = nullptr;
     return !job.stopNow;
@@ -245,7 +198,7 @@ bool HandOn(CoveringJob& job, const uint16_t* words) {
 bool TakeCoveringPart(void*, int, const std::string& bytes) {
     CoveringJob& job = *Covering;
     size_t at = 0;
-    const PartHead head = Read<PartHead>(bytes, at);
+    const PartCounts head = Read<PartCounts>(bytes, at);
     if (job.head.listing == 0) {
         job.result.count += head.count;
         job.result.classes += head.classes;
@@ -262,18 +215,19 @@ bool TakeCoveringPart(void*, int, const std::string& bytes) {
 
 ShareOutcome ShareCoveringJob(CoveringJob& job) {
     Covering = &job;
-    Sharing = true;
+    SetSharing(true);
     ShareJob share;
     share.chunks = job.head.parts;
     share.run = RunCoveringPart;
     share.take = TakeCoveringPart;
     const ShareOutcome outcome = ShareChunks(share);
-    Sharing = false;
+    SetSharing(false);
     Covering = nullptr;
     return outcome;
 }
 
-void SendCoveringJob(CoveringJob& job) {
+// The problem and the split, from rank 0 to every rank.
+void BroadcastCoveringJob(CoveringJob& job) {
     static_assert(std::is_trivially_copyable_v<SearchProblem>);
     Broadcast(&job.problem, sizeof job.problem);
     BroadcastVector(job.split.subtrees);
@@ -292,13 +246,12 @@ SearchResult SharedSearch(const SearchProblem& problem, const SearchSink& sink) 
     // engine's own call says so.
     if (job.split.subtrees.empty()) return SearchCoverings(problem, sink);
     job.sink = &sink;
-    job.head.kind = JobCoverings;
-    job.head.parts = static_cast<int32_t>(std::min<size_t>(job.split.subtrees.size(),
-                                                           static_cast<size_t>(RankCount()) * PartsPerRank));
+    job.head.kind = Kind::Covering;
+    job.head.parts = PartsFor(job.split.subtrees.size(), PartsPerRank);
     job.head.listing = sink.covering != nullptr ? 1 : 0;
     job.head.judge = problem.classJudge != nullptr ? 1 : 0;
     SendHead(job.head);
-    SendCoveringJob(job);
+    BroadcastCoveringJob(job);
     const ShareOutcome outcome = ShareCoveringJob(job);
     SearchResult& result = job.result;
     if (job.stopNow || (outcome.stopped && result.stop == SearchStop::Whole)) result.stop = SearchStop::Asked;
@@ -309,13 +262,10 @@ SearchResult SharedSearch(const SearchProblem& problem, const SearchSink& sink) 
     return result;
 }
 
-void ServeCoveringJob(const JobHead& head) {
+void ServeCoveringJob(const Head& head) {
     CoveringJob job;
     job.head = head;
-    Broadcast(&job.problem, sizeof job.problem);
-    BroadcastVector(job.split.subtrees);
-    Broadcast(&job.split.weight, sizeof job.split.weight);
-    Broadcast(&job.split.coverings, sizeof job.split.coverings);
+    BroadcastCoveringJob(job);
     job.problem.classJudge = nullptr;
     job.problem.subset = nullptr;
     TakeProblemTables(job.problem, RankOptions->distinct || head.judge != 0);
@@ -333,18 +283,34 @@ void OnOutOfMemoryHere() {
 
 }  // namespace
 
+namespace mpijob {
+
+void SendHead(Head& head) {
+    MPI_Request request;
+    MPI_Ibcast(&head, sizeof head, MPI_BYTE, Root, MPI_COMM_WORLD, &request);
+    MPI_Wait(&request, MPI_STATUS_IGNORE);
+}
+
+const SolveOptions& Options() { return *RankOptions; }
+
+void SetSharing(bool sharing) { Sharing = sharing; }
+
+}  // namespace mpijob
+
 void UseSharedSearches(const SolveOptions& options) {
     RankOptions = &options;
     SolveSearch = SharedSearch;
+    UsePolySharing();
 }
 
 void ServeSharedSearches(const SolveOptions& options) {
     RankOptions = &options;
     std::set_new_handler(OnOutOfMemoryHere);
     for (;;) {
-        const JobHead head = AwaitHead();
+        const Head head = AwaitHead();
         switch (head.kind) {
-            case JobCoverings: ServeCoveringJob(head); break;
+            case Kind::Covering: ServeCoveringJob(head); break;
+            case Kind::Poly: ServePolyJob(head); break;
             default: Ended = true; return;
         }
     }
@@ -353,7 +319,7 @@ void ServeSharedSearches(const SolveOptions& options) {
 void EndSharedSearches() {
     if (Ended) return;
     Ended = true;
-    JobHead head;
+    Head head;
     SendHead(head);
 }
 

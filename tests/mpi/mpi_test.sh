@@ -62,7 +62,9 @@ EOF
 # Each line: what stdin is (a file, or - for none), the arguments as a shell would
 # split them.
 examples=$(dirname "$(realpath "$0")")/../../examples
-cp "$examples"/rect6x10.pdt "$examples"/ring-8x8.pdt "$examples"/plusnof.pdt .
+cp "$examples"/rect6x10.pdt "$examples"/ring-8x8.pdt "$examples"/plusnof.pdt "$examples"/pentominoes-6x10.poly \
+    "$examples"/pentominoes-square-8x8.poly "$examples"/hooks-and-dominoes.poly "$examples"/one-sided-pentominoes-3x30.poly .
+printf 'board\n###\n###\npieces\nX: #\n' > bad.poly
 printf 'rect\r\n######\r\n######\r\n######\r\n######\r\n######\r\n' > r.pdt
 no_time() { sed 's/"seconds":[0-9.]*/"seconds":T/' "$1"; }
 while IFS='|' read -r input args; do
@@ -100,11 +102,35 @@ done <<'EOF'
 -|--example 122 --words --limit 2
 -|--example 87 --limit 9 --svg -
 r.pdt|--words -
+-|--count pentominoes-6x10.poly
+-|--count --distinct --threads 3 pentominoes-6x10.poly
+-|--json pentominoes-6x10.poly
+-|--picture --distinct pentominoes-6x10.poly
+-|--json --limit 50 pentominoes-square-8x8.poly
+-|--picture --limit 3 --distinct pentominoes-square-8x8.poly
+-|--picture hooks-and-dominoes.poly
+-|--count --distinct one-sided-pentominoes-3x30.poly
+-|--limit 4 --svg - pentominoes-6x10.poly
+-|--words pentominoes-6x10.poly
+-|--json --picture pentominoes-6x10.poly
+-|--count missing.poly
+-|--count bad.poly
 -|--bogus rect6x10.pdt
 -|--count --words rect6x10.pdt
 -|--limit 0 rect6x10.pdt
 -|missing.pdt
 -|--example 99999
 EOF
+
+# What only one process does: told once, as a command line that cannot be used.
+for args in "--count --part 1/2 pentominoes-6x10.poly" "--checkpoint c pentominoes-6x10.poly" \
+    "--resume c" "--progress --count pentominoes-6x10.poly"; do
+    eval "set -- $args"
+    run_ranks 4 "$solvempi" "$@" > got 2> got-err < /dev/null
+    code=$?
+    [ "$code" = 64 ] || fail "quadr-solve-mpi $args: exit status $code, not 64"
+    [ -s got ] && fail "quadr-solve-mpi $args: printed $(head -c 100 got)"
+    [ "$(grep -c 'is not for quadr-solve-mpi' got-err)" = 1 ] || fail "quadr-solve-mpi $args: told $(cat got-err)"
+done
 
 finish "mpi"

@@ -1,0 +1,91 @@
+// What the shared searches of quadr-solve-mpi send from rank 0 to every rank at the
+// start of a search (solve/mpi_search.cpp, solve/mpi_poly.cpp): a job's head, then
+// what the engine needs, by broadcasts.
+#pragma once
+
+#include <mpi.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "solve/options.h"
+
+namespace mpijob {
+
+constexpr int Root = 0;
+
+enum Kind : int32_t { End, Covering, Poly };
+
+// The head of a job, the same on every rank.
+struct Head {
+    int32_t kind = End;
+    int32_t parts = 0;
+    int32_t listing = 0;  // the coverings come back, not only the counts
+    int32_t judge = 0;    // the covering search judges the classes itself (a count)
+    int32_t threads = 0;  // the poly search's threads
+};
+
+inline void Broadcast(void* data, size_t bytes) {
+    MPI_Bcast(data, static_cast<int>(bytes), MPI_BYTE, Root, MPI_COMM_WORLD);
+}
+
+// A vector of plain records from rank 0 to every rank.
+template <typename T>
+void BroadcastVector(std::vector<T>& items) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    uint64_t n = items.size();
+    Broadcast(&n, sizeof n);
+    items.resize(n);
+    if (n > 0) Broadcast(items.data(), n * sizeof(T));
+}
+
+inline void BroadcastText(std::string& text) {
+    uint64_t n = text.size();
+    Broadcast(&n, sizeof n);
+    text.resize(n);
+    if (n > 0) Broadcast(text.data(), n);
+}
+
+inline int RankCount() {
+    int ranks = 1;
+    MPI_Comm_size(MPI_COMM_WORLD, &ranks);
+    return ranks;
+}
+
+// The parts of a split of so many subtrees among the ranks.
+inline int PartsFor(size_t subtrees, int partsPerRank) {
+    const size_t wanted = static_cast<size_t>(RankCount()) * static_cast<size_t>(partsPerRank);
+    return static_cast<int>(subtrees < wanted ? subtrees : wanted);
+}
+
+// Plain values into a part's result and out of it.
+template <typename T>
+void Append(std::string& bytes, const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+template <typename T>
+T Read(const std::string& bytes, size_t& at) {
+    T value{};
+    if (at + sizeof value <= bytes.size()) std::memcpy(&value, bytes.data() + at, sizeof value);
+    at += sizeof value;
+    return value;
+}
+
+// Rank 0: starts a job on every rank (the others wait for it in ServeSharedSearches).
+void SendHead(Head& head);
+
+// The command line as this rank read it.
+const SolveOptions& Options();
+
+// Marks the shared part of a search: an end of a rank within it ends the whole job.
+void SetSharing(bool sharing);
+
+// Rank 0's poly search, shared; another rank's share of it.
+void UsePolySharing();
+void ServePolyJob(const Head& head);
+
+}  // namespace mpijob
