@@ -7,6 +7,9 @@
 include(GNUInstallDirs)
 
 install(TARGETS quadr-installed quadr-solve RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(QUADR_MPI)
+  install(TARGETS quadr-solve-mpi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 # The example problem files (.pdt and .poly), named in quadr-solve's manual page.
 set(QUADR_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/quadr)
@@ -16,6 +19,9 @@ set(QUADR_EXAMPLES_DIR ${CMAKE_INSTALL_FULL_DATADIR}/doc/quadr/examples)
 # without a time stamp or name so that two builds give the same bytes.
 find_program(QUADR_GZIP gzip REQUIRED)
 set(QUADR_MAN_PAGES quadr.1 quadr-solve.1)
+if(QUADR_MPI)
+  list(APPEND QUADR_MAN_PAGES quadr-solve-mpi.1)
+endif()
 foreach(page ${QUADR_MAN_PAGES})
   configure_file(man/${page} ${CMAKE_BINARY_DIR}/man/${page} @ONLY)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.gz

@@ -133,4 +133,8 @@ for args in "--count --part 1/2 pentominoes-6x10.poly" "--checkpoint c pentomino
     [ "$(grep -c 'is not for quadr-solve-mpi' got-err)" = 1 ] || fail "quadr-solve-mpi $args: told $(cat got-err)"
 done
 
+# Its manual page, as the installation checks the others.
+warnings=$(groff -man -ww -z "$examples/../man/quadr-solve-mpi.1" 2>&1)
+[ -z "$warnings" ] || fail "quadr-solve-mpi.1: $warnings"
+
 finish "mpi"
