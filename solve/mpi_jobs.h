@@ -81,6 +81,11 @@ void SendHead(Head& head);
 // The command line as this rank read it.
 const SolveOptions& Options();
 
+// The threads a rank searches its parts on, from what the run asked (0: one per
+// core): as asked when --threads was given, else the machine's cores (or what was
+// asked) shared among the ranks on this machine, at least 1.
+int RankThreads(int asked);
+
 // Marks the shared part of a search: an end of a rank within it ends the whole job.
 void SetSharing(bool sharing);
 

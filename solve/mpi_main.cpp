@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided);
     MPI_Comm_rank(MPI_COMM_WORLD, &Rank);
     on_exit(LeaveMpi, nullptr);
+    CountRanksHere();
     // Every rank reads the same command line; rank 0 alone tells what is wrong with it.
     SolveOptions options;
     const bool usable = ParseSolveOptions(argc, argv, options).empty();

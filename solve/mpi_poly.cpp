@@ -161,7 +161,7 @@ bool RunPolyPart(void*, int part, std::string& result) {
     result.assign(sizeof(PartCounts), '\0');
     job.partBytes = &result;
     job.partListed = 0;
-    const poly::SearchResult found = job.split.search(job.split, {{range.begin, range.end}}, job.head.threads, sink);
+    const poly::SearchResult found = job.split.search(job.split, {{range.begin, range.end}}, RankThreads(job.head.threads), sink);
     const PartCounts counts{found.coverings, found.classes};
     std::memcpy(result.data(), &counts, sizeof counts);
     job.partBytes = nullptr;

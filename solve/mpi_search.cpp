@@ -38,6 +38,7 @@ constexpr auto IdleSleep = std::chrono::milliseconds(1);
 
 bool Ended = false;
 bool Sharing = false;
+int RanksHere = 1;
 const SolveOptions* RankOptions = nullptr;  // this rank's reading of the command line
 
 // The head of the next job, from rank 0. Another rank waits for it sleeping between
@@ -150,6 +151,7 @@ bool RunCoveringPart(void*, int part, std::string& result) {
     subset.range = PartOfSplit(job.split, part, job.head.parts);
     SearchProblem problem = job.problem;
     problem.subset = &subset;
+    problem.threads = RankThreads(problem.threads);
     problem.classJudge = job.head.judge != 0 ? FirstOfClass : nullptr;
     SearchSink sink;
     sink.covering = job.head.listing != 0 ? KeepCovering : nullptr;
@@ -293,9 +295,22 @@ void SendHead(Head& head) {
 
 const SolveOptions& Options() { return *RankOptions; }
 
+int RankThreads(int asked) {
+    if (RankOptions->threads != 0) return asked;
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return std::max(1, (asked == 0 ? cores : asked) / RanksHere);
+}
+
 void SetSharing(bool sharing) { Sharing = sharing; }
 
 }  // namespace mpijob
+
+void CountRanksHere() {
+    MPI_Comm here;
+    MPI_Comm_split_type(MPI_COMM_WORLD, MPI_COMM_TYPE_SHARED, 0, MPI_INFO_NULL, &here);
+    MPI_Comm_size(here, &RanksHere);
+    MPI_Comm_free(&here);
+}
 
 void UseSharedSearches(const SolveOptions& options) {
     RankOptions = &options;

@@ -15,6 +15,10 @@
 // evened out by the others, few enough that the messages stay few.
 inline constexpr int PartsPerRank = 8;
 
+// Counts the ranks on this machine (all ranks call it, once, first): without
+// --threads they share its cores.
+void CountRanksHere();
+
 // Rank 0: points quadr-solve's searches at the shared ones; options are the command
 // line's, read on this rank (they stay for the whole run).
 void UseSharedSearches(const SolveOptions& options);
