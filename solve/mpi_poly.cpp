@@ -213,12 +213,16 @@ poly::SplitOptions SplitOptionsOf(const Head& head, bool classes) {
     return options;
 }
 
-// Every rank's split must be rank 0's: the same subtrees with the same sizes.
+// Every rank's split must be rank 0's: the same subtrees with the same sizes. Else
+// the job ends (the exit within the shared search aborts every rank), told by rank 0.
 void CheckSplit(const PolyJob& job) {
     int same = job.split.error.empty() && job.split.weights == job.weights ? 1 : 0;
     MPI_Allreduce(MPI_IN_PLACE, &same, 1, MPI_INT, MPI_MIN, MPI_COMM_WORLD);
     if (same != 0) return;
-    std::fprintf(stderr, "quadr-solve: the ranks' splits of the problem differ\n");
+    int rank = 0;
+    MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+    if (rank == Root) std::fprintf(stderr, "quadr-solve: the ranks' splits of the problem differ\n");
+    SetSharing(true);
     std::exit(ExitSplitDiffers);
 }
 
