@@ -86,6 +86,10 @@ const SolveOptions& Options();
 // asked) shared among the ranks on this machine, at least 1.
 int RankThreads(int asked);
 
+// Every rank at the start of a job, with the threads the run asked for: rank 0 notes
+// once when the launcher bound a rank to fewer cores than it would search on.
+void NoteBinding(int asked);
+
 // Marks the shared part of a search: an end of a rank within it ends the whole job.
 void SetSharing(bool sharing);
 

@@ -245,6 +245,7 @@ poly::SearchResult SharedPolySearch(const poly::Problem& problem, const poly::Se
     BroadcastText(bytes);
     BroadcastVector(job.weights);
     CheckSplit(job);
+    NoteBinding(job.head.threads);
     job.sink = &sink;
     job.start = Clock::now();
     job.nextProgress = job.start;
@@ -268,6 +269,7 @@ void ServePolyJob(const Head& head) {
     BroadcastVector(job.weights);
     job.split = poly::MakeSplitSearch(ProblemFrom(bytes), SplitOptionsOf(head, head.judge != 0));
     CheckSplit(job);
+    NoteBinding(job.head.threads);
     SharePolyJob(job);
 }
 

@@ -7,6 +7,7 @@
 #include "solve/mpi_search.h"
 
 #include <mpi.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -39,6 +40,15 @@ constexpr auto IdleSleep = std::chrono::milliseconds(1);
 bool Ended = false;
 bool Sharing = false;
 int RanksHere = 1;
+bool BindingNoted = false;
+
+// The cores this process may run on, as the launcher bound it.
+int CoresGiven() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return std::max(1, CPU_COUNT(&set));
+}
 const SolveOptions* RankOptions = nullptr;  // this rank's reading of the command line
 
 // The head of the next job, from rank 0. Another rank waits for it sleeping between
@@ -254,6 +264,7 @@ SearchResult SharedSearch(const SearchProblem& problem, const SearchSink& sink) 
     job.head.judge = problem.classJudge != nullptr ? 1 : 0;
     SendHead(job.head);
     BroadcastCoveringJob(job);
+    NoteBinding(job.problem.threads);
     const ShareOutcome outcome = ShareCoveringJob(job);
     SearchResult& result = job.result;
     if (job.stopNow || (outcome.stopped && result.stop == SearchStop::Whole)) result.stop = SearchStop::Asked;
@@ -268,6 +279,7 @@ void ServeCoveringJob(const Head& head) {
     CoveringJob job;
     job.head = head;
     BroadcastCoveringJob(job);
+    NoteBinding(job.problem.threads);
     job.problem.classJudge = nullptr;
     job.problem.subset = nullptr;
     TakeProblemTables(job.problem, RankOptions->distinct || head.judge != 0);
@@ -295,10 +307,27 @@ void SendHead(Head& head) {
 
 const SolveOptions& Options() { return *RankOptions; }
 
-int RankThreads(int asked) {
+// The threads wanted from what the run asked, before the launcher's binding is seen.
+int WantedThreads(int asked) {
     if (RankOptions->threads != 0) return asked;
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     return std::max(1, (asked == 0 ? cores : asked) / RanksHere);
+}
+
+int RankThreads(int asked) {
+    return RankOptions->threads != 0 ? asked : std::min(WantedThreads(asked), CoresGiven());
+}
+
+void NoteBinding(int asked) {
+    const int threads = WantedThreads(asked);
+    int bound = CoresGiven() < threads ? 1 : 0;
+    MPI_Allreduce(MPI_IN_PLACE, &bound, 1, MPI_INT, MPI_MAX, MPI_COMM_WORLD);
+    int rank = 0;
+    MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+    if (bound == 0 || rank != Root || BindingNoted) return;
+    BindingNoted = true;
+    std::fprintf(stderr, "quadr-solve-mpi: a rank may run on fewer cores than its %d threads: mpirun binds it to "
+                         "them (give mpirun --bind-to none, or --map-by with PE=N)\n", threads);
 }
 
 void SetSharing(bool sharing) { Sharing = sharing; }

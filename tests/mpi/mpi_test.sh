@@ -14,11 +14,13 @@ cd "$dir" || exit 1
 if [ "$(id -u)" -eq 0 ]; then
     export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
 fi
-# -q: mpirun adds no notes of its own to stderr (a rank's non-zero exit status).
+# -q: mpirun adds no notes of its own to stderr (a rank's non-zero exit status);
+# --bind-to none: each rank may use every core (Open MPI binds a rank of 2 or fewer to
+# one core).
 run_ranks() {
     local ranks=$1
     shift
-    "$mpirun" -q --oversubscribe -np "$ranks" "$@"
+    "$mpirun" -q --oversubscribe --bind-to none -np "$ranks" "$@"
 }
 
 # The made-up job: chunk k gives the lines k.1 .. k.(k % 5), printed in chunk order.
@@ -132,6 +134,14 @@ for args in "--count --part 1/2 pentominoes-6x10.poly" "--checkpoint c pentomino
     [ -s got ] && fail "quadr-solve-mpi $args: printed $(head -c 100 got)"
     [ "$(grep -c 'is not for quadr-solve-mpi' got-err)" = 1 ] || fail "quadr-solve-mpi $args: told $(cat got-err)"
 done
+
+# Ranks bound to one core each by mpirun: the same result, and a note, once, of why it
+# is slow.
+"$solve" --count --threads 2 rect6x10.pdt > want
+"$mpirun" -q -np 2 --bind-to core "$solvempi" --count --threads 2 rect6x10.pdt > got 2> got-err < /dev/null ||
+    fail "two ranks bound to a core each: exit status $?"
+cmp -s want got || fail "two ranks bound to a core each: $(cat got)"
+[ "$(grep -c 'bind-to none' got-err)" = 1 ] || fail "two ranks bound to a core each: told '$(cat got-err)'"
 
 # Its manual page, as the installation checks the others.
 warnings=$(groff -man -ww -z "$examples/../man/quadr-solve-mpi.1" 2>&1)
