@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "solve/options.h"
+#include "solve/subtrees.h"
 
 namespace mpijob {
 
@@ -55,11 +56,13 @@ inline int RankCount() {
     return ranks;
 }
 
-// The parts of a split of so many subtrees among the ranks.
-inline int PartsFor(size_t subtrees, int partsPerRank) {
-    const size_t wanted = static_cast<size_t>(RankCount()) * static_cast<size_t>(partsPerRank);
-    return static_cast<int>(subtrees < wanted ? subtrees : wanted);
-}
+// The parts of a split that the ranks share, about partsPerRank a rank: contiguous
+// runs of its subtrees in order, cut where either half as many parts balanced by the
+// subtrees' estimated sizes or half as many of equal numbers of subtrees are cut.
+// Each part is then within 2 / parts of the whole both by estimate and by number, so
+// that one estimate far too large (a random probe that went deep) cannot leave most
+// of the real work to one part. The same on every rank for the same sizes.
+std::vector<SubtreeRange> SharedParts(const std::vector<double>& weights, int partsPerRank);
 
 // Plain values into a part's result and out of it.
 template <typename T>

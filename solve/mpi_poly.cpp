@@ -93,6 +93,7 @@ struct PolyJob {
     Head head;
     poly::SplitSearch split;
     std::vector<double> weights;  // rank 0's, for the parts
+    std::vector<SubtreeRange> parts;
     // Rank 0: quadr-solve's sink and what it has been given.
     const poly::Sink* sink = nullptr;
     poly::SearchResult result;
@@ -151,8 +152,7 @@ bool PartProgress(void*, const poly::Progress& progress) {
 
 bool RunPolyPart(void*, int part, std::string& result) {
     PolyJob& job = *Job;
-    const SubtreeRange range = PartOfSplit(job.weights.size(), job.weights, static_cast<unsigned long>(part),
-                                           static_cast<unsigned long>(job.head.parts));
+    const SubtreeRange range = job.parts[static_cast<size_t>(part - 1)];
     poly::SplitSink sink;
     sink.covering = job.head.listing != 0 ? KeepCovering : nullptr;
     sink.progress = PartProgress;
@@ -238,7 +238,8 @@ poly::SearchResult SharedPolySearch(const poly::Problem& problem, const poly::Se
     // call says so.
     if (!job.split.error.empty() || job.split.weights.empty()) return poly::Search(problem, options, sink);
     job.weights = job.split.weights;
-    job.head.parts = PartsFor(job.weights.size(), PartsPerRank);
+    job.parts = SharedParts(job.weights, PartsPerRank);
+    job.head.parts = static_cast<int32_t>(job.parts.size());
     job.head.judge = options.classes ? 1 : 0;
     SendHead(job.head);
     std::string bytes = ProblemBytes(problem);
@@ -267,6 +268,7 @@ void ServePolyJob(const Head& head) {
     std::string bytes;
     BroadcastText(bytes);
     BroadcastVector(job.weights);
+    job.parts = SharedParts(job.weights, PartsPerRank);
     job.split = poly::MakeSplitSearch(ProblemFrom(bytes), SplitOptionsOf(head, head.judge != 0));
     CheckSplit(job);
     NoteBinding(job.head.threads);

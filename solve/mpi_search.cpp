@@ -78,6 +78,7 @@ struct CoveringJob {
     Head head;
     SearchProblem problem;  // without the class judge and the subset
     SearchSplit split;
+    std::vector<SubtreeRange> parts;  // of the split, shared
     // Rank 0: the sink of quadr-solve's run and what it has been given so far.
     const SearchSink* sink = nullptr;
     SearchResult result;
@@ -158,7 +159,8 @@ bool RunCoveringPart(void*, int part, std::string& result) {
     CoveringJob& job = *Covering;
     SearchSubset subset;
     subset.split = &job.split;
-    subset.range = PartOfSplit(job.split, part, job.head.parts);
+    const SubtreeRange range = job.parts[static_cast<size_t>(part - 1)];
+    subset.range = SearchRange{range.begin, range.end};
     SearchProblem problem = job.problem;
     problem.subset = &subset;
     problem.threads = RankThreads(problem.threads);
@@ -238,6 +240,13 @@ ShareOutcome ShareCoveringJob(CoveringJob& job) {
     return outcome;
 }
 
+// The subtrees' estimated sizes.
+std::vector<double> Weights(const SearchSplit& split) {
+    std::vector<double> weights;
+    for (const SearchSubtree& t : split.subtrees) weights.push_back(t.weight);
+    return weights;
+}
+
 // The problem and the split, from rank 0 to every rank.
 void BroadcastCoveringJob(CoveringJob& job) {
     static_assert(std::is_trivially_copyable_v<SearchProblem>);
@@ -259,7 +268,8 @@ SearchResult SharedSearch(const SearchProblem& problem, const SearchSink& sink) 
     if (job.split.subtrees.empty()) return SearchCoverings(problem, sink);
     job.sink = &sink;
     job.head.kind = Kind::Covering;
-    job.head.parts = PartsFor(job.split.subtrees.size(), PartsPerRank);
+    job.parts = SharedParts(Weights(job.split), PartsPerRank);
+    job.head.parts = static_cast<int32_t>(job.parts.size());
     job.head.listing = sink.covering != nullptr ? 1 : 0;
     job.head.judge = problem.classJudge != nullptr ? 1 : 0;
     SendHead(job.head);
@@ -279,6 +289,7 @@ void ServeCoveringJob(const Head& head) {
     CoveringJob job;
     job.head = head;
     BroadcastCoveringJob(job);
+    job.parts = SharedParts(Weights(job.split), PartsPerRank);
     NoteBinding(job.problem.threads);
     job.problem.classJudge = nullptr;
     job.problem.subset = nullptr;
@@ -312,6 +323,21 @@ int WantedThreads(int asked) {
     if (RankOptions->threads != 0) return asked;
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     return std::max(1, (asked == 0 ? cores : asked) / RanksHere);
+}
+
+std::vector<SubtreeRange> SharedParts(const std::vector<double>& weights, int partsPerRank) {
+    const uint64_t subtrees = weights.size();
+    const unsigned long half = std::max(1ul, static_cast<unsigned long>(RankCount()) * partsPerRank / 2);
+    std::vector<uint64_t> cuts{subtrees};
+    for (unsigned long k = 1; k <= half; ++k) {
+        cuts.push_back(PartOfSplit(subtrees, weights, k, half).begin);
+        cuts.push_back(PartOfSplit(subtrees, {}, k, half).begin);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    std::vector<SubtreeRange> parts;
+    for (size_t i = 0; i + 1 < cuts.size(); ++i) parts.push_back({cuts[i], cuts[i + 1]});
+    return parts;
 }
 
 int RankThreads(int asked) {
