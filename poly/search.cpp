@@ -10,6 +10,7 @@
 #include <pthread.h>
 #include <type_traits>
 
+#include "poly/split.h"
 #include "poly/walk.h"
 
 namespace poly {
@@ -278,6 +279,84 @@ SearchResult Search(const Problem& problem, const SearchOptions& options, const 
     result.stop = StopReason::Error;
     result.error = "a piece reaches too far across the board";
     return result;
+}
+
+}  // namespace poly
+
+// ---- The fixed split -----------------------------------------------------------------
+
+namespace poly {
+
+namespace {
+
+template <int M>
+SplitSearch MakeSplitOf(const Problem& problem, const Layout& layout, bool share, double estimate,
+                        const SplitOptions& options) {
+    auto state = std::make_shared<SplitState<M>>();
+    state->problem = problem;
+    state->layout = layout;
+    Prepare(state->tables, state->problem, state->layout, share, true, estimate >= LongWalkNodes);
+    Prepare(state->probeTables, state->problem, state->layout, share, false, false);
+    state->classes = options.classes;
+    state->stackBytes = std::max(MinStackBytes, static_cast<size_t>(layout.bits) * StackBytesPerSquare);
+    state->subtrees = FixedSubtrees(state->tables);
+    SplitSearch split;
+    split.symmetries = static_cast<int>(layout.symmetries.size());
+    split.weights = SubtreeWeights(*state, options.threads);
+    split.state = state;
+    split.search = [](const SplitSearch& self, const std::vector<SubtreeRange>& set, int threads, const SplitSink& sink) {
+        const auto& s = *static_cast<const SplitState<M>*>(self.state.get());
+        return RunSubtrees(s, SubtreeOrder(set, s.subtrees.size()), threads, sink);
+    };
+    split.estimate = [](const SplitSearch& self, SubtreeRange range, int threads, double seconds) {
+        return EstimateRange(*static_cast<const SplitState<M>*>(self.state.get()), self.weights, range, threads, seconds);
+    };
+    return split;
+}
+
+}  // namespace
+
+SplitSearch MakeSplitSearch(const Problem& problem, const SplitOptions& options) {
+    SplitSearch split;
+    if (problem.kinds.empty() || problem.kinds.size() > MaxWalkKinds) {
+        split.error = problem.kinds.empty() ? "no pieces" : "more than " + std::to_string(MaxWalkKinds) + " kinds of piece";
+        return split;
+    }
+    // The same choices as a whole search makes: the walk shared out by the board's
+    // symmetries unless every covering is listed, the lines whose walk looks smaller.
+    const bool share = !options.listing || options.classes;
+    const Layout layouts[2] = {MakeLayout(problem, true), MakeLayout(problem, false)};
+    const int words[2] = {WindowWords(layouts[0]), WindowWords(layouts[1])};
+    double sizes[2] = {-1, -1};
+    for (int i = 0; i < 2; ++i)
+        if (words[i] != 0)
+            sizes[i] = WithWords(words[i], [&](auto m) { return EstimateLayout<decltype(m)::value>(problem, layouts[i], share); });
+    int pick = problem.rows <= problem.cols ? 0 : 1;
+    if (words[0] != 0 && words[1] != 0 && sizes[0] != sizes[1]) pick = sizes[0] < sizes[1] ? 0 : 1;
+    if (words[pick] == 0) pick = 1 - pick;
+    if (words[pick] == 0) {
+        split.error = "a piece reaches too far across the board";
+        return split;
+    }
+    return WithWords(words[pick], [&](auto m) {
+        return MakeSplitOf<decltype(m)::value>(problem, layouts[pick], share, sizes[pick], options);
+    });
+}
+
+SearchResult SearchSubtrees(const SplitSearch& split, const std::vector<SubtreeRange>& set, int threads,
+                            const SplitSink& sink) {
+    if (split.search == nullptr) {
+        SearchResult result;
+        result.stop = StopReason::Error;
+        result.error = split.error;
+        return result;
+    }
+    return split.search(split, set, threads, sink);
+}
+
+SearchEstimate EstimateSubtrees(const SplitSearch& split, SubtreeRange range, int threads, double seconds) {
+    if (split.estimate == nullptr) return {};
+    return split.estimate(split, range, threads, seconds);
 }
 
 }  // namespace poly

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,5 +61,79 @@ struct SearchResult {
 
 // Searches the problem.
 SearchResult Search(const Problem& problem, const SearchOptions& options, const Sink& sink);
+
+// ---- The fixed split, for long searches ------------------------------------------------
+//
+// A split search cuts the walk into a fixed ordered list of subtrees (prefixes of the
+// walk, in its own order), chosen from the problem alone and whether every covering
+// is listed: never from the thread count, the machine or the time. Each subtree has an
+// estimated size (the walk's nodes below it, from random paths on a fixed seed), for
+// the parts of a search and its share done. A search over a set of the subtrees
+// reports each one searched to its end with its counts, so that a search can be cut
+// into parts, stopped and resumed without losing or repeating a covering.
+
+struct SubtreeRange {
+    uint64_t begin = 0, end = 0;  // subtrees begin to end - 1
+};
+
+struct SubtreeCounts {
+    uint64_t index = 0;
+    uint64_t coverings = 0;
+    uint64_t classes = 0;
+};
+
+// The sink of a split search. covering (when not null: a listing) gets each covering
+// handed out with its subtree, in the order of the walk on any thread count (the
+// subtrees in the order of the set); done gets each subtree searched to its end, in a
+// listing in order and before the coverings of any later subtree, in a count in any
+// order. Both one call at a time. progress is called from the calling thread about
+// every progressSeconds with the counts of this search so far. A false stops the search.
+struct SplitSink {
+    void* context = nullptr;
+    bool (*covering)(void* context, uint64_t subtree, const std::vector<PlacedPiece>& pieces) = nullptr;
+    void (*done)(void* context, const SubtreeCounts& done) = nullptr;
+    bool (*progress)(void* context, const Progress& progress) = nullptr;
+    double progressSeconds = 0.25;
+};
+
+struct SplitOptions {
+    bool listing = false;  // every covering (one of each class with classes) goes to the sink
+    bool classes = false;  // count the classes
+    int threads = 1;       // for the sizes of the subtrees (which do not depend on it)
+};
+
+struct SplitSearch;
+
+// The estimate of a search (or a part) from random paths and a short sampling.
+struct SearchEstimate {
+    double coverings = 0;     // the expected count (every covering)
+    double classes = 0;       // roughly, the coverings over the symmetries
+    double nodes = 0;         // the walk's size
+    double seconds = -1;      // the time on the threads given; -1: not measured
+    double sampledSeconds = 0;
+    uint64_t probes = 0;
+};
+
+struct SplitSearch {
+    std::string error;            // not empty: the problem cannot be searched (and why)
+    int symmetries = 1;
+    std::vector<double> weights;  // per subtree, in order: the estimated size
+    std::shared_ptr<void> state;  // the tables and the subtrees, for the searches below
+    SearchResult (*search)(const SplitSearch& split, const std::vector<SubtreeRange>& set, int threads,
+                           const SplitSink& sink) = nullptr;
+    SearchEstimate (*estimate)(const SplitSearch& split, SubtreeRange range, int threads, double seconds) = nullptr;
+};
+
+// Lays the problem out and splits its walk.
+SplitSearch MakeSplitSearch(const Problem& problem, const SplitOptions& options);
+
+// Searches the subtrees of the set (in the order given) on the threads.
+SearchResult SearchSubtrees(const SplitSearch& split, const std::vector<SubtreeRange>& set, int threads,
+                            const SplitSink& sink);
+
+// Estimates the count and the time of the range's subtrees: a fixed number of random
+// paths from a fixed seed, and a run of a sample of the subtrees for at most about
+// seconds to measure the pace.
+SearchEstimate EstimateSubtrees(const SplitSearch& split, SubtreeRange range, int threads, double seconds);
 
 }  // namespace poly

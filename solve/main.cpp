@@ -38,6 +38,8 @@
 #include "solver/symmetry.h"
 #include "solver/working.h"
 #include "solve/listing.h"
+#include "solve/longrun.h"
+#include "solve/merge.h"
 #include "solve/options.h"
 #include "solve/poly.h"
 
@@ -514,7 +516,20 @@ int main(int argc, char** argv) {
     IgnoreFileSizeSignal();
     std::set_new_handler(OnOutOfMemory);
     PageRunFailed = OnPagesFailed;
-    if (IsPolyProblem(Opt)) return SolvePoly(Opt);
+    if (Opt.merge) return MergeParts(Opt);
+    Checkpoint resumed;
+    if (!Opt.resumePath.empty()) {
+        std::string message;
+        const int status = LoadResume(Opt, resumed, message);
+        if (status == ExitUsage) Fail(message);
+        if (status != 0) {
+            std::fprintf(stderr, "quadr-solve: %s\n", message.c_str());
+            return status;
+        }
+    }
+    if (IsPolyProblem(Opt)) return SolvePoly(Opt, Opt.resumePath.empty() ? nullptr : &resumed);
+    if (Opt.part != 0 || !Opt.checkpointPath.empty() || !Opt.resumePath.empty() || Opt.estimate || Opt.progressSeconds != 0)
+        Fail("--part, --checkpoint, --resume, --estimate and --progress are for .poly problems so far");
     CatchInterrupt();
     Run.showProgress = Opt.count && isatty(STDERR_FILENO) != 0;
     if (!Opt.dumpPath.empty()) {

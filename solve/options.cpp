@@ -30,6 +30,13 @@ enum OptionId : int {
     IdBin,
     IdDump,
     IdVersion,
+    IdProgress,
+    IdEstimate,
+    IdCheckpoint,
+    IdCheckpointEvery,
+    IdResume,
+    IdPart,
+    IdMerge,
 };
 
 // One option: its long name, its short letter (0 for none), the name of its value
@@ -62,6 +69,13 @@ constexpr OptionRule OptionRules[] = {
     {"png",      0,   "PREFIX", IdPng,   "also write them as PNG pages PREFIX-1.png, ..."},
     {"letters",  0,   nullptr, IdLetters, "put each piece's letter inside it on the pages"},
     {"dump-examples", 0, "FILE", IdDump, "write the built-in example library block and stop"},
+    {"progress", 0,   "[=SECONDS]", IdProgress, "a progress line every few seconds, also when stderr is no terminal"},
+    {"estimate", 0,   nullptr, IdEstimate, "estimate the count and the time from a short sampling, search nothing"},
+    {"checkpoint", 0, "FILE", IdCheckpoint, "keep the search's state in FILE, to go on with --resume"},
+    {"checkpoint-every", 0, "SECONDS", IdCheckpointEvery, "how often the checkpoint is written (60)"},
+    {"resume", 0,     "FILE", IdResume,  "go on from the checkpoint FILE"},
+    {"part",   0,     "K/N",  IdPart,    "search only the K-th of N parts of the search"},
+    {"merge",  0,     nullptr, IdMerge,  "merge the JSON outputs of parts named after the options"},
     {"help",     'h', nullptr, 'h',      "this text"},
     {"version",  0,   nullptr, IdVersion, "the version"},
 };
@@ -69,6 +83,24 @@ constexpr OptionRule OptionRules[] = {
 
 // The largest thread count taken: far more than any machine's cores.
 constexpr unsigned long MaxThreads = 1024;
+// The longest interval of the progress line and the checkpoints: a day.
+constexpr unsigned long MaxIntervalSeconds = 86400;
+
+// Whether an option takes its value only when written --name=VALUE.
+bool OptionalValue(int id) { return id == IdProgress; }
+
+// K/N with 1 <= K <= N <= MaxParts.
+bool ParsePart(const char* text, unsigned long& part, unsigned long& parts) {
+    const std::string_view all = text;
+    const size_t slash = all.find('/');
+    if (slash == std::string_view::npos) return false;
+    const std::string k(all.substr(0, slash)), n(all.substr(slash + 1));
+    unsigned long kv = 0, nv = 0;
+    if (!ParseDecimal(n.c_str(), 1, SolveOptions::MaxParts, nv) || !ParseDecimal(k.c_str(), 1, nv, kv)) return false;
+    part = kv;
+    parts = nv;
+    return true;
+}
 
 std::string NeedsNumber(const std::string& option, const char* text, unsigned long min) {
     return option + " needs a number of at least " + std::to_string(min) + ", not \"" + text + "\"";
@@ -135,6 +167,28 @@ std::string Apply(SolveOptions& o, int id, const char* value, const std::string&
         case IdDump: o.dumpPath = value; break;
         case 'h': o.help = true; break;
         case IdVersion: o.version = true; break;
+        case IdProgress:
+            if (value == nullptr) {
+                o.progressSeconds = SolveOptions::DefaultProgressSeconds;
+                break;
+            }
+            if (!ParseDecimal(value, 1, MaxIntervalSeconds, n))
+                return spelled + " needs a number of seconds from 1 to " + std::to_string(MaxIntervalSeconds) + ", not \"" + value + "\"";
+            o.progressSeconds = n;
+            break;
+        case IdEstimate: o.estimate = true; break;
+        case IdCheckpoint: o.checkpointPath = value; break;
+        case IdCheckpointEvery:
+            if (!ParseDecimal(value, 1, MaxIntervalSeconds, n))
+                return spelled + " needs a number of seconds from 1 to " + std::to_string(MaxIntervalSeconds) + ", not \"" + value + "\"";
+            o.checkpointEvery = n;
+            break;
+        case IdResume: o.resumePath = value; break;
+        case IdPart:
+            if (!ParsePart(value, o.part, o.parts))
+                return spelled + " needs K/N with 1 <= K <= N <= " + std::to_string(SolveOptions::MaxParts) + ", not \"" + value + "\"";
+            break;
+        case IdMerge: o.merge = true; break;
         default: return "unknown option";
     }
     return {};
@@ -145,8 +199,24 @@ std::string Apply(SolveOptions& o, int id, const char* value, const std::string&
 std::string CheckTogether(const SolveOptions& o, bool bothKinds) {
     using Source = SolveOptions::Source;
     if (bothKinds) return "give only one of --pdt and --bin";
+    const bool pages = !o.pages[0].empty() || !o.pages[1].empty() || !o.pages[2].empty();
+    if (o.merge) {
+        if (o.mergePaths.empty()) return "--merge needs the output files of the parts";
+        if (o.source != Source::None || !o.dumpPath.empty() || o.estimate || o.part != 0 || !o.checkpointPath.empty() ||
+            !o.resumePath.empty() || pages || o.words || o.picture)
+            return "--merge takes only the parts' output files (and --json)";
+        return {};
+    }
+    if (o.estimate && (!o.checkpointPath.empty() || !o.resumePath.empty()))
+        return "--estimate searches nothing: leave out --checkpoint and --resume";
+    if (o.estimate && (pages || o.words || o.picture)) return "--estimate lists nothing: leave out --words, --picture and the pages";
+    if ((!o.checkpointPath.empty() || !o.resumePath.empty()) && pages)
+        return "the pages are made at the end of one run: leave out --pdf, --svg and --png with --checkpoint and --resume";
+    if (!o.checkpointPath.empty() && o.checkpointPath == StandardStream) return "--checkpoint writes a file: it takes no -";
+    if (!o.resumePath.empty() && o.resumePath == StandardStream) return "--resume reads a file: it takes no -";
+    if (!o.resumePath.empty() && !o.dumpPath.empty()) return "--dump-examples takes no --resume";
     if (!o.dumpPath.empty() && o.source != Source::None) return "--dump-examples takes no problem";
-    if (o.dumpPath.empty() && o.source == Source::None) return "no problem given";
+    if (o.dumpPath.empty() && o.source == Source::None && o.resumePath.empty()) return "no problem given";
     if (o.kind != SolveOptions::FileKind::ByName && o.source != Source::File) return "--pdt and --bin tell the kind of a FILE";
     if (o.source == Source::File && o.kind == SolveOptions::FileKind::ByName && o.argument != StandardStream &&
         !EndsWithNoCase(o.argument, ".pdt") && !EndsWithNoCase(o.argument, ".bin") && !EndsWithNoCase(o.argument, ".poly"))
@@ -210,7 +280,8 @@ std::string ParseSolveOptions(int argc, char* const* argv, SolveOptions& options
     std::vector<option> longOptions;
     std::string shortOptions = ":";  // a missing value is told apart from an unknown option
     for (const OptionRule& rule : OptionRules) {
-        longOptions.push_back({rule.name, rule.value != nullptr ? required_argument : no_argument, nullptr, rule.id});
+        const int takes = OptionalValue(rule.id) ? optional_argument : rule.value != nullptr ? required_argument : no_argument;
+        longOptions.push_back({rule.name, takes, nullptr, rule.id});
         if (rule.letter != 0) shortOptions += std::string(1, rule.letter) + (rule.value != nullptr ? ":" : "");
     }
     longOptions.push_back({nullptr, 0, nullptr, 0});
@@ -229,7 +300,7 @@ std::string ParseSolveOptions(int argc, char* const* argv, SolveOptions& options
         sawText = sawText || id == IdPdt;
         sawBinary = sawBinary || id == IdBin;
         // A file name given empty ("--pdf ''", "--svg=") would name no file.
-        const bool namesFile = id == IdPdf || id == IdSvg || id == IdPng || id == IdDump;
+        const bool namesFile = id == IdPdf || id == IdSvg || id == IdPng || id == IdDump || id == IdCheckpoint || id == IdResume;
         if (namesFile && (optarg == nullptr || *optarg == '\0'))
             return std::string("--") + longOptions[static_cast<size_t>(index)].name + " needs a file name, not an empty one";
         const std::string spelled = index >= 0 ? std::string("--") + longOptions[static_cast<size_t>(index)].name
@@ -239,6 +310,10 @@ std::string ParseSolveOptions(int argc, char* const* argv, SolveOptions& options
     }
     const bool bothKinds = sawText && sawBinary;
     for (int i = optind; i < argc; ++i) {
+        if (options.merge) {
+            options.mergePaths.push_back(argv[i]);
+            continue;
+        }
         std::string why = SetSource(options, SolveOptions::Source::File, argv[i]);
         if (!why.empty()) return why;
     }
@@ -250,19 +325,58 @@ std::string SolveUsageText() {
     std::string text = "usage: quadr-solve [options] (--record HEX | --example N | FILE.pdt | FILE.BIN | -)\n"
                        "       quadr-solve [-c] [-d] [-l N] [-j | -p] [-t N] FILE.poly\n"
                        "       quadr-solve --dump-examples FILE\n"
+                       "       quadr-solve --resume CHECKPOINT\n"
+                       "       quadr-solve --merge [--json] PART-OUTPUT...\n"
                        "  FILE.pdt, FILE.BIN        a text problem file or a binary problem file\n"
                        "  FILE.poly                 any polyomino set (man quadr-solve: POLYOMINO PROBLEMS)\n"
                        "  -                         a problem read from standard input\n";
     for (const OptionRule& rule : OptionRules) {
         std::string left = rule.letter != 0 ? std::string("-") + rule.letter + ", " : std::string("    ");
-        left += std::string("--") + rule.name + (rule.value != nullptr ? std::string(" ") + rule.value : "");
+        const std::string gap = OptionalValue(rule.id) ? "" : " ";
+        left += std::string("--") + rule.name + (rule.value != nullptr ? gap + rule.value : "");
         char line[200];
         std::snprintf(line, sizeof line, "  %-25s %s\n", left.c_str(), rule.help);
         text += line;
     }
     text += "Exit status: 0 done, 64 a command line it cannot use, 2 3 5 100 1 a problem file\n"
             "that cannot be read, 65 66 a .poly file that is wrong or cannot be read,\n"
-            "101 an output that cannot be written, 130 Ctrl-C.\n"
+            "101 an output that cannot be written, 130 Ctrl-C, 143 SIGTERM; 65 also for a\n"
+            "checkpoint or a part's output that does not fit.\n"
             "The manual page has the rest: man quadr-solve\n";
     return text;
+}
+
+std::string ResultOptionsText(const SolveOptions& o) {
+    std::string text;
+    auto add = [&text](const std::string& word) { text += (text.empty() ? "" : " ") + word; };
+    if (o.count) add("--count");
+    if (o.distinct) add("--distinct");
+    if (o.bothImages) add("--no-ignore-symmetric");
+    if (o.literal) add("--literal");
+    if (o.words) add("--words");
+    if (o.picture) add("--picture");
+    if (o.json) add("--json");
+    if (o.limit != 0) add("--limit=" + std::to_string(o.limit));
+    return text;
+}
+
+bool TakeResultOptions(const std::string& text, SolveOptions& o) {
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(at, end - at);
+        at = end + 1;
+        unsigned long n = 0;
+        if (word == "--count") o.count = true;
+        else if (word == "--distinct") o.distinct = true;
+        else if (word == "--no-ignore-symmetric") o.bothImages = true;
+        else if (word == "--literal") o.literal = true;
+        else if (word == "--words") o.words = true;
+        else if (word == "--picture") o.picture = true;
+        else if (word == "--json") o.json = true;
+        else if (word.starts_with("--limit=") && ParseDecimal(word.c_str() + 8, 1, ULONG_MAX, n)) o.limit = n;
+        else if (!word.empty()) return false;
+    }
+    return true;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Whether the text ends with the suffix (given in lower case), letters compared
 // without case.
@@ -36,7 +37,29 @@ struct SolveOptions {
     bool letters = false;     // each piece's letter inside it on the pages
     bool help = false;
     bool version = false;
+    // Long searches (man quadr-solve: LONG SEARCHES).
+    unsigned long progressSeconds = 0;  // --progress: a line every so many seconds; 0: none asked
+    bool estimate = false;              // --estimate: only the estimate of the count and the time
+    std::string checkpointPath;         // --checkpoint FILE
+    unsigned long checkpointEvery = DefaultCheckpointSeconds;  // --checkpoint-every SECONDS
+    std::string resumePath;             // --resume FILE
+    unsigned long part = 0, parts = 0;  // --part K/N; 0/0: the whole search
+    bool merge = false;                 // --merge: the files named are parts' outputs
+    std::vector<std::string> mergePaths;
+
+    static constexpr unsigned long DefaultCheckpointSeconds = 60;
+    static constexpr unsigned long DefaultProgressSeconds = 5;
+    static constexpr unsigned long MaxParts = 65536;
 };
+
+// The options that change a search's result (not the thread count, the progress or
+// the checkpoints), as command-line words in a fixed order: what a checkpoint and
+// the fingerprint of a problem record.
+std::string ResultOptionsText(const SolveOptions& options);
+
+// Sets the options that change the result from such a text; false when it holds a
+// word that is not one of them.
+bool TakeResultOptions(const std::string& text, SolveOptions& options);
 
 // The name of standard input as a problem file and of standard output as a page file.
 inline constexpr const char* StandardStream = "-";

@@ -21,6 +21,9 @@
 #include "print/driver.h"
 #include "print/pages.h"
 #include "print/print.h"
+#include "solve/longrun.h"
+#include "solve/poly_listing.h"
+#include "solve/poly_long.h"
 #include "solve/poly_pages.h"
 
 namespace {
@@ -30,6 +33,7 @@ constexpr int ExitUsage = 64;     // EX_USAGE, as for the other problems
 constexpr int ExitDataError = 65;  // EX_DATAERR: the file says something the reader cannot use
 constexpr int ExitNoInput = 66;    // EX_NOINPUT: the file cannot be read
 constexpr int ExitInterrupted = 130;
+constexpr int ExitTerminated = 143;
 constexpr double ProgressDelaySeconds = 1.0;
 constexpr double ProgressSeconds = 0.25;
 constexpr size_t MaxCommentBytes = 200;  // of the comment the pages' header shows
@@ -51,10 +55,6 @@ std::string RefusedOption(const SolveOptions& o) {
     return {};
 }
 
-// Set by SIGINT; the search sees it at its next progress call.
-volatile std::sig_atomic_t Interrupted = 0;
-void OnInterrupt(int) { Interrupted = 1; }
-
 struct Run {
     const SolveOptions* options;
     const poly::Problem* problem;
@@ -67,58 +67,11 @@ struct Run {
     bool progressShown = false;
 };
 
-std::string JsonText(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out;
-}
-
-// The board drawn with the pieces' names: one character a square when every name is
-// one letter, else each square a field as wide as the longest name and a space; '+'
-// for an optional square left empty.
-void PrintPicture(const poly::Problem& p, const std::vector<poly::PlacedPiece>& pieces) {
-    size_t width = 1;
-    for (const poly::PieceKind& k : p.kinds) width = std::max(width, k.name.size());
-    const size_t field = width == 1 ? 1 : width + 1;
-    std::vector<std::string> names(p.squares.size());
-    for (const poly::PlacedPiece& piece : pieces)
-        for (const poly::Cell& c : piece.cells)
-            names[static_cast<size_t>(c.row * p.cols + c.col)] = p.kinds[static_cast<size_t>(piece.kind)].name;
-    for (int row = 0; row < p.rows; ++row) {
-        std::string line;
-        for (int col = 0; col < p.cols; ++col) {
-            const size_t at = static_cast<size_t>(row * p.cols + col);
-            std::string cell = p.squares[at] == poly::Square::None ? "" : names[at].empty() ? "+" : names[at];
-            cell.resize(field, ' ');
-            line += cell;
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        std::printf("%s\n", line.c_str());
-    }
-    std::printf("\n");
-}
-
 bool OnCovering(void* context, const std::vector<poly::PlacedPiece>& pieces) {
     Run& run = *static_cast<Run*>(context);
     ++run.listed;
-    if (run.options->json) {
-        std::string line = "{\"type\":\"solution\",\"number\":" + std::to_string(run.listed) + ",\"pieces\":[";
-        for (size_t i = 0; i < pieces.size(); ++i) {
-            line += i == 0 ? "{" : ",{";
-            line += "\"name\":\"" + JsonText(run.problem->kinds[static_cast<size_t>(pieces[i].kind)].name) + "\",\"cells\":[";
-            for (size_t j = 0; j < pieces[i].cells.size(); ++j)
-                line += (j == 0 ? "[" : ",[") + std::to_string(pieces[i].cells[j].row) + "," +
-                        std::to_string(pieces[i].cells[j].col) + "]";
-            line += "]}";
-        }
-        line += "]}\n";
-        std::fputs(line.c_str(), stdout);
-    } else if (run.options->picture) {
-        PrintPicture(*run.problem, pieces);
-    }
+    if (run.options->json) std::fputs(PolyCoveringJson(*run.problem, pieces, run.listed, "").c_str(), stdout);
+    else if (run.options->picture) std::fputs(PolyPicture(*run.problem, pieces).c_str(), stdout);
     if (run.pages) KeepCovering(run.kept, pieces);
     if (run.options->limit != 0 && run.listed >= run.options->limit) {
         run.limited = true;
@@ -133,7 +86,7 @@ bool OnCovering(void* context, const std::vector<poly::PlacedPiece>& pieces) {
 
 bool OnProgress(void* context, const poly::Progress& progress) {
     Run& run = *static_cast<Run*>(context);
-    if (Interrupted != 0) return false;
+    if (StopSignal() != 0) return false;
     if (!run.showProgress || progress.seconds < ProgressDelaySeconds) return true;
     run.progressShown = true;
     if (run.options->distinct)
@@ -196,7 +149,7 @@ bool IsPolyProblem(const SolveOptions& options) {
            EndsWithPoly(options.argument);
 }
 
-int SolvePoly(const SolveOptions& options) {
+int SolvePoly(const SolveOptions& options, const Checkpoint* resumed) {
     const std::string refused = RefusedOption(options);
     if (!refused.empty()) {
         std::fprintf(stderr, "quadr-solve: %s is not for .poly files\n", refused.c_str());
@@ -206,16 +159,33 @@ int SolvePoly(const SolveOptions& options) {
         std::fprintf(stderr, "quadr-solve: give only one of --json and --picture\n");
         return ExitUsage;
     }
-    // Ctrl-C is seen at the search's next progress call; a second one ends the program.
-    struct sigaction action = {};
-    action.sa_handler = OnInterrupt;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    const poly::ReadResult read = poly::ReadPolyFile(options.argument);
+    // Ctrl-C and SIGTERM are seen at the search's next progress call; a second one
+    // ends the program.
+    CatchStopSignals();
+    const poly::ReadResult read =
+        resumed != nullptr ? poly::ReadPolyText(resumed->problem, resumed->name) : poly::ReadPolyFile(options.argument);
     if (!read.ok) {
         std::fprintf(stderr, "quadr-solve: %s\n", read.error.c_str());
         return read.unreadable ? ExitNoInput : ExitDataError;
+    }
+    bool pages = false;
+    for (const std::string& target : options.pages) pages = pages || !target.empty();
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    if (pages && options.part != 0) {
+        std::fprintf(stderr, "quadr-solve: the pages are of a whole search: leave out --pdf, --svg and --png with --part\n");
+        return ExitUsage;
+    }
+    if (options.estimate) return EstimatePoly(options, read.problem);
+    if (WantsLongRun(options, terminal && !pages)) {
+        // The problem's own text goes into the checkpoints and the fingerprint.
+        std::string text;
+        if (resumed != nullptr) {
+            text = resumed->problem;
+        } else if (!ReadWholeText(options.argument, text)) {
+            std::fprintf(stderr, "quadr-solve: %s: cannot be read: %s\n", options.argument.c_str(), std::strerror(errno));
+            return ExitNoInput;
+        }
+        return SolvePolyLong(options, read.problem, text, resumed, terminal);
     }
     Run run;
     run.options = &options;
@@ -244,7 +214,8 @@ int SolvePoly(const SolveOptions& options) {
         return ExitDataError;
     }
     const bool interrupted = result.stop == poly::StopReason::Sink && !run.limited && !run.capped;
-    const char* stopped = interrupted ? "interrupt" : run.limited ? "limit" : run.capped ? "cap" : nullptr;
+    const char* stopped = interrupted ? (StopSignal() == SIGTERM ? "terminate" : "interrupt")
+                                      : run.limited ? "limit" : run.capped ? "cap" : nullptr;
     // With a limit the counts are those of the coverings listed.
     const unsigned long long coverings = run.limited && !options.distinct ? run.listed : result.coverings;
     const unsigned long long classes = run.limited && options.distinct ? run.listed : result.classes;
@@ -256,17 +227,7 @@ int SolvePoly(const SolveOptions& options) {
     FILE* out = stdout;
     for (const std::string& target : options.pages)
         if (target == PagesToStandardOutput) out = stderr;
-    if (options.json) {
-        std::fprintf(out, "{\"type\":\"summary\",\"solutions\":%llu", coverings);
-        if (options.distinct) std::fprintf(out, ",\"distinct\":%llu", classes);
-        if (stopped != nullptr) std::fprintf(out, ",\"stopped\":\"%s\"", stopped);
-        else std::fprintf(out, ",\"stopped\":null");
-        std::fprintf(out, ",\"seconds\":%.3f}\n", seconds);
-    } else {
-        const char* note = interrupted ? " (partial: interrupted)" : "";
-        std::fprintf(out, "solutions: %llu%s\n", coverings, note);
-        if (options.distinct) std::fprintf(out, "distinct: %llu%s\n", classes, note);
-    }
+    PrintPolySummary(out, options, coverings, classes, stopped, seconds, "");
     std::fflush(stdout);
-    return interrupted ? ExitInterrupted : ExitSolved;
+    return interrupted ? (StopSignal() == SIGTERM ? ExitTerminated : ExitInterrupted) : ExitSolved;
 }

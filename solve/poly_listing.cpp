@@ -1,0 +1,71 @@
+// The coverings of a .poly problem as JSON and as pictures, and the closing counts.
+#include "solve/poly_listing.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+std::string JsonText(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string PolyCoveringJson(const poly::Problem& problem, const std::vector<poly::PlacedPiece>& pieces, uint64_t number,
+                             const std::string& extraFields) {
+    std::string line = "{\"type\":\"solution\"" + extraFields + ",\"number\":" + std::to_string(number) + ",\"pieces\":[";
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        line += i == 0 ? "{" : ",{";
+        line += "\"name\":\"" + JsonText(problem.kinds[static_cast<size_t>(pieces[i].kind)].name) + "\",\"cells\":[";
+        for (size_t j = 0; j < pieces[i].cells.size(); ++j)
+            line += (j == 0 ? "[" : ",[") + std::to_string(pieces[i].cells[j].row) + "," +
+                    std::to_string(pieces[i].cells[j].col) + "]";
+        line += "]}";
+    }
+    return line + "]}\n";
+}
+
+std::string PolyPicture(const poly::Problem& p, const std::vector<poly::PlacedPiece>& pieces) {
+    size_t width = 1;
+    for (const poly::PieceKind& k : p.kinds) width = std::max(width, k.name.size());
+    const size_t field = width == 1 ? 1 : width + 1;
+    std::vector<std::string> names(p.squares.size());
+    for (const poly::PlacedPiece& piece : pieces)
+        for (const poly::Cell& c : piece.cells)
+            names[static_cast<size_t>(c.row * p.cols + c.col)] = p.kinds[static_cast<size_t>(piece.kind)].name;
+    std::string text;
+    for (int row = 0; row < p.rows; ++row) {
+        std::string line;
+        for (int col = 0; col < p.cols; ++col) {
+            const size_t at = static_cast<size_t>(row * p.cols + col);
+            std::string cell = p.squares[at] == poly::Square::None ? "" : names[at].empty() ? "+" : names[at];
+            cell.resize(field, ' ');
+            line += cell;
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        text += line + "\n";
+    }
+    return text + "\n";
+}
+
+void PrintPolySummary(FILE* out, const SolveOptions& options, unsigned long long coverings, unsigned long long classes,
+                      const char* stopped, double seconds, const std::string& extraFields) {
+    if (options.json) {
+        std::fprintf(out, "{\"type\":\"summary\",\"solutions\":%llu", coverings);
+        if (options.distinct) std::fprintf(out, ",\"distinct\":%llu", classes);
+        if (stopped != nullptr) std::fprintf(out, ",\"stopped\":\"%s\"", stopped);
+        else std::fprintf(out, ",\"stopped\":null");
+        std::fprintf(out, ",\"seconds\":%.3f%s}\n", seconds, extraFields.c_str());
+        return;
+    }
+    const bool partial = stopped != nullptr && (std::strcmp(stopped, "interrupt") == 0 || std::strcmp(stopped, "terminate") == 0);
+    const std::string note = !partial ? "" : std::strcmp(stopped, "interrupt") == 0 ? " (partial: interrupted)" : " (partial: terminated)";
+    std::fprintf(out, "solutions: %llu%s\n", coverings, note.c_str());
+    if (options.distinct) std::fprintf(out, "distinct: %llu%s\n", classes, note.c_str());
+}
