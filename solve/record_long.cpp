@@ -126,7 +126,10 @@ void PrintCovering(void* context, const void* covering, uint64_t number) {
         if (at != std::string::npos) text.insert(at, p.fields);
     } else {
         if (p.options->words) {
-            for (int i = 0; i < c.n; ++i) text += (i > 0 ? " " : "") + std::to_string(c.words[i]);
+            for (int i = 0; i < c.n; ++i) {
+                if (i > 0) text += ' ';
+                text += std::to_string(c.words[i]);
+            }
             text += "\n";
         }
         if (p.options->picture) {

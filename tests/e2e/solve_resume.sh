@@ -27,7 +27,7 @@ EOF
 square8=$(record 8 8 0 12)      # 1,206,681 coverings, about 2 s on one thread
 wide13=$(record 13 5 0 12)      # 2,489,701 coverings
 wide61=$(record 10 6 1 12)      # 10 x 6 and one square: 46,137 coverings
-wide62=$(record 10 6 2 12)      # 10 x 6 and two squares: 129,116 coverings
+wide63=$(record 10 6 3 12)      # 10 x 6 and three squares: 608,368 coverings
 
 # Starts quadr-solve in the background with a checkpoint every second and kills it
 # with the signal once the first checkpoint is there; sets pid and status.
@@ -68,8 +68,8 @@ listing_resumed() {
 }
 "$solve" --record "$wide61" --words --threads 1 > "$dir/wide61.words"
 listing_resumed "listing, 1 thread" "$dir/wide61.words" "$wide61" 1
-"$solve" --record "$wide62" --words --part 1/1 --threads 15 > "$dir/wide62.words"
-listing_resumed "listing, 15 threads" "$dir/wide62.words" "$wide62" 15
+"$solve" --record "$wide63" --words --part 1/1 --threads 15 > "$dir/wide63.words"
+listing_resumed "listing, 15 threads" "$dir/wide63.words" "$wide63" 15
 
 # SIGTERM: a last checkpoint, the summary says so, exit 143; the resume ends the count.
 run_until_checkpoint TERM "$dir/term.ckpt" "$dir/term.out" --count --json --record "$square8" --threads 1
