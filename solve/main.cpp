@@ -43,6 +43,7 @@
 #include "solve/options.h"
 #include "solve/poly.h"
 #include "solve/program.h"
+#include "solve/record_long.h"
 
 namespace {
 
@@ -440,6 +441,29 @@ void Solve() {
     Uncover();
 }
 
+// A long search (solve/record_long.h): the problem as Make sets it up, searched through
+// the split; the board is put back from its record first, as a resume puts it, so that
+// both search the same squares. The exit status.
+int SolveLong(const Checkpoint* resumed) {
+    BoardToRecord();
+    const std::string record = WorkingRecordHex();
+    RecordToBoard();
+    Uncover();
+    RecountAllowed();
+    const int pieces = std::min<int>({ShapeBox.squareCount / 5, NumLimit, AllowedCount});
+    TargetCount = static_cast<uint8_t>(std::max(pieces, 0));
+    PiecesPerSolution = TargetCount;
+    FreeSolutions();
+    if (Opt.distinct) PrepareClasses();
+    SearchProblem problem = WorkingSearchProblem(std::max(pieces, 0));
+    problem.threads = Opt.threads;
+    if (Opt.estimate) return EstimateRecord(Opt, problem);
+    const int status = SolveRecordLong(Opt, problem, record, resumed, isatty(STDERR_FILENO) != 0);
+    RestoreFlags();
+    Uncover();
+    return status;
+}
+
 // The problem's name on the first line of the pages: the file's base name, the
 // example's number, "record" or "standard input".
 std::string ProblemName() {
@@ -531,9 +555,17 @@ int SolveMain(int argc, char** argv) {
         }
     }
     if (IsPolyProblem(Opt)) return SolvePoly(Opt, Opt.resumePath.empty() ? nullptr : &resumed);
-    if (Opt.part != 0 || !Opt.checkpointPath.empty() || !Opt.resumePath.empty() || Opt.estimate || Opt.progressSeconds != 0)
-        Fail("--part, --checkpoint, --resume, --estimate and --progress are for .poly problems so far");
-    CatchInterrupt();
+    const bool longRun =
+        Opt.part != 0 || !Opt.checkpointPath.empty() || !Opt.resumePath.empty() || Opt.estimate || Opt.progressSeconds != 0;
+    if (longRun) {
+        const std::string why = RecordLongRefusal(Opt);
+        if (!why.empty()) Fail(why);
+        // The checkpoint's options, taken after the command line was read.
+        IgnoreSymmetric = !Opt.bothImages;
+        CatchStopSignals();
+    } else {
+        CatchInterrupt();
+    }
     Run.showProgress = Opt.count && isatty(STDERR_FILENO) != 0;
     if (!Opt.dumpPath.empty()) {
         // The block exactly as the program holds it, written under a temporary name first.
@@ -548,6 +580,7 @@ int SolveMain(int argc, char** argv) {
         case SolveOptions::Source::File: LoadFile(Opt.argument); break;
         case SolveOptions::Source::None: break;
     }
+    if (longRun) return SolveLong(Opt.resumePath.empty() ? nullptr : &resumed);
     Run.start = Clock::now();
     Run.nextProgress = Run.start + ProgressDelay;
     Solve();

@@ -80,7 +80,11 @@ std::string SetText(const SubtreeSet& set) {
     for (const SubtreeRange& r : set) {
         if (!text.empty()) text += ',';
         text += std::to_string(r.begin);
-        if (r.end - r.begin > 1) text += "-" + std::to_string(r.end - 1);
+        if (r.end - r.begin > 1) {
+            // Appended in two steps: g++ 12 at -O3 warns of an overlap in the sum of the two.
+            text += '-';
+            text += std::to_string(r.end - 1);
+        }
     }
     return text;
 }

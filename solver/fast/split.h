@@ -142,8 +142,29 @@ std::vector<uint16_t> PrefixesOf(const Order<K>& rows, int length) {
     return found;
 }
 
+// The random generator of a subtree's probes, seeded from its prefix: the same
+// subtree is probed alike wherever it lies in the split.
+inline SplitMix ProbeRandom(const uint16_t* prefix, int length) {
+    uint64_t seed = SplitSeed;
+    for (int k = 0; k < length; ++k) seed = (seed ^ prefix[k]) * 0x100000001b3u;
+    return SplitMix{seed};
+}
+
+// A subtree of a split being made: its prefix (placement numbers) and estimate.
+struct Piece {
+    uint16_t prefix[PieceCount];
+    int length;
+    Probed probed;
+};
+
 // Makes the split of the prepared problem: prefixes in the rows order, probed in the
 // order the search walks a subtree (columns for a wide complete cover, else rows).
+// First the prefixes of the least depth that gives SplitTarget of them; then each
+// one estimated heavier than a HeavyShare-th of the whole is replaced by its
+// children in place (in the literal order), as long as it has some and is shorter
+// than RefineMaxDepth, so that a part is not held up by one subtree.
+constexpr double HeavyShare = 1024;
+constexpr int RefineMaxDepth = 9;
 template <int K>
 void MakeSplit(const Order<K>& rows, const Order<1>& cols, SearchSplit& split) {
     const int n = Prepared.n;
@@ -157,21 +178,71 @@ void MakeSplit(const Order<K>& rows, const Order<1>& cols, SearchSplit& split) {
     const size_t count = length == 0 ? 0 : prefixes.size() / static_cast<size_t>(length);
     const uint64_t probes = std::clamp<uint64_t>(count == 0 ? 0 : ProbeBudget / count, MinProbes, MaxProbes);
     const bool byColumns = Prepared.sorted && Prepared.leftOver == 0;
-    split.subtrees.resize(count);
+    uint64_t probed = 0;
+    auto probe = [&](Piece& piece) {
+        SplitMix random = ProbeRandom(piece.prefix, piece.length);
+        piece.probed = byColumns ? ProbeSubtree(cols, piece.prefix, piece.length, probes, random)
+                                 : ProbeSubtree(rows, piece.prefix, piece.length, probes, random);
+        probed += probes;
+    };
+    std::vector<Piece> pieces(count);
+    double whole = 0;
     for (size_t i = 0; i < count; ++i) {
-        const uint16_t* prefix = prefixes.data() + i * static_cast<size_t>(length);
-        SplitMix random{SplitSeed ^ (uint64_t{i} * 0x2545f4914f6cdd1du)};
-        const Probed probed = byColumns ? ProbeSubtree(cols, prefix, length, probes, random)
-                                        : ProbeSubtree(rows, prefix, length, probes, random);
+        Piece& piece = pieces[i];
+        piece.length = length;
+        std::copy(prefixes.begin() + static_cast<ptrdiff_t>(i) * length, prefixes.begin() + static_cast<ptrdiff_t>(i + 1) * length,
+                  piece.prefix);
+        probe(piece);
+        whole += piece.probed.placements;
+    }
+    const double heavy = whole / HeavyShare;
+    for (bool refined = true; refined;) {
+        refined = false;
+        std::vector<Piece> next;
+        next.reserve(pieces.size());
+        for (const Piece& piece : pieces) {
+            if (piece.probed.placements <= heavy || piece.length >= std::min(n, RefineMaxDepth)) {
+                next.push_back(piece);
+                continue;
+            }
+            // Its children: the prefixes one placement longer below it, in order.
+            std::vector<uint16_t> children;
+            Walker w{};
+            w.nextPoll = w.pollEvery = ~uint64_t{0};
+            w.poll = NoPoll;
+            w.emit = ChildEmit;
+            w.sink = &children;
+            Mask<K> covered;
+            uint32_t used;
+            if (Seed(rows, w, piece.prefix, piece.length, covered, used)) {
+                w.target = piece.length + 1;
+                Walk(rows, w, covered, used, piece.length);
+            }
+            if (children.empty()) {
+                next.push_back(piece);
+                continue;
+            }
+            refined = true;
+            for (const uint16_t id : children) {
+                Piece child = piece;
+                child.prefix[child.length++] = id;
+                probe(child);
+                next.push_back(child);
+            }
+        }
+        pieces.swap(next);
+    }
+    split.subtrees.resize(pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i) {
         SearchSubtree& t = split.subtrees[i];
-        t.length = length;
-        for (int k = 0; k < length; ++k) t.prefix[k] = Prepared.word[prefix[k]];
-        t.weight = 1 + probed.placements;
-        t.coverings = probed.coverings;
+        t.length = pieces[i].length;
+        for (int k = 0; k < t.length; ++k) t.prefix[k] = Prepared.word[pieces[i].prefix[k]];
+        t.weight = 1 + pieces[i].probed.placements;
+        t.coverings = pieces[i].probed.coverings;
         split.weight += t.weight;
         split.coverings += t.coverings;
     }
-    split.probes = probes * count;
+    split.probes = probed;
 }
 
 // The running search of a subset: the split's index of each subtree searched, and the

@@ -1,0 +1,26 @@
+// quadr-solve's long searches of pentomino problems: the search library's fixed split
+// plugged into the long-search layer (solve/longrun.h), and --estimate.
+#pragma once
+
+#include <string>
+
+#include "solve/checkpoint.h"
+#include "solve/options.h"
+#include "solver/engine.h"
+
+// The working record as hexadecimal digits, as --record takes it.
+std::string WorkingRecordHex();
+
+// Why the options cannot run through the split (the literal search, pages), or empty.
+std::string RecordLongRefusal(const SolveOptions& options);
+
+// Searches the problem now on the board through its split, with pieces per covering:
+// a part, with checkpoints, resumed, with the progress line; the problem as the
+// record's hexadecimal digits goes into the checkpoints and the fingerprint. The
+// exit status.
+int SolveRecordLong(const SolveOptions& options, const SearchProblem& problem, const std::string& record,
+                    const Checkpoint* resumed, bool stderrTerminal);
+
+// Prints the estimate of the count and the time of the problem (of its part, when
+// one is asked). The exit status.
+int EstimateRecord(const SolveOptions& options, const SearchProblem& problem);
