@@ -535,8 +535,6 @@ void CatchInterrupt() {
 
 }  // namespace
 
-CoveringSearchProc SolveSearch = SearchCoverings;
-
 // Loads the problem named on the command line, solves it and prints the counts.
 int SolveMain(int argc, char** argv) {
     ParseArguments(argc, argv);

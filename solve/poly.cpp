@@ -145,8 +145,6 @@ void WriteAllPages(const SolveOptions& options, const Run& run, unsigned long lo
 
 }  // namespace
 
-PolySearchProc SolvePolySearch = poly::Search;
-
 bool IsPolyProblem(const SolveOptions& options) {
     return options.source == SolveOptions::Source::File && options.kind == SolveOptions::FileKind::ByName &&
            EndsWithPoly(options.argument);
