@@ -297,7 +297,15 @@ LongRunResult RunLongSearch(LongRun& run, const SplitEngine& engine, const Cover
     sink.done = OnDone;
     sink.poll = OnPoll;
     EngineRun ran;
-    if (!run.searched.empty()) ran = engine.run(engine.context, run.searched, sink);
+    // A listing that reached its limit before the resume lists no more.
+    const bool limitReached = run.setup.listing && o.limit != 0 && run.state.listed + run.state.nextWritten >= o.limit;
+    if (limitReached) {
+        run.limited = true;
+        run.state.listed += run.state.nextWritten;
+        run.skipSubtree = NoSubtree;
+    }
+    if (!run.searched.empty() && !limitReached) ran = engine.run(engine.context, run.searched, sink);
+    if (limitReached) ran.stop = EngineStop::Stopped;
     {
         std::lock_guard<std::mutex> hold(run.lock);
         ClearProgress(run.progress);
