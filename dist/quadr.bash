@@ -1,7 +1,7 @@
 # Bash completion for quadr and quadr-solve: their options, and file names of the
 # kinds each place takes (problem files .pdt and .BIN in any case, .pdf and .svg
-# after --pdf and --svg, .dbs after --dump-examples), folders everywhere a file
-# goes. Installed as bash-completion's completions/quadr and completions/quadr-solve.
+# after --pdf and --svg, .dbs after --dump-examples, any file after --checkpoint and
+# --resume), folders everywhere a file goes. Installed as bash-completion's completions/quadr and completions/quadr-solve.
 
 # Adds the folders and the files whose names end in one of the extensions (letters
 # in any case) that begin with the word.
@@ -43,7 +43,8 @@ _quadr_solve() {
     fi
     COMPREPLY=()
     case $prev in
-        --record | --example | --limit | -l | --threads | -t) return ;;
+        --record | --example | --limit | -l | --threads | -t | --part | --checkpoint-every | --progress) return ;;
+        --checkpoint | --resume) _quadr_add_files "$cur" ""; return ;;
         --pdf) _quadr_add_files "$cur" .pdf; return ;;
         --svg) _quadr_add_files "$cur" .svg; return ;;
         --png) _quadr_add_files "$cur" .png; return ;;
@@ -52,6 +53,7 @@ _quadr_solve() {
     if [[ $cur == -* ]]; then
         local options="--record --example --pdt --bin --no-ignore-symmetric --limit --words --picture --json
             --count --distinct --literal --threads --pdf --svg --png --letters --dump-examples --help --version
+            --progress --estimate --checkpoint --checkpoint-every --resume --part --merge
             -c -d -j -l -t -w -p -h --"
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return
