@@ -36,12 +36,14 @@ void LeaveMpi(int status, void*) {
 
 // What quadr-solve-mpi leaves to quadr-solve itself: the parts, the checkpoints, the
 // resume and the progress line are runs of one process through the long-search
-// layer; empty when the options can be shared.
+// layer, and the literal search is one walk; empty when the options can be shared.
 std::string NotShared(const SolveOptions& o) {
     if (o.parts != 0) return "--part";
     if (!o.checkpointPath.empty()) return "--checkpoint";
     if (!o.resumePath.empty()) return "--resume";
     if (o.progressSeconds != 0) return "--progress";
+    // The literal search walks on one thread from the root: it has no parts.
+    if (o.literal) return "--literal";
     return {};
 }
 

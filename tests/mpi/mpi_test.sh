@@ -126,7 +126,7 @@ EOF
 
 # What only one process does: told once, as a command line that cannot be used.
 for args in "--count --part 1/2 pentominoes-6x10.poly" "--checkpoint c pentominoes-6x10.poly" \
-    "--resume c" "--progress --count pentominoes-6x10.poly"; do
+    "--resume c" "--progress --count pentominoes-6x10.poly" "--literal rect6x10.pdt"; do
     eval "set -- $args"
     run_ranks 4 "$solvempi" "$@" > got 2> got-err < /dev/null
     code=$?
