@@ -79,7 +79,7 @@ void WriteState(LongRun& run) {
         std::fprintf(stderr, "quadr-solve: the checkpoint cannot be written: %s\n", error.c_str());
     }
     if (!error.empty()) run.checkpointError = error;
-    run.nextCheckpoint = Clock::now() + Seconds(static_cast<double>(run.setup.options->checkpointEvery));
+    run.nextCheckpoint = Clock::now() + Seconds(run.setup.options->checkpointEvery);
 }
 
 bool OnCovering(void* context, uint64_t subtree, const void* covering) {
@@ -284,7 +284,7 @@ LongRunResult RunLongSearch(LongRun& run, const SplitEngine& engine, const Cover
     run.progress.baseShare = Share(run);
     run.progress.lastShare = run.progress.baseShare;
     run.start = Clock::now();
-    run.nextCheckpoint = run.start + Seconds(static_cast<double>(o.checkpointEvery));
+    run.nextCheckpoint = run.start + Seconds(o.checkpointEvery);
     SubtreeSink sink;
     sink.context = &run;
     sink.covering = OnCovering;

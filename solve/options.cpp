@@ -89,6 +89,24 @@ constexpr unsigned long MaxIntervalSeconds = 86400;
 // Whether an option takes its value only when written --name=VALUE.
 bool OptionalValue(int id) { return id == IdProgress; }
 
+// The shortest interval of the checkpoints.
+constexpr double MinCheckpointSeconds = 0.1;
+
+// Seconds as digits with at most one point among them ("60", "0.5"), from
+// MinCheckpointSeconds to MaxIntervalSeconds.
+bool ParseSeconds(const char* text, double& seconds) {
+    const std::string_view all = text;
+    if (all.empty() || all.find_first_not_of("0123456789.") != std::string_view::npos) return false;
+    const size_t point = all.find('.');
+    if (point != std::string_view::npos && (all.find('.', point + 1) != std::string_view::npos || point == 0 || point + 1 == all.size()))
+        return false;
+    if (all.size() > 12) return false;
+    const double value = std::strtod(text, nullptr);
+    if (value < MinCheckpointSeconds || value > static_cast<double>(MaxIntervalSeconds)) return false;
+    seconds = value;
+    return true;
+}
+
 // K/N with 1 <= K <= N <= MaxParts.
 bool ParsePart(const char* text, unsigned long& part, unsigned long& parts) {
     const std::string_view all = text;
@@ -179,9 +197,8 @@ std::string Apply(SolveOptions& o, int id, const char* value, const std::string&
         case IdEstimate: o.estimate = true; break;
         case IdCheckpoint: o.checkpointPath = value; break;
         case IdCheckpointEvery:
-            if (!ParseDecimal(value, 1, MaxIntervalSeconds, n))
-                return spelled + " needs a number of seconds from 1 to " + std::to_string(MaxIntervalSeconds) + ", not \"" + value + "\"";
-            o.checkpointEvery = n;
+            if (!ParseSeconds(value, o.checkpointEvery))
+                return spelled + " needs a number of seconds from 0.1 to " + std::to_string(MaxIntervalSeconds) + ", not \"" + value + "\"";
             break;
         case IdResume: o.resumePath = value; break;
         case IdPart:

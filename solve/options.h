@@ -41,13 +41,13 @@ struct SolveOptions {
     unsigned long progressSeconds = 0;  // --progress: a line every so many seconds; 0: none asked
     bool estimate = false;              // --estimate: only the estimate of the count and the time
     std::string checkpointPath;         // --checkpoint FILE
-    unsigned long checkpointEvery = DefaultCheckpointSeconds;  // --checkpoint-every SECONDS
+    double checkpointEvery = DefaultCheckpointSeconds;  // --checkpoint-every SECONDS (a fraction too)
     std::string resumePath;             // --resume FILE
     unsigned long part = 0, parts = 0;  // --part K/N; 0/0: the whole search
     bool merge = false;                 // --merge: the files named are parts' outputs
     std::vector<std::string> mergePaths;
 
-    static constexpr unsigned long DefaultCheckpointSeconds = 60;
+    static constexpr double DefaultCheckpointSeconds = 60;
     static constexpr unsigned long DefaultProgressSeconds = 5;
     static constexpr unsigned long MaxParts = 65536;
 };

@@ -1,101 +1,160 @@
 #!/bin/bash
-# quadr-solve's long searches of pentomino problems: a run killed with kill -9 and
-# resumed from its checkpoint ends with the count of an uninterrupted run, and a
-# listing resumed into the same file is that run's word for word, on one thread and
-# on fifteen; SIGTERM writes a last checkpoint and exits 143; the parts of a listing
-# are the listing.
+# quadr-solve's checkpoints of .poly problems: a kill -9 in the middle of a count and
+# of a listing then --resume (the same count, the same listing word for word, on 1
+# and 15 threads), SIGTERM (a last checkpoint, exit 143), every refusal of a checkpoint
+# that does not fit, the usage errors, --estimate and --progress.
 # Arguments: the quadr executable (unused here) and the quadr-solve executable.
 solve=$2
 source "$(dirname "$0")/checks.bash"
+examples="$(dirname "$0")/../../examples"
 
-# A record of a box of width x height squares, with squares more in the column after
-# it from the top, and the most pieces per covering.
-record() {
-    python3 - "$@" <<'EOF'
-import sys
-width, height, more, num = map(int, sys.argv[1:5])
-r = [0] * 67
-r[0], r[1], r[4], r[5] = width - 1 + (1 if more else 0), height - 1, num, 15
-r[6:21] = b"resume test    "
-row = (width + (1 if more else 0) + 7) // 8
-for y in range(height):
-    for x in range(width + (1 if y < more else 0)):
-        r[21 + y * row + x // 8] |= 0x80 >> (x % 8)
-print("".join("%02x" % b for b in r))
-EOF
+# The board drawn from its rows.
+board() {
+    echo "board:"
+    printf '%s\n' "$@"
 }
-square8=$(record 8 8 0 12)      # 1,206,681 coverings, about 2 s on one thread
-wide13=$(record 13 5 0 12)      # 2,489,701 coverings
-wide61=$(record 10 6 1 12)      # 10 x 6 and one square: 46,137 coverings
-wide63=$(record 10 6 3 12)      # 10 x 6 and three squares: 608,368 coverings
+# Generated problems: the pentominoes in 5 x 12, the one-sided tetrominoes and
+# dominoes with optional squares, and the pentominoes in 8 x 8 with the top row free
+# to hold the four empty squares (a count of seconds on one core).
+{ echo "pieces: 5"; board "############" "############" "############" "############" "############"; } > "$dir/5x12.poly"
+{ echo "one-sided"; echo "pieces: 4, 2*0-3"; board "#######+" "########" "+#######" "########"; } > "$dir/mixed.poly"
+{ echo "pieces: 5"; board "++++++++" "########" "########" "########" "########" "########" "########" "########"; } > "$dir/top.poly"
 
-# Starts quadr-solve in the background with a checkpoint every second and kills it
-# with the signal once the first checkpoint is there; sets pid and status.
-run_until_checkpoint() {
-    local signal=$1 checkpoint=$2 out=$3
-    shift 3
+count_of() { sed -n 's/^solutions: \([0-9]*\).*/\1/p' | head -n 1; }
+# The solution lines of a JSON output without their part.
+solutions() { grep '"type":"solution"' "$1" | sed 's/"part":[0-9]*,//'; }
+
+# ---- kill -9 in the middle, then --resume ---------------------------------------------
+# Starts the search in the background with checkpoints every tenth of a second, kills
+# it once the first checkpoint is there, and checks that it was killed in the middle.
+killed_run() {
+    local checkpoint=$1 out=$2
+    shift 2
     rm -f "$checkpoint"
-    "$solve" --checkpoint "$checkpoint" --checkpoint-every 1 "$@" > "$out" 2> "$dir/err" &
-    pid=$!
-    for _ in $(seq 200); do
+    "$solve" --checkpoint "$checkpoint" --checkpoint-every 0.1 "$@" > "$out" &
+    local pid=$!
+    for _ in $(seq 600); do
         [ -s "$checkpoint" ] && break
-        sleep 0.05
+        sleep 0.02
     done
-    kill "-$signal" "$pid" 2>/dev/null || fail "$*: the run ended before it was stopped"
-    { wait "$pid"; } 2>/dev/null
-    status=$?
+    kill -9 $pid 2> /dev/null
+    wait $pid 2> /dev/null
+    local code=$?
+    [ "$code" = 137 ] || fail "$*: ended ($code) before the kill"
 }
-
-# kill -9 in a count, then --resume: the count of the whole search.
-count_resumed() {
-    local what=$1 expected=$2 problem=$3 threads=$4
-    run_until_checkpoint KILL "$dir/count.ckpt" "$dir/count.out" --count --record "$problem" --threads "$threads"
-    [ -s "$dir/count.ckpt" ] || fail "$what: no checkpoint before the kill"
-    local last
-    last=$("$solve" --resume "$dir/count.ckpt" --threads "$threads" | tail -n 1)
-    [ "$last" = "solutions: $expected" ] || fail "$what: resumed: got '$last', expected 'solutions: $expected'"
-}
-count_resumed "count, 1 thread" 1206681 "$square8" 1
-count_resumed "count, 15 threads" 2489701 "$wide13" 15
-
-# kill -9 in a listing into a file, then --resume appending to it: the file is the
-# uninterrupted listing word for word.
-listing_resumed() {
-    local what=$1 reference=$2 problem=$3 threads=$4
-    run_until_checkpoint KILL "$dir/list.ckpt" "$dir/list.out" --words --record "$problem" --threads "$threads"
-    "$solve" --resume "$dir/list.ckpt" --threads "$threads" >> "$dir/list.out" || fail "$what: the resumed run failed"
-    cmp -s "$dir/list.out" "$reference" || fail "$what: the resumed listing differs from the uninterrupted one"
-}
-"$solve" --record "$wide61" --words --threads 1 > "$dir/wide61.words"
-listing_resumed "listing, 1 thread" "$dir/wide61.words" "$wide61" 1
-"$solve" --record "$wide63" --words --part 1/1 --threads 15 > "$dir/wide63.words"
-listing_resumed "listing, 15 threads" "$dir/wide63.words" "$wide63" 15
-
-# SIGTERM: a last checkpoint, the summary says so, exit 143; the resume ends the count.
-run_until_checkpoint TERM "$dir/term.ckpt" "$dir/term.out" --count --json --record "$square8" --threads 1
-[ "$status" -eq 143 ] || fail "SIGTERM: exit status $status, expected 143"
-grep -q '"stopped":"terminate"' "$dir/term.out" || fail "SIGTERM: the summary does not say terminate: $(cat "$dir/term.out")"
-last=$("$solve" --resume "$dir/term.ckpt" | tail -n 1)
-[[ "$last" == *'"solutions":1206681,'* ]] || fail "SIGTERM: resumed: got '$last'"
-
-# The parts of a listing one after the other are the listing, and their counts its count.
-for n in 2 7; do
-    : > "$dir/parts.words"
-    for k in $(seq "$n"); do
-        "$solve" --record "$wide61" --words --part "$k/$n" | grep -v '^solutions' >> "$dir/parts.words"
+whole_top=$("$solve" --count "$dir/top.poly" | count_of)
+for threads in 1 15; do
+    # A count: one core counts a part, fifteen the whole.
+    part=()
+    [ "$threads" = 1 ] && part=(--part 1/8)
+    expected=$whole_top
+    [ "$threads" = 1 ] && expected=$("$solve" --count -t 1 "${part[@]}" "$dir/top.poly" | count_of)
+    killed_run "$dir/c.ckpt" "$dir/c.out" --count -t "$threads" "${part[@]}" "$dir/top.poly"
+    grep -q '^quadr-solve checkpoint 1$' "$dir/c.ckpt" || fail "the checkpoint's first line: $(head -n 1 "$dir/c.ckpt")"
+    "$solve" --resume "$dir/c.ckpt" -t "$threads" >> "$dir/c.out" || fail "count resumed on $threads threads: exit status $?"
+    [ "$(cat "$dir/c.out")" = "solutions: $expected" ] || fail "count resumed on $threads threads: '$(cat "$dir/c.out")', not $expected"
+    # A listing, as JSON and as pictures: word for word an uninterrupted run's.
+    # One core lists a 256th of the search, fifteen a 64th.
+    share=1/256
+    [ "$threads" = 15 ] && share=1/64
+    for kind in --json --picture; do
+        "$solve" "$kind" -t "$threads" --part "$share" "$dir/top.poly" > "$dir/l.whole"
+        killed_run "$dir/l.ckpt" "$dir/l.out" "$kind" -t "$threads" --part "$share" "$dir/top.poly"
+        grep -q '^listed: ' "$dir/l.ckpt" || fail "a listing's checkpoint has no 'listed:'"
+        "$solve" --resume "$dir/l.ckpt" -t "$threads" >> "$dir/l.out" || fail "$kind resumed: exit status $?"
+        cmp -s <(sed 's/"seconds":[0-9.]*,//' "$dir/l.out") <(sed 's/"seconds":[0-9.]*,//' "$dir/l.whole") ||
+            fail "$kind on $threads threads killed and resumed: not the uninterrupted listing"
     done
-    echo "solutions: 46137" >> "$dir/parts.words"
-    cmp -s "$dir/parts.words" "$dir/wide61.words" || fail "parts of $n: their listings differ from the whole"
+done
+# Resumed with standard output another file: it goes on from the next covering.
+killed_run "$dir/n.ckpt" "$dir/n.first" --json -t 1 --part 1/256 "$dir/top.poly"
+listed=$(sed -n 's/^listed: //p' "$dir/n.ckpt")
+"$solve" --resume "$dir/n.ckpt" > "$dir/n.rest"
+first=$(head -n 1 "$dir/n.rest" | sed -n 's/.*"number":\([0-9]*\).*/\1/p')
+[ "$first" = $((listed + 1)) ] || fail "resumed into another file: the first number is $first, not $((listed + 1))"
+
+# ---- SIGTERM: a last checkpoint, exit 143 ---------------------------------------------
+rm -f "$dir/t.ckpt"
+"$solve" --count -t 2 --checkpoint "$dir/t.ckpt" --checkpoint-every 0.1 "$dir/top.poly" > "$dir/t.out" &
+pid=$!
+for _ in $(seq 600); do
+    [ -s "$dir/t.ckpt" ] && break
+    sleep 0.02
+done
+kill -TERM $pid
+wait $pid
+code=$?
+[ "$code" = 143 ] || fail "SIGTERM: exit status $code"
+grep -Eq '^solutions: [0-9]+ \(partial: terminated\)$' "$dir/t.out" || fail "SIGTERM: summary '$(cat "$dir/t.out")'"
+tail -n 1 "$dir/t.ckpt" | grep -q '^end: checkpoint$' || fail "SIGTERM: the last checkpoint is not whole"
+"$solve" --resume "$dir/t.ckpt" >> "$dir/t.out"
+[ "$(cat "$dir/t.out")" = "solutions: $whole_top" ] || fail "SIGTERM then --resume >>: '$(cat "$dir/t.out")'"
+# The JSON summary says why it stopped.
+rm -f "$dir/t.ckpt"
+"$solve" --count --distinct --json -t 2 --progress=1 "$dir/top.poly" > "$dir/t.json" 2> /dev/null &
+pid=$!
+sleep 0.3
+kill -TERM $pid
+wait $pid
+code=$?
+[ "$code" = 143 ] || fail "SIGTERM of a JSON count: exit status $code"
+grep -Eq '^\{"type":"summary","solutions":[0-9]+,"distinct":[0-9]+,"stopped":"terminate",' "$dir/t.json" ||
+    fail "SIGTERM: JSON summary '$(tail -n 1 "$dir/t.json")'"
+
+# ---- Checkpoints that are refused ----------------------------------------------------
+"$solve" --count --checkpoint "$dir/good.ckpt" "$dir/5x12.poly" > /dev/null
+refused() {
+    local what=$1 status=$2 pattern=$3
+    shift 3
+    local out code
+    out=$("$solve" "$@" 2>&1)
+    code=$?
+    [ "$code" = "$status" ] || fail "$what: exit status $code, not $status"
+    grep -q -- "$pattern" <<<"$out" || fail "$what: '$out'"
+}
+edit() { sed "$1" "$dir/good.ckpt" > "$dir/bad.ckpt"; }
+edit 's/^version: .*/version: 0.0.1/'
+refused "another version" 65 "bad.ckpt: not a checkpoint this program can resume: written by quadr-solve 0.0.1" --resume "$dir/bad.ckpt"
+edit '1s/.*/quadr-solve checkpoint 2/'
+refused "another format" 65 "bad.ckpt: .*format \"2\"" --resume "$dir/bad.ckpt"
+edit '1s/.*/something else/'
+refused "not a checkpoint" 65 "bad.ckpt: not a checkpoint this program can resume: not a quadr-solve checkpoint" --resume "$dir/bad.ckpt"
+edit '$d'
+refused "a checkpoint cut off" 65 "bad.ckpt: .*cut off" --resume "$dir/bad.ckpt"
+edit 's/^poly: pieces: 5/poly: pieces: 4/'
+refused "another problem" 65 "bad.ckpt: .*does not match its fingerprint" --resume "$dir/bad.ckpt"
+edit 's/^done: .*/done: 7-3/'
+refused "a wrong done set" 65 "bad.ckpt: .*done" --resume "$dir/bad.ckpt"
+edit 's/^subtrees: .*/subtrees: 3/;s/^done: .*/done: 0-2/'
+refused "another split" 65 "bad.ckpt: the checkpoint's split has 3 subtrees" --resume "$dir/bad.ckpt"
+refused "a missing checkpoint" 66 "none.ckpt: cannot be read" --resume "$dir/none.ckpt"
+refused "another problem given" 64 "is not the problem of the checkpoint" --resume "$dir/good.ckpt" "$dir/mixed.poly"
+refused "other options given" 64 "takes the options that change the result from the checkpoint" --resume "$dir/good.ckpt" --distinct
+refused "another part given" 64 "the checkpoint is of the whole search" --resume "$dir/good.ckpt" --part 1/2
+# The same problem given again is taken.
+[ "$("$solve" --resume "$dir/good.ckpt" "$dir/5x12.poly")" = "solutions: 4040" ] || fail "--resume with the same problem"
+
+# ---- Usage errors ----------------------------------------------------------------------
+for bad in "--part 0/3" "--part 4/3" "--part 3" "--part 1/65537" "--checkpoint-every 0" "--checkpoint-every 1e3" \
+    "--progress=0" "--progress=x" "--checkpoint=" "--estimate --checkpoint c" "--resume -" "--merge --part 1/2"; do
+    # shellcheck disable=SC2086
+    "$solve" $bad "$dir/5x12.poly" > /dev/null 2>&1
+    code=$?
+    [ "$code" = 64 ] || fail "'$bad': exit status $code, not 64"
 done
 
-# --literal searches in one piece, and the pages are of a whole search.
-"$solve" --record "$wide61" --literal --part 1/2 > /dev/null 2>&1
-[ $? -eq 64 ] || fail "--literal with --part: not refused as a usage error"
-"$solve" --record "$wide61" --pdf "$dir/p.pdf" --checkpoint "$dir/x.ckpt" > /dev/null 2>&1
-[ $? -eq 64 ] || fail "--pdf with --checkpoint: not refused as a usage error"
+# ---- --estimate and --progress ---------------------------------------------------------
+out=$("$solve" --estimate "$examples/pentominoes-6x10.poly")
+[[ "$out" =~ ^estimate:\ about\ [0-9.e+]+\ coverings,\ about\ .+\ on\ [0-9]+\ threads?\ \(sampled\ for\ [0-9.]+\ s\)$ ]] || fail "--estimate: '$out'"
+a=$("$solve" --estimate --json -t 2 "$examples/pentominoes-6x10.poly" | sed 's/"seconds".*//')
+b=$("$solve" --estimate --json -t 3 "$examples/pentominoes-6x10.poly" | sed 's/"seconds".*//')
+[[ "$a" =~ ^\{\"type\":\"estimate\",\"solutions\":[0-9]+,$ ]] || fail "--estimate --json: '$a'"
+[ "$a" = "$b" ] || fail "--estimate: the count differs between runs: '$a' and '$b'"
+"$solve" --count --progress=1 -t 2 --part 1/4 "$dir/top.poly" 2> "$dir/progress" > /dev/null
+grep -Eq '^quadr-solve: [0-9]+\.[0-9] % done, [0-9,]+ coverings, [0-9]+ s(, about [0-9]+ (s|min [0-9]+ s) left)?$' "$dir/progress" ||
+    fail "--progress lines: '$(head -n 2 "$dir/progress")'"
+! grep -q $'\r' "$dir/progress" || fail "--progress into a file: carriage returns"
+# The share never goes back.
+sed -n 's/^quadr-solve: \([0-9.]*\) % done.*/\1/p' "$dir/progress" | sort -c -n || fail "--progress: the share went back"
 
-# --estimate prints an estimate and searches nothing else.
-estimate=$("$solve" --record "$square8" --estimate --json)
-[[ "$estimate" == '{"type":"estimate","solutions":'* ]] || fail "--estimate --json: got '$estimate'"
-
-finish solve_resume
+finish "quadr-solve checkpoints"
