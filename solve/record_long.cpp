@@ -24,8 +24,8 @@ namespace {
 
 constexpr int ExitDataError = 65;
 constexpr int ExitWriteFailed = 101;
-// The estimate's timed walks: at most about this long (the split's probes come first).
-constexpr std::chrono::milliseconds EstimateBudget{700};
+// The estimate's timed walks: at most this long (the split's probes come first).
+constexpr std::chrono::milliseconds EstimateBudget{1500};
 
 // A covering handed to the layer: its placement words (the board holds it).
 struct Covering {
