@@ -440,9 +440,8 @@ void Solve() {
     Uncover();
 }
 
-// A long search (solve/record_long.h): the problem as Make sets it up, searched through
-// the split; the board is put back from its record first, as a resume puts it, so that
-// both search the same squares. The exit status.
+// A long search (solve/record_long.h) of the problem as Make sets it up, the board put
+// back from its record first as a resume puts it. The exit status.
 int SolveLong(const Checkpoint* resumed) {
     BoardToRecord();
     const std::string record = WorkingRecordHex();
@@ -454,6 +453,8 @@ int SolveLong(const Checkpoint* resumed) {
     PiecesPerSolution = TargetCount;
     FreeSolutions();
     if (Opt.distinct) PrepareClasses();
+    if (resumed != nullptr && record != resumed->problem)
+        Fail("--resume: the problem given is not the problem of the checkpoint " + Opt.resumePath);
     SearchProblem problem = WorkingSearchProblem(std::max(pieces, 0));
     problem.threads = Opt.threads;
     if (Opt.estimate) return EstimateRecord(Opt, problem);

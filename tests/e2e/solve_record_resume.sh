@@ -87,6 +87,13 @@ for n in 2 7; do
     cmp -s "$dir/parts.words" "$dir/wide61.words" || fail "parts of $n: their listings differ from the whole"
 done
 
+# --resume takes the problem from the checkpoint: the same one may be given, another not.
+run_until_checkpoint TERM "$dir/same.ckpt" "$dir/same.out" --count --record "$square8" --threads 1
+last=$("$solve" --resume "$dir/same.ckpt" --record "$square8" | tail -n 1)
+[ "$last" = "solutions: 1206681" ] || fail "--resume with the same problem given: got '$last'"
+"$solve" --resume "$dir/same.ckpt" --record "$wide61" > /dev/null 2>&1
+[ $? -eq 64 ] || fail "--resume with another problem given: not refused as a usage error"
+
 # --literal searches in one piece, and the pages are of a whole search.
 "$solve" --record "$wide61" --literal --part 1/2 > /dev/null 2>&1
 [ $? -eq 64 ] || fail "--literal with --part: not refused as a usage error"
@@ -96,5 +103,8 @@ done
 # --estimate prints an estimate and searches nothing else.
 estimate=$("$solve" --record "$square8" --estimate --json)
 [[ "$estimate" == '{"type":"estimate","solutions":'* ]] || fail "--estimate --json: got '$estimate'"
+# Its count is the same every time.
+again=$("$solve" --record "$square8" --estimate --json --threads 3)
+[ "${estimate%%,\"seconds*}" = "${again%%,\"seconds*}" ] || fail "--estimate: '$estimate', then '$again'"
 
 finish solve_record_resume
