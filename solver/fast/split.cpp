@@ -88,7 +88,7 @@ void WithOrders(Made made) {
 // The order in which the sample subtrees of an estimate are walked: evenly spread
 // over the split, each next one halfway between two walked before, so that a walk
 // cut short by the budget still samples the whole split.
-constexpr size_t MaxTimed = 256;
+constexpr size_t MaxTimed = 1024;
 std::vector<size_t> TimedOrder(size_t subtrees) {
     const size_t m = std::min(subtrees, MaxTimed);
     std::vector<size_t> order;
