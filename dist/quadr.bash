@@ -43,7 +43,8 @@ _quadr_solve() {
     fi
     COMPREPLY=()
     case $prev in
-        --record | --example | --limit | -l | --threads | -t) return ;;
+        --record | --example | --limit | -l | --threads | -t | --part | --checkpoint-every) return ;;
+        --checkpoint | --resume) COMPREPLY=($(compgen -f -- "$cur")); return ;;
         --pdf) _quadr_add_files "$cur" .pdf; return ;;
         --svg) _quadr_add_files "$cur" .svg; return ;;
         --png) _quadr_add_files "$cur" .png; return ;;
@@ -52,6 +53,7 @@ _quadr_solve() {
     if [[ $cur == -* ]]; then
         local options="--record --example --pdt --bin --no-ignore-symmetric --limit --words --picture --json
             --count --distinct --literal --threads --pdf --svg --png --letters --dump-examples --help --version
+            --progress --estimate --checkpoint --checkpoint-every --resume --part --merge
             -c -d -j -l -t -w -p -h --"
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return
