@@ -1,7 +1,7 @@
 # Bash completion for quadr and quadr-solve: their options, and file names of the
 # kinds each place takes (problem files .pdt and .BIN in any case, .pdf and .svg
-# after --pdf and --svg, .dbs after --dump-examples), folders everywhere a file
-# goes. Installed as bash-completion's completions/quadr and completions/quadr-solve.
+# after --pdf and --svg, .dbs after --dump-examples, any file after --checkpoint and
+# --resume), folders everywhere a file goes. Installed as bash-completion's completions/quadr and completions/quadr-solve.
 
 # Adds the folders and the files whose names end in one of the extensions (letters
 # in any case) that begin with the word.
@@ -43,8 +43,8 @@ _quadr_solve() {
     fi
     COMPREPLY=()
     case $prev in
-        --record | --example | --limit | -l | --threads | -t | --part | --checkpoint-every) return ;;
-        --checkpoint | --resume) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+        --record | --example | --limit | -l | --threads | -t | --part | --checkpoint-every | --progress) return ;;
+        --checkpoint | --resume) _quadr_add_files "$cur" ""; return ;;
         --pdf) _quadr_add_files "$cur" .pdf; return ;;
         --svg) _quadr_add_files "$cur" .svg; return ;;
         --png) _quadr_add_files "$cur" .png; return ;;

@@ -92,7 +92,7 @@ bool OnCovering(void* context, uint64_t subtree, const void* covering) {
     ++run.writtenInCurrent;
     ++run.state.listed;
     // The coverings of the subtree a resume goes on from that were written before it.
-    const bool written = run.resumed && subtree == run.state.next && run.writtenInCurrent <= run.state.nextWritten;
+    const bool written = subtree == run.skipSubtree && run.writtenInCurrent <= run.skipCount;
     if (!written && run.printer.print != nullptr) run.printer.print(run.printer.context, covering, run.state.listed);
     const unsigned long limit = run.setup.options->limit;
     if (limit != 0 && run.state.listed >= limit) {
@@ -222,6 +222,7 @@ int BeginLongRun(LongRun& run, const LongRunSetup& setup, const Checkpoint* resu
     s.listing = setup.listing;
     run.checkpointPath = o.checkpointPath;
     run.current = NoSubtree;
+    run.skipSubtree = NoSubtree;
     run.progress = MakeProgressLine(setup.terminal, o.progressSeconds);
     if (resumed == nullptr) return 0;
     if (resumed->fingerprint != run.fingerprint || resumed->listing != setup.listing) {
@@ -237,6 +238,10 @@ int BeginLongRun(LongRun& run, const LongRunSetup& setup, const Checkpoint* resu
     run.baseClasses = resumed->classes;
     s.next = resumed->next;
     s.nextWritten = resumed->nextWritten;
+    if (resumed->listing) {
+        run.skipSubtree = resumed->next;
+        run.skipCount = resumed->nextWritten;
+    }
     // The numbers go on from the first covering of the subtree it goes on from.
     s.listed = resumed->listed - resumed->nextWritten;
     run.secondsBefore = resumed->seconds;
@@ -289,11 +294,20 @@ LongRunResult RunLongSearch(LongRun& run, const SplitEngine& engine, const Cover
     run.nextCheckpoint = run.start + Seconds(o.checkpointEvery);
     SubtreeSink sink;
     sink.context = &run;
-    sink.covering = OnCovering;
+    // A count hands the engine no covering procedure: its coverings are only counted.
+    sink.covering = run.setup.listing ? OnCovering : nullptr;
     sink.done = OnDone;
     sink.poll = OnPoll;
     EngineRun ran;
-    if (!run.searched.empty()) ran = engine.run(engine.context, run.searched, sink);
+    // A listing that reached its limit before the resume lists no more.
+    const bool limitReached = run.setup.listing && o.limit != 0 && run.state.listed + run.state.nextWritten >= o.limit;
+    if (limitReached) {
+        run.limited = true;
+        run.state.listed += run.state.nextWritten;
+        run.skipSubtree = NoSubtree;
+    }
+    if (!run.searched.empty() && !limitReached) ran = engine.run(engine.context, run.searched, sink);
+    if (limitReached) ran.stop = EngineStop::Stopped;
     {
         std::lock_guard<std::mutex> hold(run.lock);
         ClearProgress(run.progress);

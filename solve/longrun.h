@@ -30,8 +30,8 @@ struct SubtreeDone {
 struct SubtreeSink {
     void* context = nullptr;
     // A covering of the subtree, the engine's own record of it handed on to the
-    // printer; in a listing in the order of the search. One call at a time. false
-    // stops the search.
+    // printer, in the order of the search; null in a count (the engine only counts).
+    // One call at a time. false stops the search.
     bool (*covering)(void* context, uint64_t subtree, const void* covering) = nullptr;
     // A subtree searched to its end: in a listing in order and before any covering of
     // a later subtree, in a count in any order. One call at a time.
@@ -120,6 +120,7 @@ struct LongRun {
     double totalWeight = 0, doneWeight = 0;
     uint64_t baseCoverings = 0, baseClasses = 0;  // the subtrees done before the resume
     uint64_t current = 0, writtenInCurrent = 0;  // a listing: the subtree being written
+    uint64_t skipSubtree = 0, skipCount = 0;     // a resumed listing: its coverings written before
     bool anyCovering = false;
     bool limited = false;
     std::string checkpointError;

@@ -73,6 +73,13 @@ listed=$(sed -n 's/^listed: //p' "$dir/n.ckpt")
 first=$(head -n 1 "$dir/n.rest" | sed -n 's/.*"number":\([0-9]*\).*/\1/p')
 [ "$first" = $((listed + 1)) ] || fail "resumed into another file: the first number is $first, not $((listed + 1))"
 
+# A listing that reached its limit, resumed: nothing more, the same output.
+"$solve" --json --limit 5 "$examples/pentominoes-6x10.poly" > "$dir/lim.whole"
+"$solve" --json --limit 5 --checkpoint "$dir/lim.ckpt" "$examples/pentominoes-6x10.poly" > "$dir/lim.out"
+"$solve" --resume "$dir/lim.ckpt" >> "$dir/lim.out"
+cmp -s <(sed 's/"seconds":[0-9.]*//' "$dir/lim.out") <(sed 's/"seconds":[0-9.]*//' "$dir/lim.whole") ||
+    fail "a listing at its limit, resumed: '$(tail -n 2 "$dir/lim.out")'"
+
 # ---- SIGTERM: a last checkpoint, exit 143 ---------------------------------------------
 rm -f "$dir/t.ckpt"
 "$solve" --count -t 2 --checkpoint "$dir/t.ckpt" --checkpoint-every 0.1 "$dir/top.poly" > "$dir/t.out" &
