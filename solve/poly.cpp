@@ -30,6 +30,7 @@ constexpr int ExitUsage = 64;     // EX_USAGE, as for the other problems
 constexpr int ExitDataError = 65;  // EX_DATAERR: the file says something the reader cannot use
 constexpr int ExitNoInput = 66;    // EX_NOINPUT: the file cannot be read
 constexpr int ExitInterrupted = 130;
+constexpr int ExitWriteError = 101;  // a write of standard output failed, as for the other problems
 constexpr double ProgressDelaySeconds = 1.0;
 constexpr double ProgressSeconds = 0.25;
 constexpr size_t MaxCommentBytes = 200;  // of the comment the pages' header shows
@@ -65,6 +66,7 @@ struct Run {
     PolyCoverings kept;
     bool showProgress = false;
     bool progressShown = false;
+    int outputError = 0;  // the errno of a failed write of standard output: the search stops
 };
 
 std::string JsonText(const std::string& s) {
@@ -118,6 +120,10 @@ bool OnCovering(void* context, const std::vector<poly::PlacedPiece>& pieces) {
         std::fputs(line.c_str(), stdout);
     } else if (run.options->picture) {
         PrintPicture(*run.problem, pieces);
+    }
+    if (std::ferror(stdout) != 0) {
+        run.outputError = errno != 0 ? errno : EIO;
+        return false;
     }
     if (run.pages) KeepCovering(run.kept, pieces);
     if (run.options->limit != 0 && run.listed >= run.options->limit) {
@@ -189,6 +195,17 @@ void WriteAllPages(const SolveOptions& options, const Run& run, unsigned long lo
     }
 }
 
+// Everything still buffered for standard output written; false when a write failed
+// (now or earlier, with that errno), after the message that names the error.
+bool OutputWritten(int earlierError = 0) {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return true;
+    const int err = earlierError != 0 ? earlierError : errno != 0 ? errno : EIO;
+    std::fprintf(stderr, "quadr-solve: Runtime error %d: cannot write standard output: %s\n", ExitWriteError,
+                 std::strerror(err));
+    return false;
+}
+
 }  // namespace
 
 bool IsPolyProblem(const SolveOptions& options) {
@@ -243,6 +260,7 @@ int SolvePoly(const SolveOptions& options) {
         std::fprintf(stderr, "quadr-solve: %s: %s\n", options.argument.c_str(), result.error.c_str());
         return ExitDataError;
     }
+    if (!OutputWritten(run.outputError)) return ExitWriteError;
     const bool interrupted = result.stop == poly::StopReason::Sink && !run.limited && !run.capped;
     const char* stopped = interrupted ? "interrupt" : run.limited ? "limit" : run.capped ? "cap" : nullptr;
     // With a limit the counts are those of the coverings listed.
@@ -267,6 +285,6 @@ int SolvePoly(const SolveOptions& options) {
         std::fprintf(out, "solutions: %llu%s\n", coverings, note);
         if (options.distinct) std::fprintf(out, "distinct: %llu%s\n", classes, note);
     }
-    std::fflush(stdout);
+    if (!OutputWritten()) return ExitWriteError;
     return interrupted ? ExitInterrupted : ExitSolved;
 }

@@ -1,7 +1,7 @@
 #!/bin/bash
 # quadr-solve FILE.poly: the counts of the shipped examples, the answers to a bad file
 # (its line and fault, exit status 65) and to a missing one (66), the picture with the
-# pieces' names, JSON, the limit, and options that are not for .poly files.
+# pieces' names, JSON, the limit, options that are not for .poly files, and a full disk.
 # Arguments: the quadr executable (unused here) and the quadr-solve executable.
 solve=$2
 source "$(dirname "$0")/checks.bash"
@@ -42,6 +42,14 @@ for option in --words --literal --no-ignore-symmetric; do
     "$solve" $option "$dir/small.poly" >/dev/null 2>&1
     code=$?
     [ "$code" = 64 ] || fail "$option with a .poly file: exit status $code"
+done
+# A failed write of standard output (a full disk) is the write error 101, whether it
+# holds the coverings or only the counts.
+for options in "--picture" "--json" "--count" "--count --distinct"; do
+    "$solve" $options "$examples/pentominoes-6x10.poly" > /dev/full 2> "$dir/err"
+    code=$?
+    [ "$code" = 101 ] && grep -q "Runtime error 101: cannot write standard output" "$dir/err" ||
+        fail "$options > /dev/full: exit status $code, '$(cat "$dir/err")'"
 done
 # The short options of the other problems.
 expect "short options" "solutions: 9356|distinct: 2339|" -cd -t 2 "$examples/pentominoes-6x10.poly"
