@@ -139,11 +139,10 @@ std::string FromHere(const std::string& path) {
     return std::string(here) + "/" + path;
 }
 
-// The prefix of the SVG page files: the name given, less an extension ".svg" in any
-// case.
-std::string SvgPrefix(std::string name) {
-    constexpr std::string_view Extension = ".svg";
-    if (HasExtension(name, Extension.data())) name.resize(name.size() - Extension.size());
+// The prefix of the SVG or PNG page files: the name given, less the kind's extension
+// (".svg", ".png") in any case.
+std::string PagePrefix(std::string name, std::string_view extension) {
+    if (HasExtension(name, extension.data())) name.resize(name.size() - extension.size());
     return name;
 }
 
@@ -166,7 +165,8 @@ void ParseArguments(int argc, char** argv) {
     }
     // A FIFO or a device named for the SVG pages takes them as one document, as
     // standard output does; any other name is the prefix of the page files.
-    if (Opt.pages[1] != StandardStream && !IsStreamName(Opt.pages[1])) Opt.pages[1] = SvgPrefix(Opt.pages[1]);
+    if (Opt.pages[1] != StandardStream && !IsStreamName(Opt.pages[1])) Opt.pages[1] = PagePrefix(Opt.pages[1], ".svg");
+    Opt.pages[2] = PagePrefix(Opt.pages[2], ".png");
     for (std::string& pages : Opt.pages) pages = FromHere(pages);
     PageLetters = Opt.letters;
     IgnoreSymmetric = !Opt.bothImages;

@@ -22,6 +22,9 @@ xmllint --noout e-1.svg || fail "e-1.svg is not well-formed"
 [ -e e.svg ] || [ -e e-2.svg ] && fail "SVG pages other than e-1.svg"
 [ "$(head -c 8 e-1.png | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "e-1.png is no PNG"
 [ -e e-2.png ] && fail "e-2.png written for one page"
+# As e.svg for the SVG pages, e.png names the prefix e of the PNG pages.
+"$solve" --example 122 --png n.png > /dev/null
+[ -e n-1.png ] && [ ! -e n.png-1.png ] || fail "--png n.png wrote $(ls n*.png)"
 
 # The limit applies; 6 x 10 with 12 pieces: 30 on page 1 below the problem, so 40
 # solutions take 2 pages; the header says where the list stopped.
