@@ -51,6 +51,11 @@ for options in "--picture" "--json" "--count" "--count --distinct"; do
     [ "$code" = 101 ] && grep -q "Runtime error 101: cannot write standard output" "$dir/err" ||
         fail "$options > /dev/full: exit status $code, '$(cat "$dir/err")'"
 done
+# The usage names the options a .poly file takes, the pages' too.
+"$solve" --help | grep -q 'FILE.poly$' || fail "--help has no usage line of .poly files"
+for option in --pdf --svg --png --letters; do
+    "$solve" --help | sed -n '2,3p' | grep -q -- "\[$option" || fail "the .poly usage of --help lacks $option"
+done
 # The short options of the other problems.
 expect "short options" "solutions: 9356|distinct: 2339|" -cd -t 2 "$examples/pentominoes-6x10.poly"
 # The pentomino program's files and options are as they were.
