@@ -172,11 +172,13 @@ void ParseArguments(int argc, char** argv) {
     IgnoreSymmetric = !Opt.bothImages;
 }
 
-// The working record from hexadecimal digits (spaces between them are allowed).
+// The working record from hexadecimal digits; blanks, line ends and colons between
+// them are allowed, so that the lines of a hex dump (od, xxd -p) can be given as
+// they stand.
 void LoadRecord(const std::string& hex) {
     std::string digits;
     for (char c : hex) {
-        if (c == ' ' || c == '\t' || c == ':') continue;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ':') continue;
         if (HexDigitValue(c) < 0) Fail(std::string("--record: \"") + c + "\" is not a hexadecimal digit");
         digits += c;
     }
