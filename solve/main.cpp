@@ -173,7 +173,7 @@ void ParseArguments(int argc, char** argv) {
 }
 
 // The working record from hexadecimal digits; blanks, line ends and colons between
-// them are allowed, so that the lines of a hex dump (od, xxd -p) can be given as
+// them are allowed, so that the lines of a hex dump (xxd -p, od -An -tx1) can be given as
 // they stand.
 void LoadRecord(const std::string& hex) {
     std::string digits;
