@@ -173,8 +173,8 @@ void ParseArguments(int argc, char** argv) {
 }
 
 // The working record from hexadecimal digits; blanks, line ends and colons between
-// them are allowed, so that the lines of a hex dump (xxd -p, od -An -tx1) can be given as
-// they stand.
+// them are allowed, so that the lines of a hex dump (xxd -p, od -An -tx1) can be
+// given as they stand.
 void LoadRecord(const std::string& hex) {
     std::string digits;
     for (char c : hex) {
