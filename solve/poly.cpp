@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/fileio.h"
 #include "poly/reader.h"
 #include "poly/search.h"
 #include "print/driver.h"
@@ -231,7 +232,9 @@ int SolvePoly(const SolveOptions& options) {
     sigaction(SIGINT, &action, nullptr);
     const poly::ReadResult read = poly::ReadPolyFile(options.argument);
     if (!read.ok) {
-        std::fprintf(stderr, "quadr-solve: %s\n", read.error.c_str());
+        // The message quotes the file's own text: its control characters are shown
+        // escaped, as those of file names are, so that none reaches the terminal.
+        std::fprintf(stderr, "quadr-solve: %s\n", PrintableText(read.error).c_str());
         return read.unreadable ? ExitNoInput : ExitDataError;
     }
     Run run;
@@ -257,7 +260,8 @@ int SolvePoly(const SolveOptions& options) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (run.progressShown) std::fputs("\r\033[K", stderr);
     if (result.stop == poly::StopReason::Error) {
-        std::fprintf(stderr, "quadr-solve: %s: %s\n", options.argument.c_str(), result.error.c_str());
+        std::fprintf(stderr, "quadr-solve: %s: %s\n", PrintableText(options.argument).c_str(),
+                     PrintableText(result.error).c_str());
         return ExitDataError;
     }
     if (!OutputWritten(run.outputError)) return ExitWriteError;

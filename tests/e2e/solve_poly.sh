@@ -35,6 +35,14 @@ out=$("$solve" --count "$dir/bad.poly" 2>&1)
 code=$?
 [ "$code" = 65 ] || fail "bad file: exit status $code"
 [ "$out" = "quadr-solve: $dir/bad.poly:3: piece Gap is not connected (its squares must share edges)" ] || fail "bad file: '$out'"
+# A line the reader quotes is shown with its control characters escaped, so that
+# none reaches the terminal (here: a title and a colour), as is a file name.
+printf 'pieces: I2\n\e]0;title\a\e[31mred\nboard:\n##\n' > "$dir/controls.poly"
+out=$("$solve" "$dir/controls.poly" 2>&1)
+[ "$out" = "quadr-solve: $dir/controls.poly:2: \"\\x1b]0;title\\x07\\x1b[31mred\" is not a heading (pieces:, piece NAME:, one-sided or board:)" ] ||
+    fail "control characters of a line: '$(printf '%q' "$out")'"
+out=$("$solve" "$dir/"$'\e[2J'".poly" 2>&1)
+[ "$out" = "quadr-solve: $dir/\\x1b[2J.poly: No such file or directory" ] || fail "control characters of a name: '$(printf '%q' "$out")'"
 "$solve" "$dir/none.poly" >/dev/null 2>&1
 code=$?
 [ "$code" = 66 ] || fail "missing file: exit status $code"
