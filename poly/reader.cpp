@@ -336,7 +336,9 @@ bool MakeKinds(Reading& r, Problem& p) {
 ReadResult ReadPolyText(const std::string& text, const std::string& fileName) {
     Reading r;
     r.fileName = fileName;
-    size_t start = 0;
+    // The byte-order mark some editors put at the start of a UTF-8 file is not text.
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    size_t start = text.compare(0, ByteOrderMark.size(), ByteOrderMark) == 0 ? ByteOrderMark.size() : 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();

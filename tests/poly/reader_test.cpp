@@ -48,6 +48,7 @@ TEST(PolyReader, GoodFilesGiveTheirPiecesAndBoard) {
         {"a piece of one's own, used twice", "pieces: Hook*2\npiece Hook:\n##\n#.\n#\n\nboard:\n   x+ab\n   .\n   cdef\n",
          "Hook*2-2", "#+##/..../####", false},
         {"headings end a picture", "board:\n##\n##\npieces: O4\n", "O4*1-1", "##/##", false},
+        {"the byte-order mark of a UTF-8 editor", "\xEF\xBB\xBFpieces: I2\r\nboard:\r\n##\r\n", "I2*1-1", "##", false},
     };
     for (const auto& c : cases) {
         const ReadResult r = ReadPolyText(c.text, "t.poly");
