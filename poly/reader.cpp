@@ -273,7 +273,13 @@ bool MakeBoard(Reading& r, Problem& p) {
             minCol = std::min(minCol, static_cast<int>(col));
             maxCol = std::max(maxCol, static_cast<int>(col));
         }
-    if (minRow < 0) return Fault(r, r.boardLine, "the board has no squares");
+    // A blank line straight after the heading ends the picture before it starts.
+    const bool blankAfterHeading = r.boardRows.empty() && static_cast<size_t>(r.boardLine) < r.lines.size();
+    if (minRow < 0)
+        return Fault(r, r.boardLine,
+                     blankAfterHeading ? "the board has no squares (a blank line ends its picture, which starts on "
+                                         "the line after board:)"
+                                       : "the board has no squares");
     p.rows = maxRow - minRow + 1;
     p.cols = maxCol - minCol + 1;
     if (p.rows > MaxBoardSide || p.cols > MaxBoardSide)

@@ -100,6 +100,8 @@ TEST(PolyReader, EveryFaultNamesTheFileTheLineAndWhatIsWrong) {
         {"pieces: O1\nboard: xx\n", "f.poly:2: text after board: (the picture starts on the next line)"},
         {"pieces: O1\nboard:\n...\n", "f.poly:2: the board has no squares"},
         {"pieces: O1\nboard:\n", "f.poly:2: the board has no squares"},
+        {"pieces: O1\nboard:\n\n##\n",
+         "f.poly:2: the board has no squares (a blank line ends its picture, which starts on the line after board:)"},
         {"pieces: O1\nboard:\n#\t#\n", "f.poly:3: a tab in a picture (draw with spaces)"},
         {"pieces: O1\nboard:\n#\xc3\xa9\n", "f.poly:3: the character 0xC3 in a picture"},
         {"pieces: O1\nboard:\n#\r#\n", "f.poly:3: the character 0x0D in a picture"},
