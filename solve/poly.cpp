@@ -107,7 +107,7 @@ void PrintPicture(const poly::Problem& p, const std::vector<poly::PlacedPiece>& 
 bool OnCovering(void* context, const std::vector<poly::PlacedPiece>& pieces) {
     Run& run = *static_cast<Run*>(context);
     ++run.listed;
-    if (run.options->json) {
+    if (run.options->json && !run.options->count) {
         std::string line = "{\"type\":\"solution\",\"number\":" + std::to_string(run.listed) + ",\"pieces\":[";
         for (size_t i = 0; i < pieces.size(); ++i) {
             line += i == 0 ? "{" : ",{";
@@ -243,7 +243,9 @@ int SolvePoly(const SolveOptions& options) {
     run.showProgress = isatty(STDERR_FILENO) != 0;
     for (const std::string& target : options.pages) run.pages = run.pages || !target.empty();
     run.kept.cols = read.problem.cols;
-    const bool listing = options.json || options.picture || options.limit != 0 || run.pages;
+    // --count lists nothing: with --json only the summary, as for the other problems.
+    const bool listJson = options.json && !options.count;
+    const bool listing = listJson || options.picture || options.limit != 0 || run.pages;
 
     poly::Sink sink;
     sink.context = &run;

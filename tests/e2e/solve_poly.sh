@@ -26,6 +26,10 @@ expect "picture" "O4 O4 I4 I4 I4 I4|O4 O4 +  O1 O1 O1|I4 I4 I4 I4 O1 O1||solutio
 json=$("$solve" --json --limit 1 "$dir/small.poly" | head -n 1)
 [ "$json" = '{"type":"solution","number":1,"pieces":[{"name":"O4","cells":[[0,0],[0,1],[1,0],[1,1]]},{"name":"I4","cells":[[0,2],[0,3],[0,4],[0,5]]},{"name":"O1","cells":[[1,3]]},{"name":"O1","cells":[[1,4]]},{"name":"O1","cells":[[1,5]]},{"name":"I4","cells":[[2,0],[2,1],[2,2],[2,3]]},{"name":"O1","cells":[[2,4]]},{"name":"O1","cells":[[2,5]]}]}' ] ||
     fail "json: '$json'"
+# --count lists nothing, also with --json: the summary alone, as for the other problems.
+counted=$("$solve" --count --json "$dir/small.poly")
+[[ "$counted" =~ ^\{\"type\":\"summary\",\"solutions\":40,\"stopped\":null,\"seconds\":[0-9.]+\}$ ]] ||
+    fail "--count --json: '$counted'"
 last=$("$solve" --json --distinct "$dir/small.poly" | tail -n 1)
 [[ "$last" =~ ^\{\"type\":\"summary\",\"solutions\":40,\"distinct\":20,\"stopped\":null,\"seconds\":[0-9.]+\}$ ]] || fail "json counts: '$last'"
 
