@@ -74,7 +74,7 @@ expect_end() {
 }
 expect_end 2 "Runtime error 2: cannot open missing.pdt: No such file or directory" missing.pdt
 expect_end 2 "Runtime error 2: cannot open missing.BIN: No such file or directory" -- missing.BIN
-expect_end 1 "" tall.pdt
+expect_end 1 "quadr: tall.pdt: more than 23 shape lines" tall.pdt
 expect_end 100 "Runtime error 100: cannot read short.BIN: the file is shorter than its header says" short.BIN
 cp short.BIN $'\e[31mred\a.BIN'
 expect_end 100 'Runtime error 100: cannot read \x1b[31mred\x07.BIN: the file is shorter than its header says' \
