@@ -38,6 +38,14 @@ grep -q '<text class="c"' t-1.svg && fail "names drawn without --letters"
 "$solve" --limit 1 --letters tet.poly --svg l --pdf l.pdf > /dev/null
 [ "$(grep -c '<text class="c"' l-1.svg)" = 10 ] || fail "--letters: $(grep -c '<text class="c"' l-1.svg) names in the board"
 [ "$(pdftotext l.pdf - | grep -cx 'O4')" -ge 3 ] || fail "--letters: O4 in the PDF"
+# A wide board with classes: page 1's lines beside its drawing stay inside the
+# printable area (6.5 inches, centred on the page).
+printf 'one-sided\npieces: 5\nboard:\n%s\n%s\n%s\n' $(printf '#%.0s' $(seq 30)) $(printf '#%.0s' $(seq 30)) \
+    $(printf '#%.0s' $(seq 30)) > wide.poly
+"$solve" --distinct --limit 2 wide.poly --pdf w.pdf > /dev/null
+right=$(pdfinfo w.pdf | awk '/^Page size:/ {print ($3 + 6.5 * 72) / 2}')
+widest=$(pdftotext -bbox -f 1 -l 1 w.pdf - | grep -o 'xMax="[0-9.]*"' | tr -dc '0-9.\n' | sort -n | tail -n 1)
+awk -v w="$widest" -v r="$right" 'BEGIN { exit !(w <= r) }' || fail "page 1's text reaches $widest pt, the area ends at $right pt"
 # Classes: the header counts them.
 "$solve" --distinct --limit 3 tet.poly --pdf d.pdf > /dev/null
 pdftotext -l 1 d.pdf - | grep -q '^3 distinct of [0-9,]* (stopped at --limit 3)$' || fail "d.pdf counts"
