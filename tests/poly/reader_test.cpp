@@ -2,7 +2,12 @@
 // file and the line.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -139,6 +144,38 @@ TEST(PolyReader, AFileThatCannotBeReadSaysWhy) {
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.unreadable);
     EXPECT_EQ(r.error, "/nonexistent/none.poly: No such file or directory");
+}
+
+// Only a regular file is read: a FIFO is refused at once instead of waiting for a
+// writer, a device instead of being read without end, and so is a file larger than
+// any problem needs.
+TEST(PolyReader, OnlyARegularFileOfSensibleSizeIsRead) {
+    char folder[] = "/tmp/polyreaderXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string dir = folder;
+    ASSERT_EQ(mkfifo((dir + "/fifo.poly").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (dir + "/zero.poly").c_str()), 0);
+    {
+        std::ofstream big(dir + "/big.poly");
+        big << "pieces: I2\nboard:\n##\n" << std::string(MaxFileBytes, '#');
+    }
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"fifo.poly", "not a regular file"},
+        {"zero.poly", "not a regular file"},
+        {"", "Is a directory"},
+        {"big.poly", "larger than 4 MiB, more than any problem needs"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir + "/" + c.name;
+        const ReadResult r = ReadPolyFile(path);
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_TRUE(r.unreadable) << c.name;
+        EXPECT_EQ(r.error, path + ": " + c.why);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
