@@ -22,6 +22,7 @@
 #include "print/driver.h"
 #include "print/pages.h"
 #include "print/print.h"
+#include "screen/cp437.h"
 #include "solve/poly_pages.h"
 
 namespace {
@@ -178,8 +179,11 @@ void WriteAllPages(const SolveOptions& options, const Run& run, unsigned long lo
     const size_t slash = name.rfind('/');
     if (slash != std::string::npos) name.erase(0, slash + 1);
     if (EndsWithPoly(name)) name.resize(name.size() - 5);
-    text.name = name;
-    text.comment = FirstComment(options.argument);
+    // The name and the comment as they are in the file system and the file, in UTF-8
+    // that the drawing library and the SVG pages take (a byte of another encoding,
+    // a control character, shown as '?').
+    text.name = PrintableUtf8(name);
+    text.comment = PrintableUtf8(FirstComment(options.argument));
     text.distinct = options.distinct;
     if (options.distinct) text.counts.append(GroupedNumber(classes)).append(" distinct of ").append(GroupedNumber(coverings));
     else text.counts = SolutionsText(coverings);

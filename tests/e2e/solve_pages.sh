@@ -22,6 +22,12 @@ xmllint --noout e-1.svg || fail "e-1.svg is not well-formed"
 [ -e e.svg ] || [ -e e-2.svg ] && fail "SVG pages other than e-1.svg"
 [ "$(head -c 8 e-1.png | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "e-1.png is no PNG"
 [ -e e-2.png ] && fail "e-2.png written for one page"
+# A file name outside ASCII is the header's as the file system spells it (UTF-8),
+# in the PDF and its title alike.
+mkdir -p "$dir/named" && cp "$dir/problems/rect.pdt" "$dir/named/Lösung.pdt"
+"$solve" --limit 1 "$dir/named/Lösung.pdt" --pdf ü.pdf > /dev/null
+pdftotext -layout -l 1 ü.pdf - | head -n 1 | grep -q '^Lösung  *six by ten ' || fail "ü.pdf header: $(pdftotext -l 1 ü.pdf - | head -n 1)"
+pdfinfo ü.pdf | grep -q '^Title: *Lösung — six by ten' || fail "ü.pdf title"
 # As e.svg for the SVG pages, e.png names the prefix e of the PNG pages.
 "$solve" --example 122 --png n.png > /dev/null
 [ -e n-1.png ] && [ ! -e n.png-1.png ] || fail "--png n.png wrote $(ls n*.png)"

@@ -46,6 +46,12 @@ printf 'one-sided\npieces: 5\nboard:\n%s\n%s\n%s\n' $(printf '#%.0s' $(seq 30)) 
 right=$(pdfinfo w.pdf | awk '/^Page size:/ {print ($3 + 6.5 * 72) / 2}')
 widest=$(pdftotext -bbox -f 1 -l 1 w.pdf - | grep -o 'xMax="[0-9.]*"' | tr -dc '0-9.\n' | sort -n | tail -n 1)
 awk -v w="$widest" -v r="$right" 'BEGIN { exit !(w <= r) }' || fail "page 1's text reaches $widest pt, the area ends at $right pt"
+# A comment and a file name in another encoding than UTF-8 (Latin-1 here), or with a
+# control character: the pages are written, those bytes shown as '?'.
+printf '# Sch\xf6n \x01 & <fine>\npieces: I2*2\nboard:\n##\n##\n' > $'l\xe4tin.poly'
+"$solve" $'l\xe4tin.poly' --pdf latin.pdf --svg latin > out 2> err || fail "Latin-1 name and comment: $(cat err)"
+pdftotext -layout latin.pdf - | head -n 1 | grep -q '^l?tin  *Sch?n ? & <fine>  ' || fail "latin.pdf header: $(pdftotext latin.pdf - | head -n 1)"
+xmllint --noout latin-1.svg || fail "latin-1.svg is not well-formed"
 # Classes: the header counts them.
 "$solve" --distinct --limit 3 tet.poly --pdf d.pdf > /dev/null
 pdftotext -l 1 d.pdf - | grep -q '^3 distinct of [0-9,]* (stopped at --limit 3)$' || fail "d.pdf counts"
