@@ -48,6 +48,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int ExitSolved = 0;
 constexpr int ExitUsage = 64;         // EX_USAGE of sysexits.h, as quadr gives it
 constexpr int ExitInterrupted = 130;  // 128 + SIGINT, as a shell reports it
+constexpr int SquaresPerPiece = 5;  // a pentomino's
 constexpr int ExitNoMemory = 203;
 
 // What the command line asked for.
@@ -532,6 +533,13 @@ int main(int argc, char** argv) {
         case SolveOptions::Source::File: LoadFile(Opt.argument); break;
         case SolveOptions::Source::None: break;
     }
+    // A shape too small for one piece has no covering; that is said, since a text file
+    // whose shape lines were all taken for comments comes to this too.
+    if (ShapeBox.squareCount < SquaresPerPiece)
+        std::fprintf(stderr,
+                     "quadr-solve: the shape has %d square%s, too few for a piece (in a .pdt file the shape "
+                     "starts at the first line of one repeated character; the lines before it are comments)\n",
+                     ShapeBox.squareCount, ShapeBox.squareCount == 1 ? "" : "s");
     Run.start = Clock::now();
     Run.nextProgress = Run.start + ProgressDelay;
     Solve();
