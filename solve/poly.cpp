@@ -200,6 +200,26 @@ void WriteAllPages(const SolveOptions& options, const Run& run, unsigned long lo
     }
 }
 
+// Why no covering can exist when the squares the pieces cover, from the fewest copies
+// to the most, miss the squares a covering must and may cover; empty when they meet.
+// Said at once instead of a search that may take very long to find none.
+std::string AreaMismatch(const poly::Problem& p) {
+    uint64_t required = 0, optional = 0, fewest = 0, most = 0;
+    for (const poly::Square s : p.squares) {
+        if (s == poly::Square::Required) ++required;
+        if (s == poly::Square::Optional) ++optional;
+    }
+    for (const poly::PieceKind& k : p.kinds) {
+        fewest += static_cast<uint64_t>(k.minCopies) * k.shape.size();
+        most += static_cast<uint64_t>(k.maxCopies) * k.shape.size();
+    }
+    const std::string board = std::to_string(required) + (optional > 0 ? " to " + std::to_string(required + optional) : "");
+    const std::string pieces = fewest == most ? std::to_string(fewest) : std::to_string(fewest) + " to " + std::to_string(most);
+    if (fewest > required + optional || most < required)
+        return "the pieces cover " + pieces + " squares, the board " + board + ": no covering";
+    return {};
+}
+
 // Everything still buffered for standard output written; false when a write failed
 // (now or earlier, with that errno), after the message that names the error.
 bool OutputWritten(int earlierError = 0) {
@@ -262,7 +282,11 @@ int SolvePoly(const SolveOptions& options) {
     search.threads = options.threads != 0 ? options.threads : listing ? 1 : cores;
 
     const auto start = std::chrono::steady_clock::now();
-    const poly::SearchResult result = poly::Search(read.problem, search, sink);
+    poly::SearchResult result;
+    if (const std::string mismatch = AreaMismatch(read.problem); !mismatch.empty())
+        std::fprintf(stderr, "quadr-solve: %s: %s\n", PrintableText(options.argument).c_str(), mismatch.c_str());
+    else
+        result = poly::Search(read.problem, search, sink);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (run.progressShown) std::fputs("\r\033[K", stderr);
     if (result.stop == poly::StopReason::Error) {

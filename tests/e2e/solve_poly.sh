@@ -33,6 +33,13 @@ counted=$("$solve" --count --json "$dir/small.poly")
 last=$("$solve" --json --distinct "$dir/small.poly" | tail -n 1)
 [[ "$last" =~ ^\{\"type\":\"summary\",\"solutions\":40,\"distinct\":20,\"stopped\":null,\"seconds\":[0-9.]+\}$ ]] || fail "json counts: '$last'"
 
+# Pieces that cover more squares than the board has, or fewer than it needs: no
+# covering, said at once with the two counts.
+printf 'pieces: 5, O4, I4\nboard:\n########\n########\n########\n########\n' > "$dir/over.poly"
+printf '########\n########\n########\n########\n' >> "$dir/over.poly"
+expect "too many squares" "quadr-solve: $dir/over.poly: the pieces cover 68 squares, the board 64: no covering|solutions: 0|" "$dir/over.poly"
+printf 'pieces: I2*1-2\nboard:\n+#####+\n' > "$dir/under.poly"
+expect "too few squares" "quadr-solve: $dir/under.poly: the pieces cover 2 to 4 squares, the board 5 to 7: no covering|solutions: 0|" "$dir/under.poly"
 # A bad file: the line and the fault, exit status 65, nothing searched.
 printf 'pieces: 5\n\npiece Gap:\n#.#\nboard:\n#####\n' > "$dir/bad.poly"
 out=$("$solve" --count "$dir/bad.poly" 2>&1)
