@@ -498,6 +498,32 @@ std::string CountsText(double seconds) {
     return text;
 }
 
+// The closing counts, on standard output, or on the error stream when the pages go to
+// standard output.
+void WriteCounts(double seconds) {
+    if (PagesOnStandardOutput()) std::fputs(CountsText(seconds).c_str(), stderr);
+    else Emit(CountsText(seconds));
+}
+
+// The time the search took, for the counts after the pages.
+double SearchSeconds = 0;
+
+// Polled for every board the pages draw: after a Ctrl-C the file being written is
+// dropped (an older file of its name stays whole, page files written before it stay),
+// the counts are printed, and the program ends as after any Ctrl-C, instead of going
+// on with pages that may take long.
+void StopPagesForInterrupt() {
+    if (Interrupted == 0) return;
+    AbandonOpenSave();
+    std::fprintf(stderr, "quadr-solve: interrupted while writing the pages; the file being written was dropped\n");
+    WriteCounts(SearchSeconds);
+    FlushOutput();
+    // Ended at once, as a second Ctrl-C ends it: the drawing library's objects of the
+    // page cut short are left to the system, not torn down.
+    std::fflush(stderr);
+    _exit(ExitInterrupted);
+}
+
 // Ctrl-C is taken from the start, so that one while the problem loads counts as well:
 // it stops the search after the covering being listed, and a second one ends the
 // program at once. Writes go on after it (SA_RESTART), so no line is cut.
@@ -548,13 +574,14 @@ int main(int argc, char** argv) {
     if (StopReason() != nullptr && std::strcmp(StopReason(), "cap") == 0)
         std::fprintf(stderr, "quadr-solve: stopped at %u solutions, the most one list holds\n", unsigned{MaxSolutions});
     FlushOutput();
+    SearchSeconds = seconds;
+    HeadlessSetPollHandler(StopPagesForInterrupt);
     for (int i = 0; i < 3; ++i) {
         if (Opt.pages[i].empty()) continue;
         if (PrintPages(static_cast<uint8_t>(PrintPdf + i), Opt.pages[i], ProblemName(), PageCounts()) == 0)
             std::fprintf(stderr, "quadr-solve: no solutions, so no %s pages were written\n", PageKindNames[i]);
     }
-    if (PagesOnStandardOutput()) std::fputs(CountsText(seconds).c_str(), stderr);
-    else Emit(CountsText(seconds));
+    WriteCounts(seconds);
     FreeSolutions();
     FlushOutput();
     return Interrupted != 0 ? ExitInterrupted : ExitSolved;

@@ -23,6 +23,7 @@
 #include "print/pages.h"
 #include "print/print.h"
 #include "screen/cp437.h"
+#include "screen/platform/headless.h"
 #include "solve/poly_pages.h"
 
 namespace {
@@ -231,6 +232,29 @@ bool OutputWritten(int earlierError = 0) {
     return false;
 }
 
+// The closing counts, made before the pages are written, and where they go.
+struct SummaryRecord {
+    std::string text;
+    FILE* out = stdout;
+};
+SummaryRecord Summary;
+
+// Polled for every board the pages draw: after a Ctrl-C the file being written is
+// dropped (an older file of its name stays whole, page files written before it stay),
+// the counts are printed, and the program ends as after any Ctrl-C, instead of going
+// on with pages that may take long.
+void StopPagesForInterrupt() {
+    if (Interrupted == 0) return;
+    AbandonOpenSave();
+    std::fprintf(stderr, "quadr-solve: interrupted while writing the pages; the file being written was dropped\n");
+    std::fputs(Summary.text.c_str(), Summary.out);
+    const int code = OutputWritten() ? ExitInterrupted : ExitWriteError;
+    // Ended at once, as a second Ctrl-C ends it: the drawing library's objects of the
+    // page cut short are left to the system, not torn down.
+    std::fflush(stderr);
+    _exit(code);
+}
+
 }  // namespace
 
 bool IsPolyProblem(const SolveOptions& options) {
@@ -303,22 +327,28 @@ int SolvePoly(const SolveOptions& options) {
     if (run.capped)
         std::fprintf(stderr, "quadr-solve: stopped at %u solutions, the most one list holds\n", MaxPageCoverings);
     std::fflush(stdout);
-    if (run.pages) WriteAllPages(options, run, coverings, classes, stopped);
     // With pages on standard output the counts go to the error stream.
-    FILE* out = stdout;
+    Summary.out = stdout;
     for (const std::string& target : options.pages)
-        if (target == PagesToStandardOutput) out = stderr;
+        if (target == PagesToStandardOutput) Summary.out = stderr;
+    char number[64];
     if (options.json) {
-        std::fprintf(out, "{\"type\":\"summary\",\"solutions\":%llu", coverings);
-        if (options.distinct) std::fprintf(out, ",\"distinct\":%llu", classes);
-        if (stopped != nullptr) std::fprintf(out, ",\"stopped\":\"%s\"", stopped);
-        else std::fprintf(out, ",\"stopped\":null");
-        std::fprintf(out, ",\"seconds\":%.3f}\n", seconds);
+        Summary.text = "{\"type\":\"summary\",\"solutions\":" + std::to_string(coverings);
+        if (options.distinct) Summary.text += ",\"distinct\":" + std::to_string(classes);
+        Summary.text += stopped != nullptr ? std::string(",\"stopped\":\"") + stopped + "\"" : std::string(",\"stopped\":null");
+        std::snprintf(number, sizeof number, "%.3f", seconds);
+        Summary.text += std::string(",\"seconds\":") + number + "}\n";
     } else {
-        const char* note = interrupted ? " (partial: interrupted)" : "";
-        std::fprintf(out, "solutions: %llu%s\n", coverings, note);
-        if (options.distinct) std::fprintf(out, "distinct: %llu%s\n", classes, note);
+        const std::string note = interrupted ? " (partial: interrupted)" : "";
+        Summary.text = "solutions: " + std::to_string(coverings) + note + "\n";
+        if (options.distinct) Summary.text += "distinct: " + std::to_string(classes) + note + "\n";
     }
+    if (run.pages) {
+        HeadlessSetPollHandler(StopPagesForInterrupt);
+        WriteAllPages(options, run, coverings, classes, stopped);
+        HeadlessSetPollHandler(nullptr);
+    }
+    std::fputs(Summary.text.c_str(), Summary.out);
     if (!OutputWritten()) return ExitWriteError;
-    return interrupted ? ExitInterrupted : ExitSolved;
+    return interrupted || Interrupted != 0 ? ExitInterrupted : ExitSolved;
 }

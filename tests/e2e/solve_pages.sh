@@ -126,4 +126,14 @@ for name in d to-d; do
     [ -d d-1.svg ] && [ -z "$(ls d-1.svg)" ] || fail "--svg $name.svg: the folder changed"
 done
 
+# Ctrl-C while the pages are written stops them at the next board: the counts, whole,
+# are printed, the program says what it dropped and ends with 130. 6 x 10 in parts of
+# 10 pieces: 65,535 solutions, 2,049 pages.
+printf 'partial\r\n:10\r\n..........\r\n..........\r\n..........\r\n..........\r\n..........\r\n..........\r\n' > part.pdt
+interrupt_pages int.pdf --pdf int.pdf part.pdt
+[ "$code" = 130 ] || fail "Ctrl-C during the pages: exit status $code"
+grep -q "interrupted while writing the pages; the file being written was dropped" "$dir/int.err" ||
+    fail "Ctrl-C during the pages said '$(cat "$dir/int.err")'"
+[ "$(tail -n 1 "$dir/int.out")" = "solutions: 65535" ] || fail "Ctrl-C during the pages: counts '$(cat "$dir/int.out")'"
+
 finish "quadr-solve pages"

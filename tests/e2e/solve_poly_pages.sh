@@ -72,4 +72,13 @@ printf 'pieces: I4\nboard:\n###\n' > none.poly
 [ -e n.pdf ] || [ -e n-1.png ] && fail "pages of no covering"
 grep -q 'no solutions, so no PDF pages were written' err || fail "no covering: $(cat err)"
 
+# Ctrl-C while the pages are written stops them at the next board, with the counts
+# and exit status 130 (9,356 coverings of 6 x 10 on some 300 pages).
+printf 'pieces: 5\nboard:\n##########\n##########\n##########\n##########\n##########\n##########\n' > six.poly
+interrupt_pages int.pdf --pdf int.pdf six.poly
+[ "$code" = 130 ] || fail "Ctrl-C during the pages: exit status $code"
+grep -q "interrupted while writing the pages; the file being written was dropped" "$dir/int.err" ||
+    fail "Ctrl-C during the pages said '$(cat "$dir/int.err")'"
+[ "$(cat "$dir/int.out")" = "solutions: 9356" ] || fail "Ctrl-C during the pages: counts '$(cat "$dir/int.out")'"
+
 finish "quadr-solve .poly pages"
