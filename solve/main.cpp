@@ -581,6 +581,7 @@ int main(int argc, char** argv) {
         if (PrintPages(static_cast<uint8_t>(PrintPdf + i), Opt.pages[i], ProblemName(), PageCounts()) == 0)
             std::fprintf(stderr, "quadr-solve: no solutions, so no %s pages were written\n", PageKindNames[i]);
     }
+    HeadlessSetPollHandler(nullptr);
     WriteCounts(seconds);
     FreeSolutions();
     FlushOutput();
