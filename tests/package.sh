@@ -38,6 +38,8 @@ printf '%s\n' "$contents" | grep -q '^\./usr/share/doc/quadr/examples/.*\.pdt$' 
 page=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/quadr-solve.1.gz | zcat)
 named=$(printf '%s\n' "$page" | grep -o '/[^ ]*/doc/quadr/examples' | sort -u)
 [ "$named" = /usr/share/doc/quadr/examples ] || fail "quadr-solve.1 in the .deb names the examples in '$named'"
+named=$(tar -xzOf "$tgz" --wildcards '*/usr/share/man/man1/quadr-solve.1.gz' | zcat | grep -o '/[^ ]*/doc/quadr/examples' | sort -u)
+[ "$named" = /usr/share/doc/quadr/examples ] || fail "quadr-solve.1 in the .tar.gz names the examples in '$named'"
 depends=$(dpkg-deb -f "$deb" Depends)
 for dependency in fonts-dejavu-core libc6; do
   [[ "$depends" == *"$dependency"* ]] || fail "Depends lacks $dependency: $depends"
