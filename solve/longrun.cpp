@@ -125,6 +125,8 @@ bool OnPoll(void* context, uint64_t coverings, uint64_t classes) {
 // A problem given with --resume: it must be the checkpoint's.
 std::string SameProblem(const SolveOptions& options, const Checkpoint& c) {
     if (options.source == SolveOptions::Source::None) return {};
+    // A pentomino problem given is compared once it is on the board (SolveLong).
+    if (c.kind == "record" && options.source != SolveOptions::Source::None) return {};
     if (c.kind != "poly" || options.source != SolveOptions::Source::File)
         return "--resume takes the problem from the checkpoint: give none, or the same";
     Bytes data;

@@ -52,6 +52,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int ExitSolved = 0;
 constexpr int ExitUsage = 64;         // EX_USAGE of sysexits.h, as quadr gives it
 constexpr int ExitInterrupted = 130;  // 128 + SIGINT, as a shell reports it
+constexpr int SquaresPerPiece = 5;  // a pentomino's
 constexpr int ExitNoMemory = 203;
 
 // What the command line asked for.
@@ -143,11 +144,10 @@ std::string FromHere(const std::string& path) {
     return std::string(here) + "/" + path;
 }
 
-// The prefix of the SVG page files: the name given, less an extension ".svg" in any
-// case.
-std::string SvgPrefix(std::string name) {
-    constexpr std::string_view Extension = ".svg";
-    if (HasExtension(name, Extension.data())) name.resize(name.size() - Extension.size());
+// The prefix of the SVG or PNG page files: the name given, less the kind's extension
+// (".svg", ".png") in any case.
+std::string PagePrefix(std::string name, std::string_view extension) {
+    if (HasExtension(name, extension.data())) name.resize(name.size() - extension.size());
     return name;
 }
 
@@ -170,17 +170,20 @@ void ParseArguments(int argc, char** argv) {
     }
     // A FIFO or a device named for the SVG pages takes them as one document, as
     // standard output does; any other name is the prefix of the page files.
-    if (Opt.pages[1] != StandardStream && !IsStreamName(Opt.pages[1])) Opt.pages[1] = SvgPrefix(Opt.pages[1]);
+    if (Opt.pages[1] != StandardStream && !IsStreamName(Opt.pages[1])) Opt.pages[1] = PagePrefix(Opt.pages[1], ".svg");
+    Opt.pages[2] = PagePrefix(Opt.pages[2], ".png");
     for (std::string& pages : Opt.pages) pages = FromHere(pages);
     PageLetters = Opt.letters;
     IgnoreSymmetric = !Opt.bothImages;
 }
 
-// The working record from hexadecimal digits (spaces between them are allowed).
+// The working record from hexadecimal digits; blanks, line ends and colons between
+// them are allowed, so that the lines of a hex dump (xxd -p, od -An -tx1) can be
+// given as they stand.
 void LoadRecord(const std::string& hex) {
     std::string digits;
     for (char c : hex) {
-        if (c == ' ' || c == '\t' || c == ':') continue;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ':') continue;
         if (HexDigitValue(c) < 0) Fail(std::string("--record: \"") + c + "\" is not a hexadecimal digit");
         digits += c;
     }
@@ -441,29 +444,6 @@ void Solve() {
     Uncover();
 }
 
-// A long search (solve/record_long.h): the problem as Make sets it up, searched through
-// the split; the board is put back from its record first, as a resume puts it, so that
-// both search the same squares. The exit status.
-int SolveLong(const Checkpoint* resumed) {
-    BoardToRecord();
-    const std::string record = WorkingRecordHex();
-    RecordToBoard();
-    Uncover();
-    RecountAllowed();
-    const int pieces = std::min<int>({ShapeBox.squareCount / 5, NumLimit, AllowedCount});
-    TargetCount = static_cast<uint8_t>(std::max(pieces, 0));
-    PiecesPerSolution = TargetCount;
-    FreeSolutions();
-    if (Opt.distinct) PrepareClasses();
-    SearchProblem problem = WorkingSearchProblem(std::max(pieces, 0));
-    problem.threads = Opt.threads;
-    if (Opt.estimate) return EstimateRecord(Opt, problem);
-    const int status = SolveRecordLong(Opt, problem, record, resumed, isatty(STDERR_FILENO) != 0);
-    RestoreFlags();
-    Uncover();
-    return status;
-}
-
 // The problem's name on the first line of the pages: the file's base name, the
 // example's number, "record" or "standard input".
 std::string ProblemName() {
@@ -522,6 +502,32 @@ std::string CountsText(double seconds) {
     return text;
 }
 
+// The closing counts, on standard output, or on the error stream when the pages go to
+// standard output.
+void WriteCounts(double seconds) {
+    if (PagesOnStandardOutput()) std::fputs(CountsText(seconds).c_str(), stderr);
+    else Emit(CountsText(seconds));
+}
+
+// The time the search took, for the counts after the pages.
+double SearchSeconds = 0;
+
+// Polled for every board the pages draw: after a Ctrl-C the file being written is
+// dropped (an older file of its name stays whole, page files written before it stay),
+// the counts are printed, and the program ends as after any Ctrl-C, instead of going
+// on with pages that may take long.
+void StopPagesForInterrupt() {
+    if (Interrupted == 0) return;
+    AbandonOpenSave();
+    std::fprintf(stderr, "quadr-solve: interrupted while writing the pages; the file being written was dropped\n");
+    WriteCounts(SearchSeconds);
+    FlushOutput();
+    // Ended at once, as a second Ctrl-C ends it: the drawing library's objects of the
+    // page cut short are left to the system, not torn down.
+    std::fflush(stderr);
+    _exit(ExitInterrupted);
+}
+
 // Ctrl-C is taken from the start, so that one while the problem loads counts as well:
 // it stops the search after the covering being listed, and a second one ends the
 // program at once. Writes go on after it (SA_RESTART), so no line is cut.
@@ -543,27 +549,13 @@ int SolveMain(int argc, char** argv) {
     PageRunFailed = OnPagesFailed;
     if (Opt.merge) return MergeParts(Opt);
     Checkpoint resumed;
-    if (!Opt.resumePath.empty()) {
-        std::string message;
-        const int status = LoadResume(Opt, resumed, message);
-        if (status == ExitUsage) Fail(message);
-        if (status != 0) {
-            std::fprintf(stderr, "quadr-solve: %s\n", message.c_str());
-            return status;
-        }
-    }
-    if (IsPolyProblem(Opt)) return SolvePoly(Opt, Opt.resumePath.empty() ? nullptr : &resumed);
-    const bool longRun =
-        Opt.part != 0 || !Opt.checkpointPath.empty() || !Opt.resumePath.empty() || Opt.estimate || Opt.progressSeconds != 0;
-    if (longRun) {
-        const std::string why = RecordLongRefusal(Opt);
-        if (!why.empty()) Fail(why);
-        // The checkpoint's options, taken after the command line was read.
-        IgnoreSymmetric = !Opt.bothImages;
-        CatchStopSignals();
-    } else {
-        CatchInterrupt();
-    }
+    if (const int status = ResumeFrom(Opt, resumed); status != 0) return status;
+    const Checkpoint* from = Opt.resumePath.empty() ? nullptr : &resumed;
+    if (IsPolyProblem(Opt)) return SolvePoly(Opt, from);
+    const bool longRun = WantsRecordLongRun(Opt);
+    if (const std::string why = longRun ? RecordLongRefusal(Opt) : ""; !why.empty()) Fail(why);
+    IgnoreSymmetric = !Opt.bothImages;  // a checkpoint's, read after the command line
+    longRun ? CatchStopSignals() : CatchInterrupt();
     Run.showProgress = Opt.count && isatty(STDERR_FILENO) != 0;
     if (!Opt.dumpPath.empty()) {
         // The block exactly as the program holds it, written under a temporary name first.
@@ -578,7 +570,14 @@ int SolveMain(int argc, char** argv) {
         case SolveOptions::Source::File: LoadFile(Opt.argument); break;
         case SolveOptions::Source::None: break;
     }
-    if (longRun) return SolveLong(Opt.resumePath.empty() ? nullptr : &resumed);
+    // A shape too small for one piece has no covering; that is said, since a text file
+    // whose shape lines were all taken for comments comes to this too.
+    if (ShapeBox.squareCount < SquaresPerPiece)
+        std::fprintf(stderr,
+                     "quadr-solve: the shape has %d square%s, too few for a piece (in a .pdt file the shape "
+                     "starts at the first line of one repeated character; the lines before it are comments)\n",
+                     ShapeBox.squareCount, ShapeBox.squareCount == 1 ? "" : "s");
+    if (longRun) return SolveOnBoardLong(Opt, from);
     Run.start = Clock::now();
     Run.nextProgress = Run.start + ProgressDelay;
     Solve();
@@ -587,13 +586,15 @@ int SolveMain(int argc, char** argv) {
     if (StopReason() != nullptr && std::strcmp(StopReason(), "cap") == 0)
         std::fprintf(stderr, "quadr-solve: stopped at %u solutions, the most one list holds\n", unsigned{MaxSolutions});
     FlushOutput();
+    SearchSeconds = seconds;
+    HeadlessSetPollHandler(StopPagesForInterrupt);
     for (int i = 0; i < 3; ++i) {
         if (Opt.pages[i].empty()) continue;
         if (PrintPages(static_cast<uint8_t>(PrintPdf + i), Opt.pages[i], ProblemName(), PageCounts()) == 0)
             std::fprintf(stderr, "quadr-solve: no solutions, so no %s pages were written\n", PageKindNames[i]);
     }
-    if (PagesOnStandardOutput()) std::fputs(CountsText(seconds).c_str(), stderr);
-    else Emit(CountsText(seconds));
+    HeadlessSetPollHandler(nullptr);
+    WriteCounts(seconds);
     FreeSolutions();
     FlushOutput();
     return Interrupted != 0 ? ExitInterrupted : ExitSolved;

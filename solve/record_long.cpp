@@ -12,20 +12,34 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
+#include "files/fileio.h"
 #include "model/board.h"
+#include "model/params.h"
+#include "model/pieces.h"
 #include "solve/listing.h"
 #include "solve/longrun.h"
 #include "solve/poly_listing.h"
 #include "solve/subtrees.h"
 #include "solver/classes.h"
 #include "solver/store.h"
+#include "solver/working.h"
 
 namespace {
 
+constexpr int ExitUsage = 64;
 constexpr int ExitDataError = 65;
 constexpr int ExitWriteFailed = 101;
-// The estimate's timed walks: at most about this long (the split's probes come first).
-constexpr std::chrono::milliseconds EstimateBudget{700};
+// The estimate's timed walks: at most this long (the split's probes come first).
+constexpr std::chrono::milliseconds EstimateBudget{1500};
+
+// A command line that cannot be used: the message and the hint, as quadr-solve's other
+// usage errors; the usage exit status.
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "quadr-solve: %s\nTry 'quadr-solve --help' for more information.\n", PrintableText(message).c_str());
+    return ExitUsage;
+}
 
 // A covering handed to the layer: its placement words (the board holds it).
 struct Covering {
@@ -150,6 +164,41 @@ std::string WorkingRecordHex() {
         hex += Digits[byte & 15];
     }
     return hex;
+}
+
+bool WantsRecordLongRun(const SolveOptions& o) {
+    return o.part != 0 || !o.checkpointPath.empty() || !o.resumePath.empty() || o.estimate || o.progressSeconds != 0;
+}
+
+int ResumeFrom(SolveOptions& options, Checkpoint& resumed) {
+    if (options.resumePath.empty()) return 0;
+    std::string message;
+    const int status = LoadResume(options, resumed, message);
+    if (status == ExitUsage) return UsageError(message);
+    if (status != 0) std::fprintf(stderr, "quadr-solve: %s\n", PrintableText(message).c_str());
+    return status;
+}
+
+int SolveOnBoardLong(const SolveOptions& options, const Checkpoint* resumed) {
+    BoardToRecord();
+    const std::string record = WorkingRecordHex();
+    RecordToBoard();
+    Uncover();
+    RecountAllowed();
+    const int pieces = std::max(0, std::min<int>({ShapeBox.squareCount / 5, NumLimit, AllowedCount}));
+    TargetCount = static_cast<uint8_t>(pieces);
+    PiecesPerSolution = TargetCount;
+    FreeSolutions();
+    if (options.distinct) PrepareClasses();
+    if (resumed != nullptr && record != resumed->problem)
+        return UsageError("--resume: the problem given is not the problem of the checkpoint " + options.resumePath);
+    SearchProblem problem = WorkingSearchProblem(pieces);
+    problem.threads = options.threads;
+    if (options.estimate) return EstimateRecord(options, problem);
+    const int status = SolveRecordLong(options, problem, record, resumed, isatty(STDERR_FILENO) != 0);
+    RestoreFlags();
+    Uncover();
+    return status;
 }
 
 std::string RecordLongRefusal(const SolveOptions& o) {

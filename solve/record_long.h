@@ -11,6 +11,19 @@
 // The working record as hexadecimal digits, as --record takes it.
 std::string WorkingRecordHex();
 
+// Whether the options ask for a pentomino problem's search through the split.
+bool WantsRecordLongRun(const SolveOptions& options);
+
+// Reads the checkpoint of --resume, if one is asked for, into resumed (solve/longrun.h:
+// LoadResume); 0, else the exit status, its message printed (a usage error's with the
+// hint at --help).
+int ResumeFrom(SolveOptions& options, Checkpoint& resumed);
+
+// The problem now on the board searched (or estimated) through the split, as Make sets
+// it up, the board put back from its record first as a resume puts it. The exit
+// status; a problem given with --resume that is not the checkpoint's is a usage error.
+int SolveOnBoardLong(const SolveOptions& options, const Checkpoint* resumed);
+
 // Why the options cannot run through the split (the literal search, pages), or empty.
 std::string RecordLongRefusal(const SolveOptions& options);
 

@@ -165,6 +165,7 @@ struct SearchSplit {
     double weight = 0;     // the subtrees' weights summed
     double coverings = 0;  // the estimated coverings of the whole search
     uint64_t probes = 0;   // random probes behind the estimates
+    bool byColumns = false;  // the walk the weights stand for: by columns (else rows)
 };
 
 // The split of a problem (empty for a problem of no pieces).
@@ -212,11 +213,12 @@ struct SearchEstimate {
 };
 
 // How long EstimateSearch walks sample subtrees to time them, at most.
-constexpr std::chrono::milliseconds DefaultEstimateBudget{500};
+constexpr std::chrono::milliseconds DefaultEstimateBudget{1500};
 
-// Estimates the problem's count and time from its split: the count from the probes,
-// the time from walks of sample subtrees spread over the split, timed, scaled by the
-// estimated weight to the whole. The count is the same on every machine; the time is
-// measured.
+// Estimates the problem's count and time from its split: walks of sample subtrees
+// spread over the split, a fixed number of placements in all, timed; their time and,
+// with enough of them walked through, their coverings per unit of weight scaled to the
+// whole split (else the probes' count). The count is the same on every machine but
+// one too slow to walk the samples within the budget; the time is measured.
 SearchEstimate EstimateSearch(const SearchProblem& problem, const SearchSplit& split,
                               std::chrono::milliseconds budget = DefaultEstimateBudget);

@@ -219,7 +219,11 @@ TEST(MergeParts, PartsThatDoNotFitAreRefused) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> names;
-        for (size_t i = 0; i < c.texts.size(); ++i) names.push_back("f" + std::to_string(i));
+        for (size_t i = 0; i < c.texts.size(); ++i) {
+            std::string name = "f";  // appended: g++ 12 at -O3 warns of an overlap in "f" + the number
+            name += std::to_string(i);
+            names.push_back(name);
+        }
         const MergeResult r = MergePartTexts(names, c.texts, true);
         EXPECT_EQ(r.status, 65) << c.message;
         EXPECT_EQ(r.message.substr(0, c.message.size()), c.message);

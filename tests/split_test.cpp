@@ -316,15 +316,15 @@ TEST(Estimate, CountIsNearAndTheSameEveryTime) {
         Seen seen;
         const SearchResult all = Search(p, seen, false);
         const SearchSplit split = SplitSearch(p);
-        const SearchEstimate e = EstimateSearch(p, split, std::chrono::milliseconds(50));
-        EXPECT_EQ(e.coverings, SplitSearch(p).coverings);
+        const SearchEstimate e = EstimateSearch(p, split, std::chrono::seconds(60));
+        EXPECT_EQ(e.coverings, EstimateSearch(p, SplitSearch(p), std::chrono::seconds(60)).coverings);
         EXPECT_EQ(e.subtrees, split.subtrees.size());
         EXPECT_GT(e.placements, 0);
         EXPECT_GE(e.secondsOneThread, 0);
-        // Within a factor of five of the count.
+        // Within a factor of two of the count.
         if (all.count > 0) {
-            EXPECT_GT(e.coverings, static_cast<double>(all.count) / 5);
-            EXPECT_LT(e.coverings, static_cast<double>(all.count) * 5);
+            EXPECT_GT(e.coverings, static_cast<double>(all.count) / 2);
+            EXPECT_LT(e.coverings, static_cast<double>(all.count) * 2);
         }
     }
 }

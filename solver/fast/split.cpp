@@ -75,7 +75,7 @@ void WithOrders(Made made) {
         Order<K>& rows = SplitRows<K>();
         BuildOrder(rows, Prepared.rowIndex, Prepared.boxWidth);
         Order<1>& cols = SplitColumns();
-        if (Prepared.sorted) BuildOrder(cols, Prepared.colIndex, Prepared.boxHeight);
+        if (Prepared.sorted || (K == 1 && Prepared.complete)) BuildOrder(cols, Prepared.colIndex, Prepared.boxHeight);
         made(rows, cols);
     };
     switch (Prepared.words) {
@@ -88,7 +88,7 @@ void WithOrders(Made made) {
 // The order in which the sample subtrees of an estimate are walked: evenly spread
 // over the split, each next one halfway between two walked before, so that a walk
 // cut short by the budget still samples the whole split.
-constexpr size_t MaxTimed = 256;
+constexpr size_t MaxTimed = 1024;
 std::vector<size_t> TimedOrder(size_t subtrees) {
     const size_t m = std::min(subtrees, MaxTimed);
     std::vector<size_t> order;
@@ -101,7 +101,13 @@ std::vector<size_t> TimedOrder(size_t subtrees) {
     return order;
 }
 
+// The sample walks end after SampleNodes placements in all (or at the time budget, on a
+// machine too slow for that), so that which subtrees are walked through, and the
+// count from them, is the same on every machine.
 Clock::time_point EstimateDeadline;
+constexpr uint64_t SampleNodes = uint64_t{1} << 25;
+uint64_t EstimateNodesLeft;
+constexpr size_t MinTimedForCount = 16;  // subtrees walked through that count the coverings
 constexpr uint64_t TimedPollEvery = 1 << 12;  // placements between looks at the clock
 
 template <int K>
@@ -116,29 +122,34 @@ SearchEstimate EstimateWith(const Order<K>& rows, const Order<1>& cols, const Se
         Subtrees.clear();
         return e;
     }
+    // The samples are walked as the weights were made.
+    if (Prepared.complete && Prepared.words == 1) Prepared.sorted = split.byColumns;
     const auto start = Clock::now();
     EstimateDeadline = start + budget;
-    double timedSeconds = 0, timedWeight = 0, cutSeconds = 0;
-    uint64_t cutPlacements = 0;
+    double timedSeconds = 0, timedWeight = 0, timedCoverings = 0, cutSeconds = 0;
+    uint64_t cutPlacements = 0, walked = 0;
     for (const size_t i : TimedOrder(Subtrees.size())) {
-        if (Clock::now() >= EstimateDeadline) break;
+        if (Clock::now() >= EstimateDeadline || walked >= SampleNodes) break;
         uint64_t found = 0;
         Walker w{};
         GiveDeadEnds(w, rows, cols);
         w.nextPoll = TimedPollEvery;
         w.pollEvery = TimedPollEvery;
-        w.poll = +[](Walker&, int) { return Clock::now() < EstimateDeadline; };
+        EstimateNodesLeft = walked < SampleNodes ? SampleNodes - walked : 0;
+        w.poll = +[](Walker& walker, int) { return walker.nodes < EstimateNodesLeft && Clock::now() < EstimateDeadline; };
         w.emit = +[](Walker& walker) {
-            ++*static_cast<uint64_t*>(walker.sink);
+            if (Accepted(walker.stack)) ++*static_cast<uint64_t*>(walker.sink);
             return true;
         };
         w.sink = &found;
         const auto from = Clock::now();
         const bool whole = WalkCollected(rows, cols, Subtrees[i], w);
         const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
+        walked += w.nodes;
         if (whole) {
             timedSeconds += seconds;
             timedWeight += split.subtrees[SubsetIndex[i]].weight;
+            timedCoverings += static_cast<double>(found);
             ++e.timed;
         } else {
             cutSeconds += seconds;
@@ -151,6 +162,10 @@ SearchEstimate EstimateWith(const Order<K>& rows, const Order<1>& cols, const Se
     const double perWeight = timedWeight > 0 ? timedSeconds / timedWeight
                              : cutPlacements > 0 ? cutSeconds / static_cast<double>(cutPlacements) : 0;
     e.secondsOneThread = perWeight * split.weight;
+    // With enough subtrees walked through, their coverings per unit of weight, scaled
+    // to the whole, are nearer than the probes' count: a probe of a complete cover
+    // rarely reaches a covering, and the few that do carry the whole estimate.
+    if (e.timed >= MinTimedForCount) e.coverings = timedCoverings / timedWeight * split.weight;
     const int wanted = Running.problem->threads;
     const int threads = wanted > 0 ? wanted : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     e.seconds = e.secondsOneThread / std::min<double>(threads, static_cast<double>(split.subtrees.size()));

@@ -177,14 +177,15 @@ void MakeSplit(const Order<K>& rows, const Order<1>& cols, SearchSplit& split) {
     }
     const size_t count = length == 0 ? 0 : prefixes.size() / static_cast<size_t>(length);
     const uint64_t probes = std::clamp<uint64_t>(count == 0 ? 0 : ProbeBudget / count, MinProbes, MaxProbes);
-    const bool byColumns = Prepared.sorted && Prepared.leftOver == 0;
+    bool byColumns = Prepared.sorted && Prepared.leftOver == 0;
     uint64_t probed = 0;
-    auto probe = [&](Piece& piece) {
+    auto probeAs = [&](Piece& piece, bool columns) {
         SplitMix random = ProbeRandom(piece.prefix, piece.length);
-        piece.probed = byColumns ? ProbeSubtree(cols, piece.prefix, piece.length, probes, random)
-                                 : ProbeSubtree(rows, piece.prefix, piece.length, probes, random);
+        piece.probed = columns ? ProbeSubtree(cols, piece.prefix, piece.length, probes, random)
+                               : ProbeSubtree(rows, piece.prefix, piece.length, probes, random);
         probed += probes;
     };
+    auto probe = [&](Piece& piece) { probeAs(piece, byColumns); };
     std::vector<Piece> pieces(count);
     double whole = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -195,6 +196,25 @@ void MakeSplit(const Order<K>& rows, const Order<1>& cols, SearchSplit& split) {
         probe(piece);
         whole += piece.probed.placements;
     }
+    // A complete cover is searched by rows or by columns, whichever a timed sample
+    // finds faster: here, whichever the probes find the smaller tree, so that the
+    // weights stand for the walk the search is likely to make.
+    if constexpr (K == 1) {
+        if (Prepared.complete && Prepared.n > SampleDepth) {
+            std::vector<Piece> other = pieces;
+            double otherWhole = 0;
+            for (Piece& piece : other) {
+                probeAs(piece, !byColumns);
+                otherWhole += piece.probed.placements;
+            }
+            if (otherWhole < whole) {
+                pieces.swap(other);
+                whole = otherWhole;
+                byColumns = !byColumns;
+            }
+        }
+    }
+    split.byColumns = byColumns;
     const double heavy = whole / HeavyShare;
     for (bool refined = true; refined;) {
         refined = false;
