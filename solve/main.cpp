@@ -541,7 +541,6 @@ void CatchInterrupt() {
 
 }  // namespace
 
-// Loads the problem named on the command line, solves it and prints the counts.
 int SolveMain(int argc, char** argv) {
     ParseArguments(argc, argv);
     IgnoreFileSizeSignal();

@@ -6,8 +6,8 @@
 #include "poly/search.h"
 #include "solver/engine.h"
 
-// Runs quadr-solve on the command line and returns its exit status (some ends leave
-// through exit() at once).
+// Runs quadr-solve on the command line: loads the problem named there, solves it and
+// prints the counts; returns the exit status (some ends leave through exit() at once).
 int SolveMain(int argc, char** argv);
 
 // The searches the run calls: the engines' own unless the program points them
