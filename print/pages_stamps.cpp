@@ -1,6 +1,20 @@
 // The shapes of the pages: pieces, the problem and the boards as outlined cells, each
 // piece as it lies drawn once as a stamp and placed wherever it recurs.
-#include "print/pages_internal.h"
+#include "print/pages_stamps.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/board.h"
+#include "model/pieces.h"
+#include "print/driver.h"
+#include "print/pages_colours.h"
+#include "print/pages_document.h"
+#include "print/pages_drawing.h"
+#include "print/pages_layout.h"
+#include "print/pages_style.h"
+#include "print/pages_text.h"
+#include "print/print.h"
 
 namespace pages {
 
@@ -73,13 +87,10 @@ StampShape BoardShape() {
     }, true);
 }
 
-// The letter's colour on a fill: white on a dark one, black on a light one.
-bool WhiteLetter(const PieceColour& fill) { return Luminance(fill) < DarkFill; }
-
 // The shape filled in the colour and outlined, with cells of the size and the grid's
 // corner at (left, top).
 void DrawStamp(const StampShape& shape, const PieceColour& colour, double left, double top,
-               double cell) {
+               double cell = PointsPerCell) {
     cairo_t* cr = Run.cr;
     for (const auto& [c, r] : shape.squares) cairo_rectangle(cr, left + c * cell, top + r * cell, cell, cell);
     SetColour(colour);
@@ -123,8 +134,8 @@ void AppendSvgLines(std::string& out, const std::vector<std::array<int, 4>>& lin
 
 // The shape as SVG paths with cells of the size and the grid's corner at (left, top):
 // a filled path, an outline path and the letter.
-std::string SvgShape(const StampShape& shape, const PieceColour& colour, double left, double top,
-                     double cell) {
+std::string SvgShape(const StampShape& shape, const PieceColour& colour, double left = 0, double top = 0,
+                     double cell = PointsPerCell) {
     std::string fill, lines;
     AppendSvgSquares(fill, shape.squares, left, top, cell);
     AppendSvgLines(lines, shape.lines, left, top, cell);
@@ -136,6 +147,15 @@ std::string SvgShape(const StampShape& shape, const PieceColour& colour, double 
     return out;
 }
 
+// PDF and SVG draw each piece as it lies once and place that drawing wherever it
+// recurs (a PDF form, an SVG <use>), which keeps large files small; in PDF its grid
+// corner lies StampMargin points inside the drawing, so that no line is cut. PNG
+// pages draw every piece anew. An SVG page file holds the drawings it uses.
+constexpr double StampMargin = 2;
+struct StampRecord {
+    uint32_t key;              // the mask and the piece (PieceCount for the shape's squares)
+    cairo_pattern_t* pattern;  // PDF
+};
 std::vector<StampRecord> Stamps;
 
 void ReleaseStamps() {
