@@ -7,6 +7,7 @@ The script prints the folder-level include graph (how many includes run along ea
 edge) and fails when
 
   - an include runs upward or sideways (from a layer to one that is not below it),
+  - a layer includes one that UsedOnlyBy keeps for other layers,
   - the folders include one another in a circle,
   - a source file holds more than MaxLines lines (generated data is built into the
     build tree and never counted; LongFileReasons lists the few files allowed more,
@@ -33,6 +34,11 @@ Levels = [
     ["print"],           # the print kinds, pages, the settings record
     ["shell", "solve"],  # the interactive program (every screen, dialog and command); the batch program
 ]
+
+# Layers that only the layers named may use, however low they lie: the text-screen
+# toolkit is the interactive program's, so that quadr-solve and the benchmark carry
+# no screen code (their link lines hold no screen library).
+UsedOnlyBy = {"screen": ["shell"]}
 
 # Files that belong to another layer than their folder says.
 FileLayers = {
@@ -147,6 +153,10 @@ def main(argv):
             if target is None or target == layer:
                 continue
             edges[(layer, target)] = edges.get((layer, target), 0) + 1
+            if target in UsedOnlyBy and layer not in UsedOnlyBy[target]:
+                upward.append(f"{path}:{number}: {layer} includes {match.group(1)} ({target} is for "
+                              f"{', '.join(UsedOnlyBy[target])} only)")
+                continue
             if LevelOf[target] >= LevelOf[layer]:
                 if (path, match.group(1)) in KnownUpward:
                     known.append(f"{path}: {match.group(1)} ({KnownUpward[(path, match.group(1))]})")
