@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tools/layers.py on small trees: a clean one passes; an upward include, a sideways
 # include, an include of the screen toolkit from below the interface, a circle and a
-# long file each fail with their own line.
+# long file (of a layer or of the tests) each fail with their own line.
 set -euo pipefail
 script="$(cd "$(dirname "$0")/.." && pwd)/tools/layers.py"
 root=$(mktemp -d)
@@ -55,5 +55,12 @@ expect circle 1 "circle between folders: files <-> model"
 tree long
 seq 1 601 | sed 's/^/\/\/ line /' > "$root/long/files/bin.cpp"
 expect long 1 "long file: files/bin.cpp has 601 lines"
+
+tree longtest
+mkdir -p "$root/longtest/tests"
+seq 1 601 | sed 's/^/\/\/ line /' > "$root/longtest/tests/bin_test.cpp"
+printf '#include "shell/mainscreen.h"\n' > "$root/longtest/tests/shell_test.cpp"
+expect longtest 1 "long file: tests/bin_test.cpp has 601 lines"
+python3 "$script" "$root/longtest" | grep -q "shell_test" && fail "longtest: a test may include any layer"
 
 echo "layers: all cases passed"

@@ -9,9 +9,9 @@ edge) and fails when
   - an include runs upward or sideways (from a layer to one that is not below it),
   - a layer includes one that UsedOnlyBy keeps for other layers,
   - the folders include one another in a circle,
-  - a source file holds more than MaxLines lines (generated data is built into the
-    build tree and never counted; LongFileReasons lists the few files allowed more,
-    each with its reason).
+  - a source file, of the layers or of OtherFolders, holds more than MaxLines lines
+    (generated data is built into the build tree and never counted; LongFileReasons
+    lists the few files allowed more, each with its reason).
 
 KnownUpward lists the upward includes that remain, each with its reason; they are
 printed, and left out of the circle test, but any other fails.
@@ -64,6 +64,9 @@ KnownUpward = {
 }
 
 SourceExtensions = (".cpp", ".h")
+# Folders outside the layers whose files are held to MaxLines too: the tests, the
+# benchmarks, the build's tools and the fuzz targets.
+OtherFolders = ["tests", "bench", "tools", "fuzz"]
 IncludePattern = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -82,7 +85,7 @@ LevelOf = {layer: level for level, names in enumerate(Levels) for layer in names
 
 
 def SourceFiles(root):
-    for layer in LevelOf:
+    for layer in list(LevelOf) + OtherFolders:
         top = os.path.join(root, layer)
         if layer == "platform" or not os.path.isdir(top):
             continue
@@ -145,6 +148,8 @@ def main(argv):
             long.append((path, count))
         if count > MaxLines:
             counted_long.add(path)
+        if layer is None:
+            continue
         for number, line in enumerate(lines, 1):
             match = IncludePattern.match(line)
             if not match:
