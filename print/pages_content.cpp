@@ -20,6 +20,8 @@ namespace pages {
 
 // ---- The stored solutions' pieces ------------------------------------------------------
 
+namespace {
+
 // The squares of orientation run i of the table, from the anchor, shifted so that the
 // smallest column and row are 0.
 std::vector<std::array<int, 2>> RunCells(int i) {
@@ -37,6 +39,27 @@ std::vector<std::array<int, 2>> RunCells(int i) {
     for (auto& [c, r] : cells) c -= minC, r -= minR;
     return cells;
 }
+
+// The letters with a space between each two.
+std::string Spaced(std::string_view letters) {
+    std::string text;
+    for (const char letter : letters) {
+        if (!text.empty()) text += ' ';
+        text += letter;
+    }
+    return text;
+}
+
+// The letters of the allowed pieces the solution on the board leaves out, a space
+// between them.
+std::string LeftOutText() {
+    std::string letters;
+    for (const char letter : MissingPieces())
+        if (ProhibitedLetters.find(letter) == std::string::npos) letters += letter;
+    return Spaced(letters);
+}
+
+}  // namespace
 
 // The allowed pieces in table order, each in its flattest orientation (the first of
 // the fewest rows).
@@ -63,25 +86,6 @@ std::vector<PagePiece> AllowedPieces() {
 int LeftOutCount() {
     const int leftOut = AllowedCount > PiecesPerSolution ? AllowedCount - PiecesPerSolution : 0;
     return leftOut <= PiecesPerSolution ? leftOut : 0;
-}
-
-// The letters with a space between each two.
-std::string Spaced(std::string_view letters) {
-    std::string text;
-    for (const char letter : letters) {
-        if (!text.empty()) text += ' ';
-        text += letter;
-    }
-    return text;
-}
-
-// The letters of the allowed pieces the solution on the board leaves out, a space
-// between them.
-std::string LeftOutText() {
-    std::string letters;
-    for (const char letter : MissingPieces())
-        if (ProhibitedLetters.find(letter) == std::string::npos) letters += letter;
-    return Spaced(letters);
 }
 
 // The height of page 1's problem block: the shape, or its lines of text over the

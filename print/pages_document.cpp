@@ -21,6 +21,65 @@
 
 namespace pages {
 
+namespace {
+
+// cairo's output goes into the print driver's output file; a write that fails is kept
+// as the output's error, which ends the run when the document is committed.
+cairo_status_t WriteToOutput(void*, const unsigned char* data, unsigned int length) {
+    OutputBytes(data, length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// The problem's name and comment, a dash between them.
+std::string NameAndComment() {
+    std::string title = Run.name;
+    if (!Run.comment.empty()) title += (title.empty() ? "" : " \u2014 ") + Run.comment;
+    return title;
+}
+
+// The document's title: name, comment and counts.
+std::string DocumentTitle() { return NameAndComment() + " \u2014 " + Run.counts; }
+
+// An SVG file's opening: a picture of the size with its title and styles.
+std::string SvgOpening(double width, double height, const std::string& title) {
+    const std::string w = Num(width), h = Num(height);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+           "version=\"1.1\" xml:space=\"preserve\" width=\"" + w + "pt\" height=\"" + h + "pt\" viewBox=\"0 0 " + w +
+           " " + h + "\">\n<title>" + XmlText(title) + "</title>\n<style>text{font-family:" + SvgFontFamily +
+           ";white-space:pre}.h{font-weight:bold}.l{font-weight:" + std::to_string(SvgLightWeight) +
+           "}.g{fill:" + Hex(PieceColour{102, 102, 102}) + "}.c{font-size:" + Num(LetterSize) +
+           "px;font-weight:bold;text-anchor:middle;dominant-baseline:central}"
+           ".b{fill:none;stroke:#000;stroke-width:" + Num(BoundaryWidth) +
+           ";stroke-linecap:square}.r{fill:none;stroke:#666;stroke-width:" + Num(RuleWidth) + "}</style>\n";
+}
+
+// An SVG page begins: a file of its own, one page-sized picture; or on standard
+// output a page-sized picture within the document, below the pages before it. Then
+// the white page.
+void BeginSvgPage() {
+    const PageFrameRecord& f = Run.layout.frame;
+    const std::string w = Num(f.width), h = Num(f.height);
+    if (Streamed()) {
+        OutputBytes("<svg x=\"0\" y=\"" + Num(Run.page * f.height) + "\" width=\"" + w + "\" height=\"" + h +
+                    "\" viewBox=\"0 0 " + w + " " + h + "\">\n");
+    } else {
+        Check(OpenOutput(CurrentFileName()));
+        OutputBytes(SvgOpening(f.width, f.height,
+                               NameAndComment() + " \u2014 page " + std::to_string(Run.page + 1) + " of " +
+                                   std::to_string(Run.layout.pages)));
+    }
+    OutputBytes("<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"#fff\"/>\n");
+}
+
+// The PDF or SVG document's output: the target file, or standard output for "-".
+void OpenPagesOutput() {
+    if (Run.target == PagesToStandardOutput) OpenOutputStream(STDOUT_FILENO);
+    else Check(OpenOutput(Run.target));
+}
+
+}  // namespace
+
 // Ends the page run with the error: the program's handler ends the process (or shows
 // it); without one, or should it return, the platform ends it with the error's line.
 [[noreturn]] void PagesFailed(const FileError& error) {
@@ -66,55 +125,7 @@ void CheckDrawing() {
     if (status != CAIRO_STATUS_SUCCESS) DrawingFailed(status);
 }
 
-// cairo's output goes into the print driver's output file; a write that fails is kept
-// as the output's error, which ends the run when the document is committed.
-cairo_status_t WriteToOutput(void*, const unsigned char* data, unsigned int length) {
-    OutputBytes(data, length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
 bool Streamed() { return Run.streamed; }
-
-// The problem's name and comment, a dash between them.
-std::string NameAndComment() {
-    std::string title = Run.name;
-    if (!Run.comment.empty()) title += (title.empty() ? "" : " \u2014 ") + Run.comment;
-    return title;
-}
-// The document's title: name, comment and counts.
-std::string DocumentTitle() { return NameAndComment() + " \u2014 " + Run.counts; }
-
-// An SVG file's opening: a picture of the size with its title and styles.
-std::string SvgOpening(double width, double height, const std::string& title) {
-    const std::string w = Num(width), h = Num(height);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-           "version=\"1.1\" xml:space=\"preserve\" width=\"" + w + "pt\" height=\"" + h + "pt\" viewBox=\"0 0 " + w +
-           " " + h + "\">\n<title>" + XmlText(title) + "</title>\n<style>text{font-family:" + SvgFontFamily +
-           ";white-space:pre}.h{font-weight:bold}.l{font-weight:" + std::to_string(SvgLightWeight) +
-           "}.g{fill:" + Hex(PieceColour{102, 102, 102}) + "}.c{font-size:" + Num(LetterSize) +
-           "px;font-weight:bold;text-anchor:middle;dominant-baseline:central}"
-           ".b{fill:none;stroke:#000;stroke-width:" + Num(BoundaryWidth) +
-           ";stroke-linecap:square}.r{fill:none;stroke:#666;stroke-width:" + Num(RuleWidth) + "}</style>\n";
-}
-
-// An SVG page begins: a file of its own, one page-sized picture; or on standard
-// output a page-sized picture within the document, below the pages before it. Then
-// the white page.
-void BeginSvgPage() {
-    const PageFrameRecord& f = Run.layout.frame;
-    const std::string w = Num(f.width), h = Num(f.height);
-    if (Streamed()) {
-        OutputBytes("<svg x=\"0\" y=\"" + Num(Run.page * f.height) + "\" width=\"" + w + "\" height=\"" + h +
-                    "\" viewBox=\"0 0 " + w + " " + h + "\">\n");
-    } else {
-        Check(OpenOutput(CurrentFileName()));
-        OutputBytes(SvgOpening(f.width, f.height,
-                               NameAndComment() + " \u2014 page " + std::to_string(Run.page + 1) + " of " +
-                                   std::to_string(Run.layout.pages)));
-    }
-    OutputBytes("<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"#fff\"/>\n");
-}
 
 // A page begins: an SVG page opened, a PNG page painted white (PDF pages are white
 // already), then the header and footer and on page 1 the problem.
@@ -144,12 +155,6 @@ void EndPage() {
     }
     ++Run.page;
     CheckDrawing();
-}
-
-// The PDF or SVG document's output: the target file, or standard output for "-".
-void OpenPagesOutput() {
-    if (Run.target == PagesToStandardOutput) OpenOutputStream(STDOUT_FILENO);
-    else Check(OpenOutput(Run.target));
 }
 
 // The document begun: the PDF surface on the output file, the streamed SVG's opening,
@@ -211,6 +216,5 @@ void EndDocument() {
     cairo_surface_destroy(Run.surface);
     Run.surface = nullptr;
 }
-
 
 }  // namespace pages

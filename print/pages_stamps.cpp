@@ -20,6 +20,8 @@ namespace pages {
 
 // ---- Shapes and pieces ------------------------------------------------------------------
 
+namespace {
+
 bool InStamp(StampMask mask, int row, int col) {
     return row >= 0 && col >= 0 && row < StampSize && col < StampSize && (mask >> (row * StampSize + col) & 1) != 0;
 }
@@ -50,20 +52,6 @@ StampShape ShapeOf(int rows, int cols, In in, bool grid) {
     return shape;
 }
 
-// The square of the set nearest its centre, the first in scan order among equals.
-std::array<int, 2> CentreSquare(const std::vector<std::array<int, 2>>& squares) {
-    double sc = 0, sr = 0;
-    for (const auto& [c, r] : squares) sc += c, sr += r;
-    const double n = static_cast<double>(squares.size());
-    std::array<int, 2> best = squares.front();
-    double bestDistance = 1e9;
-    for (const auto& [c, r] : squares) {
-        const double d = (c - sc / n) * (c - sc / n) + (r - sr / n) * (r - sr / n);
-        if (d < bestDistance - 1e-9) best = {c, r}, bestDistance = d;
-    }
-    return best;
-}
-
 // A piece as it lies, drawn from its mask, with its letter when PageLetters is on.
 StampShape PieceShape(int p, StampMask mask) {
     StampShape shape = ShapeOf(StampSize, StampSize, [mask](int r, int c) { return InStamp(mask, r, c); }, false);
@@ -72,19 +60,6 @@ StampShape PieceShape(int p, StampMask mask) {
         shape.letterAt = CentreSquare(shape.squares);
     }
     return shape;
-}
-// The squares of a list (column, row), outlined as a piece.
-StampShape CellsShape(const std::vector<std::array<int, 2>>& cells) {
-    auto in = [&](int r, int c) {
-        return std::find(cells.begin(), cells.end(), std::array<int, 2>{c, r}) != cells.end();
-    };
-    return ShapeOf(CellsDown(cells), CellsAcross(cells), in, false);
-}
-// The shape's squares, each outlined: what shows of an uncovered square.
-StampShape BoardShape() {
-    return ShapeOf(BoxRows(), BoxCols(), [](int k, int c) {
-        return k >= 0 && c >= 0 && k < BoxRows() && c < BoxCols() && IsSquare(Board[BoxPosition(k, c)]);
-    }, true);
 }
 
 // The shape filled in the colour and outlined, with cells of the size and the grid's
@@ -113,25 +88,6 @@ void DrawStamp(const StampShape& shape, const PieceColour& colour, double left, 
     }
 }
 
-void AppendSvgSquares(std::string& out, const std::vector<std::array<int, 2>>& squares, double left, double top,
-                      double cell) {
-    const std::string side = Num(cell);
-    for (const auto& [c, r] : squares)
-        out.append("M").append(Num(left + c * cell)).append(" ").append(Num(top + r * cell))
-            .append("h").append(side).append("v").append(side).append("h-").append(side).append("z");
-}
-
-void AppendSvgLines(std::string& out, const std::vector<std::array<int, 4>>& lines, double left, double top,
-                    double cell) {
-    for (const auto& [c0, r0, c1, r1] : lines)
-        out.append("M")
-            .append(Num(left + c0 * cell))
-            .append(" ")
-            .append(Num(top + r0 * cell))
-            .append(r0 == r1 ? "h" : "v")
-            .append(Num(r0 == r1 ? (c1 - c0) * cell : (r1 - r0) * cell));
-}
-
 // The shape as SVG paths with cells of the size and the grid's corner at (left, top):
 // a filled path, an outline path and the letter.
 std::string SvgShape(const StampShape& shape, const PieceColour& colour, double left = 0, double top = 0,
@@ -152,17 +108,13 @@ std::string SvgShape(const StampShape& shape, const PieceColour& colour, double 
 // corner lies StampMargin points inside the drawing, so that no line is cut. PNG
 // pages draw every piece anew. An SVG page file holds the drawings it uses.
 constexpr double StampMargin = 2;
+
 struct StampRecord {
     uint32_t key;              // the mask and the piece (PieceCount for the shape's squares)
     cairo_pattern_t* pattern;  // PDF
 };
-std::vector<StampRecord> Stamps;
 
-void ReleaseStamps() {
-    for (const StampRecord& s : Stamps)
-        if (s.pattern != nullptr) cairo_pattern_destroy(s.pattern);
-    Stamps.clear();
-}
+std::vector<StampRecord> Stamps;
 
 // The piece p lying as the mask says, or with p = PieceCount the shape's squares
 // white and outlined, with the grid's corner at (left, top).
@@ -200,6 +152,62 @@ void PlaceStamp(int p, StampMask mask, double left, double top) {
     cairo_set_source(Run.cr, found->pattern);
     cairo_paint(Run.cr);
     cairo_restore(Run.cr);
+}
+
+}  // namespace
+
+// The square of the set nearest its centre, the first in scan order among equals.
+std::array<int, 2> CentreSquare(const std::vector<std::array<int, 2>>& squares) {
+    double sc = 0, sr = 0;
+    for (const auto& [c, r] : squares) sc += c, sr += r;
+    const double n = static_cast<double>(squares.size());
+    std::array<int, 2> best = squares.front();
+    double bestDistance = 1e9;
+    for (const auto& [c, r] : squares) {
+        const double d = (c - sc / n) * (c - sc / n) + (r - sr / n) * (r - sr / n);
+        if (d < bestDistance - 1e-9) best = {c, r}, bestDistance = d;
+    }
+    return best;
+}
+
+// The squares of a list (column, row), outlined as a piece.
+StampShape CellsShape(const std::vector<std::array<int, 2>>& cells) {
+    auto in = [&](int r, int c) {
+        return std::find(cells.begin(), cells.end(), std::array<int, 2>{c, r}) != cells.end();
+    };
+    return ShapeOf(CellsDown(cells), CellsAcross(cells), in, false);
+}
+
+// The shape's squares, each outlined: what shows of an uncovered square.
+StampShape BoardShape() {
+    return ShapeOf(BoxRows(), BoxCols(), [](int k, int c) {
+        return k >= 0 && c >= 0 && k < BoxRows() && c < BoxCols() && IsSquare(Board[BoxPosition(k, c)]);
+    }, true);
+}
+
+void AppendSvgSquares(std::string& out, const std::vector<std::array<int, 2>>& squares, double left, double top,
+                      double cell) {
+    const std::string side = Num(cell);
+    for (const auto& [c, r] : squares)
+        out.append("M").append(Num(left + c * cell)).append(" ").append(Num(top + r * cell))
+            .append("h").append(side).append("v").append(side).append("h-").append(side).append("z");
+}
+
+void AppendSvgLines(std::string& out, const std::vector<std::array<int, 4>>& lines, double left, double top,
+                    double cell) {
+    for (const auto& [c0, r0, c1, r1] : lines)
+        out.append("M")
+            .append(Num(left + c0 * cell))
+            .append(" ")
+            .append(Num(top + r0 * cell))
+            .append(r0 == r1 ? "h" : "v")
+            .append(Num(r0 == r1 ? (c1 - c0) * cell : (r1 - r0) * cell));
+}
+
+void ReleaseStamps() {
+    for (const StampRecord& s : Stamps)
+        if (s.pattern != nullptr) cairo_pattern_destroy(s.pattern);
+    Stamps.clear();
 }
 
 // A shape drawn once, in place: cells of the size, the grid's corner at (left, top).
@@ -245,6 +253,5 @@ void DrawBoard(double left, double top) {
         if (masks[p] != 0)
             PlaceStamp(p, masks[p], left + firstCol[p] * PointsPerCell, top + firstRow[p] * PointsPerCell);
 }
-
 
 }  // namespace pages

@@ -15,7 +15,16 @@
 
 namespace pages {
 
-// ---- Text ---------------------------------------------------------------------------------
+namespace {
+
+// The SVG class of a run: "h" bold, "l" light, "g" grey.
+std::string SvgClass(const TextRun& run) {
+    std::string c = run.weight == Weight::Bold ? "h" : run.weight == Weight::Light ? "l" : "";
+    if (run.grey) c += c.empty() ? "g" : " g";
+    return c;
+}
+
+}  // namespace
 
 // A screen text (code page 437 as the program's font shows it) in UTF-8; trailing
 // spaces dropped.
@@ -76,13 +85,6 @@ void SelectFont(Weight weight, double size) {
     cairo_select_font_face(Run.cr, weight == Weight::Light ? LightFontFamily : FontFamily, CAIRO_FONT_SLANT_NORMAL,
                            weight == Weight::Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(Run.cr, size);
-}
-
-// The SVG class of a run: "h" bold, "l" light, "g" grey.
-std::string SvgClass(const TextRun& run) {
-    std::string c = run.weight == Weight::Bold ? "h" : run.weight == Weight::Light ? "l" : "";
-    if (run.grey) c += c.empty() ? "g" : " g";
-    return c;
 }
 
 // A line of text runs at size, its baseline at y, placed at x by the anchor.
