@@ -238,7 +238,8 @@ TEST_F(OwnFile, AProgramFileReplacedSinceStartUpIsLeftAsItIs) {
          }},
         {"replaced by one of the same size",
          [](const std::string& e, const std::string& o) {
-             const std::string rebuilt = "X" + o.substr(1);
+             std::string rebuilt = o;  // the first byte changed
+             rebuilt[0] = 'X';
              WriteAll(e + ".new", rebuilt);
              fs::rename(e + ".new", e);
              return rebuilt;
