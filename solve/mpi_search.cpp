@@ -121,7 +121,7 @@ void TakeProblemTables(const SearchProblem& problem, bool classes) {
     SymmetryCount = problem.symmetryCount;
     SymmetryPair[0] = problem.symmetryPair[0];
     SymmetryPair[1] = problem.symmetryPair[1];
-    if (classes) PrepareClasses();
+    if (classes) PrepareClasses(problem);
 }
 
 // The limits a part's listing stops at: no part lists more than the whole run could,
