@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "model/board.h"
-#include "model/symmetry.h"
 #include "solve/mpi_jobs.h"
 #include "solve/mpi_share.h"
 #include "solve/program.h"
@@ -28,7 +27,6 @@
 #include "solver/engine.h"
 #include "solver/paint.h"
 #include "solver/store.h"
-#include "solver/symmetry.h"
 
 namespace {
 
@@ -109,19 +107,6 @@ void PaintWords(void* engine, uint8_t* board, uint16_t* entries) {
     if (board != Board) std::memcpy(board, Board, sizeof Board);
     if (entries != nullptr && entries != PlacementArray)
         std::copy(PlacementArray, PlacementArray + SearchEntryWords * at.n, entries);
-}
-
-// The class judge and the symmetry tables of the problem as rank 0 has them, on
-// another rank: the bare shape from the problem, the filter's reference pair.
-void TakeProblemTables(const SearchProblem& problem, bool classes) {
-    std::memcpy(Board, problem.board, sizeof Board);
-    TargetCount = static_cast<uint8_t>(problem.pieces);
-    PiecesPerSolution = static_cast<uint8_t>(problem.pieces);
-    IgnoreSymmetric = problem.filter;
-    SymmetryCount = problem.symmetryCount;
-    SymmetryPair[0] = problem.symmetryPair[0];
-    SymmetryPair[1] = problem.symmetryPair[1];
-    if (classes) PrepareClasses(problem);
 }
 
 // The limits a part's listing stops at: no part lists more than the whole run could,
@@ -293,7 +278,8 @@ void ServeCoveringJob(const Head& head) {
     NoteBinding(job.problem.threads);
     job.problem.classJudge = nullptr;
     job.problem.subset = nullptr;
-    TakeProblemTables(job.problem, RankOptions->distinct || head.judge != 0);
+    // The class judge's tables, as rank 0 made them for its run.
+    if (RankOptions->distinct || head.judge != 0) PrepareClasses(job.problem);
     ShareCoveringJob(job);
 }
 
