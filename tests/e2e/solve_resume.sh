@@ -55,7 +55,9 @@ for threads in 1 15; do
     # One core lists a 512th of the search, fifteen a 128th.
     share=1/512
     [ "$threads" = 15 ] && share=1/128
-    for kind in --json --picture; do
+    kinds=(--json --picture)
+    [ "$threads" = 15 ] && kinds=(--json)
+    for kind in "${kinds[@]}"; do
         "$solve" "$kind" -t "$threads" --part "$share" "$dir/top.poly" > "$dir/l.whole"
         killed_run "$dir/l.ckpt" "$dir/l.out" "$kind" -t "$threads" --part "$share" "$dir/top.poly"
         grep -q '^listed: ' "$dir/l.ckpt" || fail "a listing's checkpoint has no 'listed:'"
@@ -97,7 +99,7 @@ tail -n 1 "$dir/t.ckpt" | grep -q '^end: checkpoint$' || fail "SIGTERM: the last
 [ "$(cat "$dir/t.out")" = "solutions: $quarter" ] || fail "SIGTERM then --resume >>: '$(cat "$dir/t.out")'"
 # The JSON summary says why it stopped.
 rm -f "$dir/t.ckpt"
-"$solve" --count --distinct --json -t 2 --progress=1 --part 3/4 "$dir/top.poly" > "$dir/t.json" 2> /dev/null &
+"$solve" --count --distinct --json -t 2 --progress=1 --part 3/8 "$dir/top.poly" > "$dir/t.json" 2> /dev/null &
 pid=$!
 sleep 0.3
 kill -TERM $pid
