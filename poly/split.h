@@ -31,11 +31,14 @@ constexpr size_t MinSplitSubtrees = 64;
 constexpr int MaxFixedSplitDepth = 16;
 // Random paths for the sizes of the subtrees: this many in all, shared out, at least
 // and at most so many a subtree.
-constexpr uint64_t WeightProbeBudget = 32768;
+constexpr uint64_t WeightProbeBudget = 16384;
 constexpr int MinWeightProbes = 2, MaxWeightProbes = 64;
 // Random paths for the estimate of the count, and the subtrees sampled for the pace.
-constexpr uint64_t CountProbes = 20000;
+constexpr uint64_t CountProbes = 12000;
 constexpr size_t SampledSubtrees = 1024;
+constexpr double SlowPathsFactor = 5;
+// The pace is measured for at least this long.
+constexpr double MinPaceSeconds = 0.25;
 constexpr uint64_t SplitSeed = 0x5DEECE66D2F1A3B7ULL;
 
 // The splitmix64 generator: one state word, every step a well-mixed 64-bit value.
@@ -313,7 +316,9 @@ SearchEstimate EstimateRange(const SplitState<M>& s, const std::vector<double>& 
     uint64_t seed = SplitSeed;
     std::vector<Subtree> children;
     double sum = 0;
-    const double countSeconds = seconds / 2;
+    // The paths are a fixed number, so that the count is the same on every run; only a
+    // walk far too slow for them is cut short.
+    const double countSeconds = seconds * SlowPathsFactor;
     for (uint64_t p = 0; p < CountProbes; ++p) {
         if ((p & 63) == 0 && std::chrono::duration<double>(Clock::now() - start).count() > countSeconds) break;
         const double u = UnitValue(seed) * total;
@@ -350,7 +355,9 @@ SearchEstimate EstimateRange(const SplitState<M>& s, const std::vector<double>& 
         const std::vector<double>* weights;
         double doneWeight = 0;
         Clock::time_point deadline;
-    } pace{&weights, 0, start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds))};
+    } pace{&weights, 0,
+           std::max(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)),
+                    Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(MinPaceSeconds)))};
     SplitSink sink;
     sink.context = &pace;
     sink.progressSeconds = 0.05;
