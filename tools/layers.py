@@ -50,7 +50,6 @@ MaxLines = 600
 # the list only shrinks.
 LongFileReasons = {
     "print/pages.cpp": "the grid pages of .poly coverings have just joined the book's pages; to be split as the rest was",
-    "poly/walk.h": "the poly search's walk with its region test, one template so that it inlines per word count",
 }
 
 # Includes that still run upward, each with the call that needs it; the list only
