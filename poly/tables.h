@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "poly/bits.h"
+#include "poly/deadends.h"
 #include "poly/layout.h"
 #include "poly/subtree.h"
 
@@ -59,6 +60,10 @@ struct Tables {
     std::vector<uint8_t> extra;  // per kind: an extra kind
     int floodSteps = 0;
     std::vector<Root> roots;
+    // The dead-end table: the copies placed as one number (a weight per kind, all 0
+    // when it does not fit), and whether positions fit the table's keys.
+    std::vector<uint64_t> usedRadix;
+    bool deadEnds = false;
 
     // The tables; the slots only when asked for (an estimate walks without them).
     void Build(const Layout& l, const Problem& p, bool withSlots, bool longWalk) {
@@ -78,6 +83,9 @@ struct Tables {
             orientMask.push_back(m);
         }
         for (const PieceKind& k : p.kinds) maxCopies.push_back(k.maxCopies);
+        usedRadix = UsedRadix(p);
+        deadEnds = l.bits <= 64 * DeadEndWords && !usedRadix.empty();
+        if (usedRadix.empty()) usedRadix.assign(p.kinds.size(), 0);
         kindBits = p.kinds.size() <= 64;
         if constexpr (M <= 2) {
             if (withSlots) BuildSlots(l, p);

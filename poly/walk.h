@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "poly/bits.h"
+#include "poly/deadends.h"
 #include "poly/layout.h"
 #include "poly/region.h"
 #include "poly/subtree.h"
@@ -31,6 +33,7 @@ public:
           candidateMask_(t.candidateMask.data()),
           candidateOrientation_(t.candidateOrientation.data()),
           maxCopies_(t.maxCopies.data()),
+          usedRadix_(t.usedRadix.data()),
           bits_(t.layout->bits) {
         occ_.resize(static_cast<size_t>(t.words));
         stack_.resize(static_cast<size_t>(t.layout->bits) + 1);
@@ -40,8 +43,11 @@ public:
 
     // Walks one subtree to its end (or a stop).
     void Run(const Subtree& subtree) {
+        if (t_.deadEnds && deadTable_ == nullptr) deadTable_ = std::make_unique<DeadEnds>();
+        dead_ = deadTable_ != nullptr && deadTable_->Made() ? deadTable_.get() : nullptr;
         Reset(subtree);
         Walk(0);
+        dead_ = nullptr;
     }
 
     // Lists the subtrees at depth extra below the root's steps, in the walk's order.
@@ -120,6 +126,7 @@ private:
         used_.fill(0);
         avail_.fill(0);
         usedUp_ = 0;
+        usedCode_ = 0;
         for (size_t k = 0; k < t_.maxCopies.size(); ++k) avail_[k] = t_.maxCopies[k] > 0;
         depth_ = 0;
         root_ = &t_.roots[static_cast<size_t>(subtree.root)];
@@ -132,6 +139,7 @@ private:
                 ++used_[kind];
                 avail_[kind] = used_[kind] < t_.maxCopies[kind];
                 if (avail_[kind] == 0 && kind < 64) usedUp_ |= uint64_t{1} << kind;
+                usedCode_ += t_.usedRadix[kind];
             }
             stack_[static_cast<size_t>(depth_++)] = c;
         }
@@ -198,7 +206,6 @@ private:
     // The walk on from c, the first free square (or the end).
     void WalkAt(int c) {
         if (shared_.stop.load(std::memory_order_relaxed)) return;
-        const Layout& l = *t_.layout;
         if (c >= bits_ || depth_ >= depthLimit_) {
             if (collect_ != nullptr) {
                 collect_->push_back({static_cast<int>(root_ - t_.roots.data()),
@@ -208,6 +215,21 @@ private:
             }
             return;
         }
+        if (dead_ != nullptr && depth_ >= DeadEndFrom) {
+            if (dead_->Has(occ_.data(), usedCode_)) return;
+            const uint64_t found = found_, tried = tried_;
+            Branch(c);
+            if (found_ == found && tried_ - tried >= DeadEndTries && !shared_.stop.load(std::memory_order_relaxed))
+                dead_->Note(occ_.data(), usedCode_);
+            return;
+        }
+        Branch(c);
+    }
+
+    // The steps at c, the first free square: leaving it empty when it may stay so, and
+    // every candidate placement with its first square there.
+    void Branch(int c) {
+        const Layout& l = *t_.layout;
         const Bits<M> w = Load(c);
         if (square_[c] == 2) {
             occ_[static_cast<size_t>(c / 64)] |= uint64_t{1} << (c % 64);
@@ -286,6 +308,9 @@ private:
         const uint64_t before = usedUp_, residuesBefore = residues_;
         if (avail_[kind] == 0 && kind < 64) usedUp_ |= uint64_t{1} << kind;
         if (t_.extra[kind] != 0) residues_ = Residues();
+        const uint64_t codeBefore = usedCode_;
+        usedCode_ += usedRadix_[kind];
+        ++tried_;
         stack_[static_cast<size_t>(depth_++)] = {c, orientation};
         if (~filled != 0) WalkAt(c + __builtin_ctzll(~filled));
         else Walk(c + 64);
@@ -294,6 +319,7 @@ private:
         avail_[kind] = 1;
         usedUp_ = before;
         residues_ = residuesBefore;
+        usedCode_ = codeBefore;
         Unplace(c, m);
     }
 
@@ -331,6 +357,7 @@ private:
         const std::vector<PieceKind>& kinds = t_.problem->kinds;
         for (size_t k = 0; k < kinds.size(); ++k)
             if (used_[k] < kinds[k].minCopies) return;
+        ++found_;
         shared_.coverings.fetch_add(root_->weight, std::memory_order_relaxed);
         if (shared_.wantClasses) {
             if (!FirstOfClass()) return;
@@ -368,6 +395,7 @@ private:
     const Bits<M>* candidateMask_;
     const int* candidateOrientation_;
     const int* maxCopies_;
+    const uint64_t* usedRadix_;
     int bits_;
     std::vector<uint64_t> occ_;
     std::array<int, MaxWalkKinds> used_;
@@ -380,6 +408,13 @@ private:
     int depthLimit_ = 1 << 30;
     std::vector<Subtree>* collect_ = nullptr;
     std::vector<uint64_t> keys_, images_;
+    // The dead-end table (while a subtree is walked, when the positions fit its keys),
+    // the copies placed as one number, and the coverings found and placements tried so
+    // far, which tell whether a position's walk found nothing.
+    std::unique_ptr<DeadEnds> deadTable_;
+    DeadEnds* dead_ = nullptr;
+    uint64_t usedCode_ = 0;
+    uint64_t found_ = 0, tried_ = 0;
 };
 
 }  // namespace poly
