@@ -16,11 +16,11 @@ namespace poly {
 // The board words a position is kept by: boards of up to this many 64-bit words.
 constexpr int DeadEndWords = 2;
 // The table holds 2^DeadEndBits positions, each in the slot its hash picks.
-constexpr int DeadEndBits = 14;
+constexpr int DeadEndBits = 16;
 // A position is asked for after at least DeadEndFrom steps, and kept when its walk
 // tried at least DeadEndTries placements (a smaller one is cheaper to walk again).
 constexpr int DeadEndFrom = 2;
-constexpr uint64_t DeadEndTries = 8;
+constexpr uint64_t DeadEndTries = 4;
 
 // The copies placed of every kind as one number: the kinds' counts in mixed radix, each
 // kind's digit running to its most copies. Empty when the number would not fit in 62
