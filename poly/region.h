@@ -13,7 +13,7 @@ namespace poly {
 
 // The squares beside the window's set bits, within the window.
 template <int M>
-Bits<M> Neighbours(const Bits<M>& b, int stride) {
+[[gnu::always_inline]] inline Bits<M> Neighbours(const Bits<M>& b, int stride) {
     const Bits<M> side = stride < 64 ? b.Up(stride) | b.Down(stride) : b.UpFar(stride) | b.DownFar(stride);
     return b.Up(1) | b.Down(1) | side;
 }
