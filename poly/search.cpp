@@ -27,6 +27,9 @@ constexpr size_t StackBytesPerSquare = 4096;
 // Random paths that estimate the size of a walk, when the search chooses between lines
 // along the columns and along the rows.
 constexpr int EstimateProbes = 400;
+// The estimate that picks the direction stops early once the walk it estimates is
+// smaller than this many nodes for each step its paths took.
+constexpr double EstimateShare = 50;
 // An estimated walk smaller than this runs on one thread: starting the others costs more.
 constexpr double SmallWalkNodes = 30000;
 // An estimated walk larger than this gets the larger tables of candidates.
@@ -136,10 +139,10 @@ void Prepare(Tables<M>& tables, const Problem& problem, const Layout& layout, bo
 }
 
 template <int M>
-double EstimateWalk(const Tables<M>& tables) {
+double EstimateWalk(const Tables<M>& tables, double cap) {
     Shared shared;
     Walker<M> walker(tables, shared);
-    return walker.Estimate(EstimateProbes);
+    return walker.Estimate(EstimateProbes, EstimateShare, cap);
 }
 
 template <int M>
@@ -220,10 +223,10 @@ SearchResult Run(const Tables<M>& tables, const Layout& layout, const SearchOpti
 }
 
 template <int M>
-double EstimateLayout(const Problem& problem, const Layout& layout, bool share) {
+double EstimateLayout(const Problem& problem, const Layout& layout, bool share, double cap) {
     Tables<M> sample;
     Prepare(sample, problem, layout, share, false, false);
-    return EstimateWalk(sample);
+    return EstimateWalk(sample, cap);
 }
 
 template <int M>
@@ -264,11 +267,16 @@ SearchResult Search(const Problem& problem, const SearchOptions& options, const 
     // Lines along the columns or along the rows: the one whose walk looks smaller.
     const Layout layouts[2] = {MakeLayout(problem, true), MakeLayout(problem, false)};
     const int words[2] = {WindowWords(layouts[0]), WindowWords(layouts[1])};
+    // The lines across the board's longer side first; the other's estimate is held to
+    // what it could save.
     double sizes[2] = {-1, -1};
-    for (int i = 0; i < 2; ++i)
+    const int first = problem.rows <= problem.cols ? 0 : 1;
+    for (int i : {first, 1 - first})
         if (words[i] != 0)
-            sizes[i] = WithWords(words[i], [&](auto m) { return EstimateLayout<decltype(m)::value>(problem, layouts[i], share); });
-    int pick = problem.rows <= problem.cols ? 0 : 1;
+            sizes[i] = WithWords(words[i], [&](auto m) {
+                return EstimateLayout<decltype(m)::value>(problem, layouts[i], share, sizes[1 - i]);
+            });
+    int pick = first;
     if (words[0] != 0 && words[1] != 0 && sizes[0] != sizes[1]) pick = sizes[0] < sizes[1] ? 0 : 1;
     if (words[pick] == 0) pick = 1 - pick;
     if (words[pick] != 0)
