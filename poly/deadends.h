@@ -15,8 +15,10 @@ namespace poly {
 
 // The board words a position is kept by: boards of up to this many 64-bit words.
 constexpr int DeadEndWords = 2;
-// The table holds 2^DeadEndBits positions, each in the slot its hash picks.
-constexpr int DeadEndBits = 16;
+// The table holds 2^DeadEndBits positions (2^DeadEndShortBits for a walk expected to
+// be short, which would touch more of a large table's pages than it saves), each in
+// the slot its hash picks.
+constexpr int DeadEndBits = 16, DeadEndShortBits = 12;
 // A position is asked for after at least DeadEndFrom steps, and kept when its walk
 // tried at least DeadEndTries placements (a smaller one is cheaper to walk again).
 constexpr int DeadEndFrom = 2;
@@ -39,7 +41,7 @@ inline std::vector<uint64_t> UsedRadix(const Problem& p) {
 
 class DeadEnds {
 public:
-    DeadEnds() : table_(static_cast<Entry*>(std::calloc(size_t{1} << DeadEndBits, sizeof(Entry)))) {}
+    explicit DeadEnds(int bits) : bits_(bits), table_(static_cast<Entry*>(std::calloc(size_t{1} << bits, sizeof(Entry)))) {}
     ~DeadEnds() { std::free(table_); }
     DeadEnds(const DeadEnds&) = delete;
     DeadEnds& operator=(const DeadEnds&) = delete;
@@ -65,14 +67,15 @@ private:
         uint64_t used;  // the copies placed, plus one (0: the slot is empty)
     };
 
-    static size_t Slot(const uint64_t* words, uint64_t used) {
+    size_t Slot(const uint64_t* words, uint64_t used) const {
         uint64_t h = words[0] * 0x9E3779B97F4A7C15ULL;
         h ^= (words[1] + (h >> 29)) * 0xC2B2AE3D27D4EB4FULL;
         h ^= (used + (h >> 31)) * 0x165667B19E3779F9ULL;
         h ^= h >> 32;
-        return static_cast<size_t>(h >> (64 - DeadEndBits));
+        return static_cast<size_t>(h >> (64 - bits_));
     }
 
+    int bits_;
     Entry* table_;
 };
 

@@ -64,6 +64,7 @@ struct Tables {
     // when it does not fit), and whether positions fit the table's keys.
     std::vector<uint64_t> usedRadix;
     bool deadEnds = false;
+    int deadEndBits = DeadEndBits;
 
     // The tables; the slots only when asked for (an estimate walks without them).
     void Build(const Layout& l, const Problem& p, bool withSlots, bool longWalk) {
@@ -86,6 +87,7 @@ struct Tables {
         usedRadix = UsedRadix(p);
         deadEnds = l.bits <= 64 * DeadEndWords && !usedRadix.empty();
         if (usedRadix.empty()) usedRadix.assign(p.kinds.size(), 0);
+        deadEndBits = longWalk ? DeadEndBits : DeadEndShortBits;
         kindBits = p.kinds.size() <= 64;
         if constexpr (M <= 2) {
             if (withSlots) BuildSlots(l, p);
