@@ -157,6 +157,7 @@ SearchResult Run(const Tables<M>& tables, const Layout& layout, const SearchOpti
     // A walk too small to share out runs on one thread.
     const int threads = estimate >= 0 && estimate < SmallWalkNodes ? 1 : std::max(1, options.threads);
     const std::vector<Subtree> subtrees = MakeSubtrees(tables, shared, threads);
+    shared.threads = threads;
 
     std::atomic<size_t> next{0};
     std::mutex doneLock;

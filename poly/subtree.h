@@ -47,6 +47,7 @@ struct Shared {
     std::mutex sinkLock;
     const Sink* sink = nullptr;
     bool wantClasses = false;
+    int threads = 1;  // the walks that run at once
 };
 
 }  // namespace poly
