@@ -32,6 +32,8 @@ constexpr int EstimateProbes = 400;
 constexpr double EstimateShare = 50;
 // An estimated walk smaller than this runs on one thread: starting the others costs more.
 constexpr double SmallWalkNodes = 30000;
+// The largest layout whose small walk runs on the calling thread's stack.
+constexpr int HereMaxBits = 128;
 // An estimated walk larger than this gets the larger tables of candidates.
 constexpr double LongWalkNodes = 2e5;
 // The window sizes, in words, the walk is built for.
@@ -178,6 +180,9 @@ SearchResult Run(const Tables<M>& tables, const Layout& layout, const SearchOpti
     // get stacks as deep as the board needs.
     const size_t stack = std::max(MinStackBytes, static_cast<size_t>(layout.bits) * StackBytesPerSquare);
     std::vector<pthread_t> pool;
+    // A small walk on one thread runs here: a thread of its own would cost more than
+    // the walk, and its few steps fit any stack.
+    const bool here = threads == 1 && estimate >= 0 && estimate < SmallWalkNodes && layout.bits <= HereMaxBits;
     auto enter = [](void* f) -> void* {
         (*static_cast<decltype(work)*>(f))();
         return nullptr;
@@ -185,7 +190,7 @@ SearchResult Run(const Tables<M>& tables, const Layout& layout, const SearchOpti
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, stack);
-    for (int i = 0; i < threads; ++i) {
+    for (int i = 0; i < threads && !here; ++i) {
         pthread_t thread;
         if (pthread_create(&thread, &attributes, enter, &work) == 0) {
             pool.push_back(thread);
