@@ -18,8 +18,8 @@ constexpr int DeadEndWords = 2;
 // The table holds 2^DeadEndBits positions, each in the slot its hash picks;
 // 2^DeadEndShortBits for a walk expected to be short, which would touch more of a
 // large table's pages than it saves, and 2^DeadEndThreadBits for each of the walks
-// of a search on several threads, whose first touches of their tables' pages wait
-// for one another.
+// of a search on several threads (or on threads not known), whose first touches of
+// their tables' pages wait for one another.
 constexpr int DeadEndBits = 16, DeadEndShortBits = 12, DeadEndThreadBits = 12;
 // A position is asked for after at least DeadEndFrom steps, and kept when its walk
 // tried at least DeadEndTries placements (a smaller one is cheaper to walk again).

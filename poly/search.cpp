@@ -141,7 +141,7 @@ void Prepare(Tables<M>& tables, const Problem& problem, const Layout& layout, bo
 }
 
 template <int M>
-double EstimateWalk(const Tables<M>& tables, double cap) {
+double EstimateWalk(const Tables<M>& tables, double cap = -1) {
     Shared shared;
     Walker<M> walker(tables, shared);
     return walker.Estimate(EstimateProbes, EstimateShare, cap);
@@ -229,7 +229,7 @@ SearchResult Run(const Tables<M>& tables, const Layout& layout, const SearchOpti
 }
 
 template <int M>
-double EstimateLayout(const Problem& problem, const Layout& layout, bool share, double cap) {
+double EstimateLayout(const Problem& problem, const Layout& layout, bool share, double cap = -1) {
     Tables<M> sample;
     Prepare(sample, problem, layout, share, false, false);
     return EstimateWalk(sample, cap);

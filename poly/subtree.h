@@ -47,7 +47,7 @@ struct Shared {
     std::mutex sinkLock;
     const Sink* sink = nullptr;
     bool wantClasses = false;
-    int threads = 1;  // the walks that run at once
+    int threads = 0;  // the walks that run at once (0: not known)
 };
 
 }  // namespace poly

@@ -43,7 +43,7 @@ public:
 
     // Walks one subtree to its end (or a stop).
     void Run(const Subtree& subtree) {
-        if (t_.deadEnds && deadTable_ == nullptr) deadTable_ = std::make_unique<DeadEnds>(shared_.threads > 1 ? DeadEndThreadBits : t_.deadEndBits);
+        if (t_.deadEnds && deadTable_ == nullptr) deadTable_ = std::make_unique<DeadEnds>(shared_.threads == 1 ? t_.deadEndBits : DeadEndThreadBits);
         dead_ = deadTable_ != nullptr && deadTable_->Made() ? deadTable_.get() : nullptr;
         Reset(subtree);
         Walk(0);
