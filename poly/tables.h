@@ -137,9 +137,12 @@ struct Tables {
         keyMaskB = stride + (keyBitsB - 1) / 2 < 64 ? (1u << keyBitsB) - 1 : 0;
         std::map<std::vector<int>, int> blocks;  // squares that fit the same placements share their slots
         slotBase.assign(static_cast<size_t>(l.bits), 0);
+        // Working space of every square, kept from one square to the next.
+        std::vector<int> fits, order(static_cast<size_t>(keyCount));
+        std::vector<uint64_t> hit, missedAll;
         for (int bit = 0; bit < l.bits; ++bit) {
             if (l.square[static_cast<size_t>(bit)] == 0) continue;
-            std::vector<int> fits;
+            fits.clear();
             for (int r = l.runStart[static_cast<size_t>(bit)]; r < l.runStart[static_cast<size_t>(bit) + 1]; ++r)
                 for (int e = l.runs[static_cast<size_t>(r)].begin; e < l.runs[static_cast<size_t>(r)].end; ++e)
                     fits.push_back(l.entries[static_cast<size_t>(e)]);
@@ -153,14 +156,14 @@ struct Tables {
             // Within a block a list is known by which of the square's placements it
             // holds: those that miss every set bit of the key.
             const size_t fitWords = (fits.size() + 63) / 64;
-            std::vector<uint64_t> hit(static_cast<size_t>(KeyBitsA + keyBitsB) * fitWords, 0);
+            hit.assign(static_cast<size_t>(KeyBitsA + keyBitsB) * fitWords, 0);
             for (size_t i = 0; i < fits.size(); ++i) {
                 const unsigned k = Key(orientMask[static_cast<size_t>(fits[i])].w[0]);
                 for (int b = 0; b < KeyBitsA + keyBitsB; ++b)
                     if ((k >> b) & 1) hit[static_cast<size_t>(b) * fitWords + i / 64] |= uint64_t{1} << (i % 64);
             }
             // The keys sorted by the placements they leave out: each different set once.
-            std::vector<uint64_t> missedAll(static_cast<size_t>(keyCount) * fitWords, 0);
+            missedAll.assign(static_cast<size_t>(keyCount) * fitWords, 0);
             for (int key = 0; key < keyCount; ++key)
                 for (int b = 0; b < KeyBitsA + keyBitsB; ++b)
                     if ((key >> b) & 1)
@@ -168,7 +171,6 @@ struct Tables {
                             missedAll[static_cast<size_t>(key) * fitWords + j] |= hit[static_cast<size_t>(b) * fitWords + j];
             auto missedOf = [&](int key) { return missedAll.data() + static_cast<size_t>(key) * fitWords; };
             auto same = [&](int a, int b) { return std::equal(missedOf(a), missedOf(a) + fitWords, missedOf(b)); };
-            std::vector<int> order(keyCount);
             for (int key = 0; key < keyCount; ++key) order[static_cast<size_t>(key)] = key;
             std::sort(order.begin(), order.end(), [&](int a, int b) {
                 return std::lexicographical_compare(missedOf(a), missedOf(a) + fitWords, missedOf(b), missedOf(b) + fitWords);
