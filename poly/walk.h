@@ -65,17 +65,19 @@ public:
     // branchings along random paths, averaged), from a fixed sequence of paths. With a
     // share, the paths end early, after a round of EstimateRound, once the walk looks
     // smaller than share times the steps the paths took so far (the estimate of a small
-    // walk would cost more than a wrong choice made on it), or once the steps times the
-    // share pass the size of another walk (cap, when not negative) that this one would
-    // replace: more paths could not save more than that walk costs.
+    // walk would cost more than a wrong choice made on it), or, after any path from
+    // the EstimateLeast-th on, once the steps times the share pass the size of another
+    // walk (cap, when not negative) that this one would replace: more paths could not
+    // save more than that walk costs.
     double Estimate(int probes, double share = 0, double cap = -1) {
         if (t_.roots.empty()) return 0;  // a piece every covering needs fits nowhere
         uint64_t seed = EstimateSeed;
         double total = 0, steps = 0;
         std::vector<std::pair<int, int>> choices;  // bit and orientation (-1: left empty)
         for (int probe = 0; probe < probes; ++probe) {
-            if (share > 0 && probe > 0 && probe % EstimateRound == 0 &&
-                (total / probe < share * steps || (cap >= 0 && share * steps > cap)))
+            if (share > 0 && probe > 0 &&
+                ((probe % EstimateRound == 0 && total / probe < share * steps) ||
+                 (probe >= EstimateLeast && cap >= 0 && share * steps > cap)))
                 return total / probe;
             seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
             const int root = static_cast<int>((seed >> 33) % t_.roots.size());
@@ -113,6 +115,7 @@ public:
 private:
     static constexpr uint64_t EstimateSeed = 0x9E3779B97F4A7C15ULL;
     static constexpr int EstimateRound = 16;
+    static constexpr int EstimateLeast = 4;  // paths before a bounded estimate may stop
 
     // The steps the walk would take at the free square c.
     void Children(int c, std::vector<std::pair<int, int>>* out) const {
