@@ -37,7 +37,7 @@ TEST(PolyDeadEnds, APositionIsFoundOnlyWithTheSameSquaresAndCopies) {
 
 TEST(PolyDeadEnds, TheCopiesPlacedAreOneNumberWhileTheyFit) {
     Problem p;
-    const NamedPiece& piece = PiecesOfOrder(1, false)[0];
+    const NamedPiece piece = PiecesOfOrder(1, false)[0];
     p.kinds = {MakeKind("A", piece.shape, false, 0, 1), MakeKind("B", piece.shape, false, 0, 3),
                MakeKind("C", piece.shape, false, 1, 2)};
     EXPECT_EQ(UsedRadix(p), (std::vector<uint64_t>{1, 2, 8}));
