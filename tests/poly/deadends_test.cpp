@@ -31,8 +31,11 @@ TEST(PolyDeadEnds, APositionIsFoundOnlyWithTheSameSquaresAndCopies) {
             words[word] ^= uint64_t{1} << bit;
             EXPECT_FALSE(table.Has(words, used)) << "word " << word << " bit " << bit;
         }
-    for (uint64_t other = 0; other < 64; ++other)
-        if (other != used) EXPECT_FALSE(table.Has(noted, other)) << other;
+    for (uint64_t other = 0; other < 64; ++other) {
+        if (other != used) {
+            EXPECT_FALSE(table.Has(noted, other)) << other;
+        }
+    }
 }
 
 TEST(PolyDeadEnds, TheCopiesPlacedAreOneNumberWhileTheyFit) {
