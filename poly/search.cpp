@@ -273,7 +273,7 @@ SearchResult Search(const Problem& problem, const SearchOptions& options, const 
     // Lines along the columns or along the rows: the one whose walk looks smaller.
     const Layout layouts[2] = {MakeLayout(problem, true), MakeLayout(problem, false)};
     const int words[2] = {WindowWords(layouts[0]), WindowWords(layouts[1])};
-    // The lines across the board's longer side first; the other's estimate is held to
+    // The lines along the board's shorter side first; the other's estimate is held to
     // what it could save.
     double sizes[2] = {-1, -1};
     const int first = problem.rows <= problem.cols ? 0 : 1;
