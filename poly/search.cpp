@@ -181,7 +181,7 @@ SearchResult Run(const Tables<M>& tables, const Layout& layout, const SearchOpti
     const size_t stack = std::max(MinStackBytes, static_cast<size_t>(layout.bits) * StackBytesPerSquare);
     std::vector<pthread_t> pool;
     // A small walk on one thread runs here: a thread of its own would cost more than
-    // the walk, and its few steps fit any stack.
+    // the walk, and its at most HereMaxBits steps of under a kilobyte fit a usual stack.
     const bool here = threads == 1 && estimate >= 0 && estimate < SmallWalkNodes && layout.bits <= HereMaxBits;
     auto enter = [](void* f) -> void* {
         (*static_cast<decltype(work)*>(f))();
