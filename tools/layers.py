@@ -55,7 +55,6 @@ MaxLines = 600
 # Source files allowed more than MaxLines lines, and why. Each is one concern today;
 # the list only shrinks.
 LongFileReasons = {
-    "poly/walk.h": "the poly search's walk with its region test, one template so that it inlines per word count",
 }
 
 # Includes that still run upward, each with the call that needs it; the list only
