@@ -31,7 +31,7 @@ constexpr size_t MinSplitSubtrees = 64;
 constexpr int MaxFixedSplitDepth = 16;
 // Random paths for the sizes of the subtrees: this many in all, shared out, at least
 // and at most so many a subtree.
-constexpr uint64_t WeightProbeBudget = 32768;
+constexpr uint64_t WeightProbeBudget = 16384;
 constexpr int MinWeightProbes = 2, MaxWeightProbes = 64;
 // Random paths for the estimate of the count, and the subtrees sampled for the pace.
 constexpr uint64_t CountProbes = 20000;

@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int ExitDataError = 65;
+// The polls of the search, when the checkpoints come no more often.
+constexpr double PollSeconds = 0.25;
 // The estimate's sampling: at most about this long.
 constexpr double EstimateSeconds = 1.0;
 
@@ -30,6 +32,7 @@ int DefaultThreads(const SolveOptions& options, bool listing) {
 struct PolyEngine {
     const poly::SplitSearch* split;
     int threads;
+    double pollSeconds;  // the polls come at least twice in a checkpoint interval
     const SubtreeSink* sink = nullptr;
 };
 
@@ -58,6 +61,7 @@ EngineRun RunPoly(void* context, const SubtreeSet& set, const SubtreeSink& sink)
     polySink.covering = sink.covering != nullptr ? PolyCovering : nullptr;
     polySink.done = PolyDone;
     polySink.progress = PolyPoll;
+    polySink.progressSeconds = e.pollSeconds;
     const poly::SearchResult result = poly::SearchSubtrees(*e.split, ranges, e.threads, polySink);
     EngineRun run;
     run.coverings = result.coverings;
@@ -113,7 +117,7 @@ int SolvePolyLong(const SolveOptions& options, const poly::Problem& problem, con
         std::fprintf(stderr, "quadr-solve: %s\n", message.c_str());
         return status;
     }
-    PolyEngine engine{nullptr, DefaultThreads(options, setup.listing)};
+    PolyEngine engine{nullptr, DefaultThreads(options, setup.listing), std::min(PollSeconds, options.checkpointEvery / 2)};
     poly::SplitOptions splitOptions;
     splitOptions.listing = setup.listing;
     splitOptions.classes = options.distinct;

@@ -42,21 +42,19 @@ killed_run() {
     local code=$?
     [ "$code" = 137 ] || fail "$*: ended ($code) before the kill"
 }
-whole_top=$("$solve" --count "$dir/top.poly" | count_of)
 for threads in 1 15; do
-    # A count: one core counts a part, fifteen the whole.
-    part=()
-    [ "$threads" = 1 ] && part=(--part 1/8)
-    expected=$whole_top
-    [ "$threads" = 1 ] && expected=$("$solve" --count -t 1 "${part[@]}" "$dir/top.poly" | count_of)
+    # A count: one core counts a 32nd part, fifteen a quarter.
+    part=(--part 1/4)
+    [ "$threads" = 1 ] && part=(--part 1/32)
+    expected=$("$solve" --count -t "$threads" "${part[@]}" "$dir/top.poly" | count_of)
     killed_run "$dir/c.ckpt" "$dir/c.out" --count -t "$threads" "${part[@]}" "$dir/top.poly"
     grep -q '^quadr-solve checkpoint 1$' "$dir/c.ckpt" || fail "the checkpoint's first line: $(head -n 1 "$dir/c.ckpt")"
     "$solve" --resume "$dir/c.ckpt" -t "$threads" >> "$dir/c.out" || fail "count resumed on $threads threads: exit status $?"
     [ "$(cat "$dir/c.out")" = "solutions: $expected" ] || fail "count resumed on $threads threads: '$(cat "$dir/c.out")', not $expected"
     # A listing, as JSON and as pictures: word for word an uninterrupted run's.
-    # One core lists a 256th of the search, fifteen a 64th.
-    share=1/256
-    [ "$threads" = 15 ] && share=1/64
+    # One core lists a 512th of the search, fifteen a 128th.
+    share=1/512
+    [ "$threads" = 15 ] && share=1/128
     for kind in --json --picture; do
         "$solve" "$kind" -t "$threads" --part "$share" "$dir/top.poly" > "$dir/l.whole"
         killed_run "$dir/l.ckpt" "$dir/l.out" "$kind" -t "$threads" --part "$share" "$dir/top.poly"
@@ -67,7 +65,7 @@ for threads in 1 15; do
     done
 done
 # Resumed with standard output another file: it goes on from the next covering.
-killed_run "$dir/n.ckpt" "$dir/n.first" --json -t 1 --part 1/256 "$dir/top.poly"
+killed_run "$dir/n.ckpt" "$dir/n.first" --json -t 1 --part 1/512 "$dir/top.poly"
 listed=$(sed -n 's/^listed: //p' "$dir/n.ckpt")
 "$solve" --resume "$dir/n.ckpt" > "$dir/n.rest"
 first=$(head -n 1 "$dir/n.rest" | sed -n 's/.*"number":\([0-9]*\).*/\1/p')
@@ -82,7 +80,8 @@ cmp -s <(sed 's/"seconds":[0-9.]*//' "$dir/lim.out") <(sed 's/"seconds":[0-9.]*/
 
 # ---- SIGTERM: a last checkpoint, exit 143 ---------------------------------------------
 rm -f "$dir/t.ckpt"
-"$solve" --count -t 2 --checkpoint "$dir/t.ckpt" --checkpoint-every 0.1 "$dir/top.poly" > "$dir/t.out" &
+quarter=$("$solve" --count --part 2/4 "$dir/top.poly" | count_of)
+"$solve" --count -t 2 --part 2/4 --checkpoint "$dir/t.ckpt" --checkpoint-every 0.1 "$dir/top.poly" > "$dir/t.out" &
 pid=$!
 for _ in $(seq 600); do
     [ -s "$dir/t.ckpt" ] && break
@@ -95,10 +94,10 @@ code=$?
 grep -Eq '^solutions: [0-9]+ \(partial: terminated\)$' "$dir/t.out" || fail "SIGTERM: summary '$(cat "$dir/t.out")'"
 tail -n 1 "$dir/t.ckpt" | grep -q '^end: checkpoint$' || fail "SIGTERM: the last checkpoint is not whole"
 "$solve" --resume "$dir/t.ckpt" >> "$dir/t.out"
-[ "$(cat "$dir/t.out")" = "solutions: $whole_top" ] || fail "SIGTERM then --resume >>: '$(cat "$dir/t.out")'"
+[ "$(cat "$dir/t.out")" = "solutions: $quarter" ] || fail "SIGTERM then --resume >>: '$(cat "$dir/t.out")'"
 # The JSON summary says why it stopped.
 rm -f "$dir/t.ckpt"
-"$solve" --count --distinct --json -t 2 --progress=1 "$dir/top.poly" > "$dir/t.json" 2> /dev/null &
+"$solve" --count --distinct --json -t 2 --progress=1 --part 3/4 "$dir/top.poly" > "$dir/t.json" 2> /dev/null &
 pid=$!
 sleep 0.3
 kill -TERM $pid
@@ -157,7 +156,7 @@ a=$("$solve" --estimate --json -t 2 "$examples/pentominoes-6x10.poly" | sed 's/"
 b=$("$solve" --estimate --json -t 3 "$examples/pentominoes-6x10.poly" | sed 's/"seconds".*//')
 [[ "$a" =~ ^\{\"type\":\"estimate\",\"solutions\":[0-9]+,$ ]] || fail "--estimate --json: '$a'"
 [ "$a" = "$b" ] || fail "--estimate: the count differs between runs: '$a' and '$b'"
-"$solve" --count --progress=1 -t 2 --part 1/4 "$dir/top.poly" 2> "$dir/progress" > /dev/null
+"$solve" --count --progress=1 -t 2 --part 1/3 "$dir/top.poly" 2> "$dir/progress" > /dev/null
 grep -Eq '^quadr-solve: [0-9]+\.[0-9] % done, [0-9,]+ coverings, [0-9]+ s(, about [0-9]+ (s|min [0-9]+ s) left)?$' "$dir/progress" ||
     fail "--progress lines: '$(head -n 2 "$dir/progress")'"
 ! grep -q $'\r' "$dir/progress" || fail "--progress into a file: carriage returns"
