@@ -196,11 +196,11 @@ int SolveOnBoardLong(const SolveOptions& options, const Checkpoint* resumed) {
     TargetCount = static_cast<uint8_t>(pieces);
     PiecesPerSolution = TargetCount;
     FreeSolutions();
-    if (options.distinct) PrepareClasses();
     if (resumed != nullptr && record != resumed->problem)
         return UsageError("--resume: the problem given is not the problem of the checkpoint " + options.resumePath);
     SearchProblem problem = WorkingSearchProblem(pieces);
     problem.threads = options.threads;
+    if (options.distinct) PrepareClasses(problem);
     if (options.estimate) return EstimateRecord(options, problem);
     const int status = SolveRecordLong(options, problem, record, resumed, isatty(STDERR_FILENO) != 0);
     RestoreFlags();

@@ -64,8 +64,8 @@ SearchProblem Load(const Case& c, int threads) {
     if (c.example != 0) pieces = std::min<int>(pieces, NumLimit);
     TargetCount = static_cast<uint8_t>(pieces);
     PiecesPerSolution = static_cast<uint8_t>(pieces);
-    PrepareClasses();
     SearchProblem p = WorkingSearchProblem(pieces);
+    PrepareClasses(p);
     p.threads = threads;
     p.handOver = std::chrono::microseconds(0);
     return p;
