@@ -180,9 +180,16 @@ int ResumeFrom(SolveOptions& options, Checkpoint& resumed) {
 }
 
 int SolveOnBoardLong(const SolveOptions& options, const Checkpoint* resumed) {
+    const int squares = ShapeBox.squareCount;
     BoardToRecord();
     const std::string record = WorkingRecordHex();
     RecordToBoard();
+    // A shape wider than the record's bitmap holds for its height loses rows in it.
+    if (ShapeBox.squareCount != squares) {
+        std::fprintf(stderr, "quadr-solve: the shape does not fit a problem record, which a long search keeps: "
+                             "--part, --checkpoint, --resume, --progress and --estimate cannot be used\n");
+        return ExitDataError;
+    }
     Uncover();
     RecountAllowed();
     const int pieces = std::max(0, std::min<int>({ShapeBox.squareCount / 5, NumLimit, AllowedCount}));
@@ -194,6 +201,7 @@ int SolveOnBoardLong(const SolveOptions& options, const Checkpoint* resumed) {
     SearchProblem problem = WorkingSearchProblem(pieces);
     if (options.distinct) PrepareClasses(problem);
     problem.threads = options.threads;
+    if (options.distinct) PrepareClasses(problem);
     if (options.estimate) return EstimateRecord(options, problem);
     const int status = SolveRecordLong(options, problem, record, resumed, isatty(STDERR_FILENO) != 0);
     RestoreFlags();

@@ -100,6 +100,11 @@ last=$("$solve" --resume "$dir/same.ckpt" --record "$square8" | tail -n 1)
 "$solve" --record "$wide61" --pdf "$dir/p.pdf" --checkpoint "$dir/x.ckpt" > /dev/null 2>&1
 [ $? -eq 64 ] || fail "--pdf with --checkpoint: not refused as a usage error"
 
+# A shape wider than a record holds for its height cannot be kept in a checkpoint.
+{ echo "# 20 x 16"; for _ in $(seq 16); do echo "####################"; done; } > "$dir/big.pdt"
+"$solve" "$dir/big.pdt" --count --part 1/2 > /dev/null 2>&1
+[ $? -eq 65 ] || fail "a shape too big for a record: --part not refused as a data error"
+
 # --estimate prints an estimate and searches nothing else.
 estimate=$("$solve" --record "$square8" --estimate --json)
 [[ "$estimate" == '{"type":"estimate","solutions":'* ]] || fail "--estimate --json: got '$estimate'"
