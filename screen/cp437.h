@@ -1,11 +1,16 @@
 // Character codes 0-255 as Unicode: the display's own code page 437 and the program's
-// font, which shows a few codes with shapes of its own.
+// font, which shows a few codes with shapes of its own; the font's glyphs, which the
+// platform loads and the printer files draw their headers with.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+// The program's font: 256 glyphs of 16 rows, one byte per row, most significant bit
+// leftmost (generated from data/font.txt).
+extern const uint8_t CellFont[4096];
 
 // Code page 437 as the display's standard font shows it (code 0 shows as a space).
 // clang-format off
@@ -72,3 +77,8 @@ constexpr uint8_t UnshownCharacter = '?';
 std::string Utf8ToProgramFont(std::string_view text);
 // Code page 437 text (what the keyboard gives for typed characters) as UTF-8.
 std::string Cp437ToUtf8(std::string_view text);
+// A text of unknown bytes (a file name, a comment read from a file) as valid UTF-8
+// for pages and documents: every UTF-8 character kept but the control characters,
+// which become UnshownCharacter, as does each byte that is not part of a UTF-8
+// character.
+std::string PrintableUtf8(std::string_view text);

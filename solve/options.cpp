@@ -340,7 +340,8 @@ std::string ParseSolveOptions(int argc, char* const* argv, SolveOptions& options
 
 std::string SolveUsageText() {
     std::string text = "usage: quadr-solve [options] (--record HEX | --example N | FILE.pdt | FILE.BIN | -)\n"
-                       "       quadr-solve [-c] [-d] [-l N] [-j | -p] [-t N] FILE.poly\n"
+                       "       quadr-solve [-c] [-d] [-l N] [-j | -p] [-t N] [--pdf FILE] [--svg PREFIX]\n"
+                       "                   [--png PREFIX] [--letters] FILE.poly\n"
                        "       quadr-solve --dump-examples FILE\n"
                        "       quadr-solve --resume CHECKPOINT\n"
                        "       quadr-solve --merge [--json] PART-OUTPUT...\n"
