@@ -547,18 +547,12 @@ int main(int argc, char** argv) {
     PageRunFailed = OnPagesFailed;
     if (Opt.merge) return MergeParts(Opt);
     Checkpoint resumed;
-    if (!Opt.resumePath.empty()) {
-        std::string message;
-        const int status = LoadResume(Opt, resumed, message);
-        if (status == ExitUsage) Fail(message);
-        if (status != 0) {
-            std::fprintf(stderr, "quadr-solve: %s\n", message.c_str());
-            return status;
-        }
-    }
+    std::string message;
+    const int resumeStatus = LoadResume(Opt, resumed, message);
+    if (resumeStatus == ExitUsage) Fail(message);
+    if (resumeStatus != 0) return ReportFailure(message, resumeStatus);
     if (IsPolyProblem(Opt)) return SolvePoly(Opt, Opt.resumePath.empty() ? nullptr : &resumed);
-    if (Opt.part != 0 || !Opt.checkpointPath.empty() || !Opt.resumePath.empty() || Opt.estimate || Opt.progressSeconds != 0)
-        Fail("--part, --checkpoint, --resume, --estimate and --progress are for .poly problems so far");
+    if (WantsLongRun(Opt, false) || Opt.estimate) Fail("--part, --checkpoint, --resume, --estimate and --progress are for .poly problems so far");
     CatchInterrupt();
     Run.showProgress = Opt.count && isatty(STDERR_FILENO) != 0;
     if (!Opt.dumpPath.empty()) {
