@@ -342,10 +342,13 @@ SplitSearch MakeSplitSearch(const Problem& problem, const SplitOptions& options)
     const Layout layouts[2] = {MakeLayout(problem, true), MakeLayout(problem, false)};
     const int words[2] = {WindowWords(layouts[0]), WindowWords(layouts[1])};
     double sizes[2] = {-1, -1};
-    for (int i = 0; i < 2; ++i)
+    const int first = problem.rows <= problem.cols ? 0 : 1;
+    for (int i : {first, 1 - first})
         if (words[i] != 0)
-            sizes[i] = WithWords(words[i], [&](auto m) { return EstimateLayout<decltype(m)::value>(problem, layouts[i], share); });
-    int pick = problem.rows <= problem.cols ? 0 : 1;
+            sizes[i] = WithWords(words[i], [&](auto m) {
+                return EstimateLayout<decltype(m)::value>(problem, layouts[i], share, sizes[1 - i]);
+            });
+    int pick = first;
     if (words[0] != 0 && words[1] != 0 && sizes[0] != sizes[1]) pick = sizes[0] < sizes[1] ? 0 : 1;
     if (words[pick] == 0) pick = 1 - pick;
     if (words[pick] == 0) {

@@ -173,6 +173,7 @@ SearchResult RunSubtrees(const SplitState<M>& s, const std::vector<uint64_t>& or
         Worker& w = *run.workers.back();
         w.run = &run;
         w.shared.wantClasses = s.classes;
+        w.shared.threads = threads;
         w.shared.sink = &w.sink;
         w.sink.context = &w;
         if (listing)

@@ -161,7 +161,13 @@ int StopSignalStatus() {
     return 0;
 }
 
+int ReportFailure(const std::string& message, int status) {
+    std::fprintf(stderr, "quadr-solve: %s\n", message.c_str());
+    return status;
+}
+
 int LoadResume(SolveOptions& options, Checkpoint& checkpoint, std::string& message) {
+    if (options.resumePath.empty()) return 0;
     const int status = ReadCheckpoint(options.resumePath, QUADR_VERSION, checkpoint, message);
     if (status != 0) return status;
     std::string why = SameProblem(options, checkpoint);

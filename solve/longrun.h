@@ -127,11 +127,14 @@ struct LongRun {
     std::mutex lock;           // the sink's calls, the polls' checkpoints
 };
 
-// Reads the checkpoint of --resume and takes from it the problem and the options
-// that change the result; a problem or such options given as well must be the same.
-// 0, else the exit status (64 a command line that does not fit, 65, 66) with the
-// message. kind and problem come back for the front end to read.
+// Reads the checkpoint of --resume (none: 0 and nothing read) and takes from it the
+// problem and the options that change the result; a problem or such options given as
+// well must be the same. 0, else the exit status (64 a command line that does not
+// fit, 65, 66) with the message. kind and problem come back for the front end to read.
 int LoadResume(SolveOptions& options, Checkpoint& checkpoint, std::string& message);
+
+// Prints "quadr-solve: MESSAGE" on stderr and gives back the status.
+int ReportFailure(const std::string& message, int status);
 
 // Whether the options ask for a run through the split: a part, a checkpoint, a
 // resume, the progress line (or stderr a terminal in a count).

@@ -193,20 +193,6 @@ struct SummaryRecord {
 };
 SummaryRecord Summary;
 
-// The closing counts as PrintPolySummary writes them, as a text.
-std::string PolySummaryText(const SolveOptions& options, unsigned long long coverings, unsigned long long classes,
-                            const char* stopped, double seconds) {
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* text = open_memstream(&buffer, &size);
-    if (text == nullptr) return {};
-    PrintPolySummary(text, options, coverings, classes, stopped, seconds, "");
-    std::fclose(text);
-    std::string made(buffer, size);
-    std::free(buffer);
-    return made;
-}
-
 // Polled for every board the pages draw: after a Ctrl-C the file being written is
 // dropped (an older file of its name stays whole, page files written before it stay),
 // the counts are printed, and the program ends as after any Ctrl-C, instead of going
@@ -265,7 +251,8 @@ int SolvePoly(const SolveOptions& options, const Checkpoint* resumed) {
         if (resumed != nullptr) {
             text = resumed->problem;
         } else if (!ReadWholeText(options.argument, text)) {
-            std::fprintf(stderr, "quadr-solve: %s: cannot be read: %s\n", options.argument.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "quadr-solve: %s: cannot be read: %s\n", PrintableText(options.argument).c_str(),
+                         std::strerror(errno));
             return ExitNoInput;
         }
         return SolvePolyLong(options, read.problem, text, resumed, terminal);
@@ -317,7 +304,7 @@ int SolvePoly(const SolveOptions& options, const Checkpoint* resumed) {
     Summary.out = stdout;
     for (const std::string& target : options.pages)
         if (target == PagesToStandardOutput) Summary.out = stderr;
-    Summary.text = PolySummaryText(options, coverings, classes, stopped, seconds);
+    Summary.text = PolySummaryText(options, coverings, classes, stopped, seconds, "");
     if (run.pages) {
         HeadlessSetPollHandler(StopPagesForInterrupt);
         WriteAllPages(options, run, coverings, classes, stopped);

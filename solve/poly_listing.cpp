@@ -54,18 +54,25 @@ std::string PolyPicture(const poly::Problem& p, const std::vector<poly::PlacedPi
     return text + "\n";
 }
 
+std::string PolySummaryText(const SolveOptions& options, unsigned long long coverings, unsigned long long classes,
+                            const char* stopped, double seconds, const std::string& extraFields) {
+    if (options.json) {
+        char number[64];
+        std::snprintf(number, sizeof number, "%.3f", seconds);
+        std::string text = "{\"type\":\"summary\",\"solutions\":" + std::to_string(coverings);
+        if (options.distinct) text += ",\"distinct\":" + std::to_string(classes);
+        text += stopped != nullptr ? std::string(",\"stopped\":\"") + stopped + "\"" : std::string(",\"stopped\":null");
+        return text + ",\"seconds\":" + number + extraFields + "}\n";
+    }
+    const bool interrupt = stopped != nullptr && std::strcmp(stopped, "interrupt") == 0;
+    const bool terminate = stopped != nullptr && std::strcmp(stopped, "terminate") == 0;
+    const std::string note = interrupt ? " (partial: interrupted)" : terminate ? " (partial: terminated)" : "";
+    std::string text = "solutions: " + std::to_string(coverings) + note + "\n";
+    if (options.distinct) text += "distinct: " + std::to_string(classes) + note + "\n";
+    return text;
+}
+
 void PrintPolySummary(FILE* out, const SolveOptions& options, unsigned long long coverings, unsigned long long classes,
                       const char* stopped, double seconds, const std::string& extraFields) {
-    if (options.json) {
-        std::fprintf(out, "{\"type\":\"summary\",\"solutions\":%llu", coverings);
-        if (options.distinct) std::fprintf(out, ",\"distinct\":%llu", classes);
-        if (stopped != nullptr) std::fprintf(out, ",\"stopped\":\"%s\"", stopped);
-        else std::fprintf(out, ",\"stopped\":null");
-        std::fprintf(out, ",\"seconds\":%.3f%s}\n", seconds, extraFields.c_str());
-        return;
-    }
-    const bool partial = stopped != nullptr && (std::strcmp(stopped, "interrupt") == 0 || std::strcmp(stopped, "terminate") == 0);
-    const std::string note = !partial ? "" : std::strcmp(stopped, "interrupt") == 0 ? " (partial: interrupted)" : " (partial: terminated)";
-    std::fprintf(out, "solutions: %llu%s\n", coverings, note.c_str());
-    if (options.distinct) std::fprintf(out, "distinct: %llu%s\n", classes, note.c_str());
+    std::fputs(PolySummaryText(options, coverings, classes, stopped, seconds, extraFields).c_str(), out);
 }

@@ -22,5 +22,7 @@ std::string PolyPicture(const poly::Problem& problem, const std::vector<poly::Pl
 
 // The closing counts, as lines or as the JSON summary (extraFields before its end);
 // stopped is "interrupt", "terminate", "limit", "cap" or null.
+std::string PolySummaryText(const SolveOptions& options, unsigned long long coverings, unsigned long long classes,
+                            const char* stopped, double seconds, const std::string& extraFields);
 void PrintPolySummary(FILE* out, const SolveOptions& options, unsigned long long coverings, unsigned long long classes,
                       const char* stopped, double seconds, const std::string& extraFields);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "poly/search.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr int ExitDataError = 65;
+constexpr int ExitWriteError = 101;
 // The polls of the search, when the checkpoints come no more often.
 constexpr double PollSeconds = 0.25;
 // The estimate's sampling: at most about this long.
@@ -82,7 +84,7 @@ struct Printer {
 void PrintCovering(void* context, const void* covering, uint64_t number) {
     const Printer& p = *static_cast<Printer*>(context);
     const auto& pieces = *static_cast<const std::vector<poly::PlacedPiece>*>(covering);
-    if (p.options->json) std::fputs(PolyCoveringJson(*p.problem, pieces, number, p.fields).c_str(), stdout);
+    if (p.options->json && !p.options->count) std::fputs(PolyCoveringJson(*p.problem, pieces, number, p.fields).c_str(), stdout);
     else if (p.options->picture) std::fputs(PolyPicture(*p.problem, pieces).c_str(), stdout);
 }
 
@@ -107,7 +109,8 @@ int SolvePolyLong(const SolveOptions& options, const poly::Problem& problem, con
     setup.kind = "poly";
     setup.problem = text;
     setup.name = options.argument;
-    setup.listing = options.json || options.picture || options.limit != 0;
+    // --count lists nothing: with --json only the summary.
+    setup.listing = (options.json && !options.count) || options.picture || options.limit != 0;
     setup.classes = options.distinct;
     setup.terminal = stderrTerminal;
     LongRun run;
@@ -143,7 +146,12 @@ int SolvePolyLong(const SolveOptions& options, const poly::Problem& problem, con
     const unsigned long long coverings = result.limited && !options.distinct ? result.listed : result.coverings;
     const unsigned long long classes = result.limited && options.distinct ? result.listed : result.classes;
     PrintPolySummary(stdout, options, coverings, classes, result.stopped, result.seconds, SummaryPartFields(run));
-    std::fflush(stdout);
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "quadr-solve: Runtime error %d: cannot write standard output: %s\n", ExitWriteError,
+                     std::strerror(errno != 0 ? errno : EIO));
+        return ExitWriteError;
+    }
     if (result.stopped != nullptr && result.engineStop == EngineStop::Stopped && !result.limited) return StopSignalStatus();
     return 0;
 }

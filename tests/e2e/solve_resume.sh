@@ -42,27 +42,38 @@ killed_run() {
     local code=$?
     [ "$code" = 137 ] || fail "$*: ended ($code) before the kill"
 }
+# The same part on either thread count gives the same count and listing: the
+# uninterrupted runs are made once, on all cores.
+count_part=(--part 1/32)
+expected=$("$solve" --count -t 15 "${count_part[@]}" "$dir/top.poly" | count_of)
+for kind in --json --picture; do "$solve" "$kind" -t 15 --part 1/512 "$dir/top.poly" > "$dir/l.whole$kind"; done
 for threads in 1 15; do
-    # A count: one core counts a 32nd part, fifteen a quarter.
-    part=(--part 1/4)
-    [ "$threads" = 1 ] && part=(--part 1/32)
-    expected=$("$solve" --count -t "$threads" "${part[@]}" "$dir/top.poly" | count_of)
+    # A count: fifteen cores count a quarter, to be stopped in the middle.
+    part=("${count_part[@]}")
+    want=$expected
+    if [ "$threads" = 15 ]; then
+        part=(--part 1/4)
+        want=$("$solve" --count -t 15 "${part[@]}" "$dir/top.poly" | count_of)
+    fi
     killed_run "$dir/c.ckpt" "$dir/c.out" --count -t "$threads" "${part[@]}" "$dir/top.poly"
     grep -q '^quadr-solve checkpoint 1$' "$dir/c.ckpt" || fail "the checkpoint's first line: $(head -n 1 "$dir/c.ckpt")"
     "$solve" --resume "$dir/c.ckpt" -t "$threads" >> "$dir/c.out" || fail "count resumed on $threads threads: exit status $?"
-    [ "$(cat "$dir/c.out")" = "solutions: $expected" ] || fail "count resumed on $threads threads: '$(cat "$dir/c.out")', not $expected"
-    # A listing, as JSON and as pictures: word for word an uninterrupted run's.
-    # One core lists a 512th of the search, fifteen a 128th.
-    share=1/512
-    [ "$threads" = 15 ] && share=1/128
+    [ "$(cat "$dir/c.out")" = "solutions: $want" ] || fail "count resumed on $threads threads: '$(cat "$dir/c.out")', not $want"
+    # A listing, as JSON and as pictures: word for word an uninterrupted run's. Fifteen
+    # cores list a 128th, to be stopped in the middle.
     kinds=(--json --picture)
-    [ "$threads" = 15 ] && kinds=(--json)
+    share=1/512
+    [ "$threads" = 15 ] && kinds=(--json) && share=1/128
     for kind in "${kinds[@]}"; do
-        "$solve" "$kind" -t "$threads" --part "$share" "$dir/top.poly" > "$dir/l.whole"
+        whole=$dir/l.whole$kind
+        if [ "$threads" = 15 ]; then
+            whole=$dir/l.whole15
+            "$solve" "$kind" -t 15 --part "$share" "$dir/top.poly" > "$whole"
+        fi
         killed_run "$dir/l.ckpt" "$dir/l.out" "$kind" -t "$threads" --part "$share" "$dir/top.poly"
         grep -q '^listed: ' "$dir/l.ckpt" || fail "a listing's checkpoint has no 'listed:'"
         "$solve" --resume "$dir/l.ckpt" -t "$threads" >> "$dir/l.out" || fail "$kind resumed: exit status $?"
-        cmp -s <(sed 's/"seconds":[0-9.]*,//' "$dir/l.out") <(sed 's/"seconds":[0-9.]*,//' "$dir/l.whole") ||
+        cmp -s <(sed 's/"seconds":[0-9.]*,//' "$dir/l.out") <(sed 's/"seconds":[0-9.]*,//' "$whole") ||
             fail "$kind on $threads threads killed and resumed: not the uninterrupted listing"
     done
 done
@@ -81,30 +92,31 @@ cmp -s <(sed 's/"seconds":[0-9.]*//' "$dir/lim.out") <(sed 's/"seconds":[0-9.]*/
     fail "a listing at its limit, resumed: '$(tail -n 2 "$dir/lim.out")'"
 
 # ---- SIGTERM: a last checkpoint, exit 143 ---------------------------------------------
-rm -f "$dir/t.ckpt"
-quarter=$("$solve" --count --part 2/4 "$dir/top.poly" | count_of)
-"$solve" --count -t 2 --part 2/4 --checkpoint "$dir/t.ckpt" --checkpoint-every 0.1 "$dir/top.poly" > "$dir/t.out" &
-pid=$!
-for _ in $(seq 600); do
-    [ -s "$dir/t.ckpt" ] && break
-    sleep 0.02
-done
-kill -TERM $pid
-wait $pid
-code=$?
+# Started in the background with checkpoints every tenth of a second; SIGTERM once the
+# first one is there.
+terminated_run() {
+    local checkpoint=$1 out=$2
+    shift 2
+    rm -f "$checkpoint"
+    "$solve" --checkpoint "$checkpoint" --checkpoint-every 0.1 "$@" > "$out" &
+    local pid=$!
+    for _ in $(seq 600); do
+        [ -s "$checkpoint" ] && break
+        sleep 0.02
+    done
+    kill -TERM $pid
+    wait $pid
+    code=$?
+}
+quarter=$("$solve" --count -t 15 --part 2/16 "$dir/top.poly" | count_of)
+terminated_run "$dir/t.ckpt" "$dir/t.out" --count -t 2 --part 2/16 "$dir/top.poly"
 [ "$code" = 143 ] || fail "SIGTERM: exit status $code"
 grep -Eq '^solutions: [0-9]+ \(partial: terminated\)$' "$dir/t.out" || fail "SIGTERM: summary '$(cat "$dir/t.out")'"
 tail -n 1 "$dir/t.ckpt" | grep -q '^end: checkpoint$' || fail "SIGTERM: the last checkpoint is not whole"
 "$solve" --resume "$dir/t.ckpt" >> "$dir/t.out"
 [ "$(cat "$dir/t.out")" = "solutions: $quarter" ] || fail "SIGTERM then --resume >>: '$(cat "$dir/t.out")'"
 # The JSON summary says why it stopped.
-rm -f "$dir/t.ckpt"
-"$solve" --count --distinct --json -t 2 --progress=1 --part 3/8 "$dir/top.poly" > "$dir/t.json" 2> /dev/null &
-pid=$!
-sleep 0.3
-kill -TERM $pid
-wait $pid
-code=$?
+terminated_run "$dir/t2.ckpt" "$dir/t.json" --count --distinct --json -t 2 --part 2/16 "$dir/top.poly"
 [ "$code" = 143 ] || fail "SIGTERM of a JSON count: exit status $code"
 grep -Eq '^\{"type":"summary","solutions":[0-9]+,"distinct":[0-9]+,"stopped":"terminate",' "$dir/t.json" ||
     fail "SIGTERM: JSON summary '$(tail -n 1 "$dir/t.json")'"
