@@ -107,6 +107,7 @@ struct SplitSearch;
 // The estimate of a search (or a part) from random paths and a short sampling.
 struct SearchEstimate {
     double coverings = 0;     // the expected count (every covering)
+    double coveringsLow = 0, coveringsHigh = 0;  // the count likely between these
     double classes = 0;       // roughly, the coverings over the symmetries
     double nodes = 0;         // the walk's size
     double seconds = -1;      // the time on the threads given; -1: not measured

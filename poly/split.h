@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -33,10 +34,19 @@ constexpr int MaxFixedSplitDepth = 16;
 // and at most so many a subtree.
 constexpr uint64_t WeightProbeBudget = 16384;
 constexpr int MinWeightProbes = 2, MaxWeightProbes = 64;
-// Random paths for the estimate of the count, and the subtrees sampled for the pace.
-constexpr uint64_t CountProbes = 12000;
+// The subtrees sampled for the pace of the estimate.
+// Beams for the estimate of the count, and the nodes a beam keeps at each depth.
+constexpr uint64_t CountProbes = 8192;
+constexpr size_t BeamWidth = 24;
+// The count's range: the mean give or take this many standard errors, and at least
+// from this fraction of the mean to its inverse.
+constexpr double RangeErrors = 3;
+constexpr double RangeLeast = 2.0 / 3;
 constexpr size_t SampledSubtrees = 1024;
-constexpr double SlowPathsFactor = 5;
+// The probes stop after this share of the time asked (only where the walk is slow).
+constexpr double CountShare = 1.5;
+// A subtree cut short by the pace's deadline counts as this much done.
+constexpr double HalfDone = 0.5;
 // The pace is measured for at least this long.
 constexpr double MinPaceSeconds = 0.25;
 constexpr uint64_t SplitSeed = 0x5DEECE66D2F1A3B7ULL;
@@ -294,8 +304,53 @@ bool EnoughCopies(const SplitState<M>& s, const std::vector<Choice>& steps) {
     return true;
 }
 
-// The estimate: random paths through the walk itself, each from a subtree picked by
-// its size, for the count; the range's subtrees run in a shuffled order for the pace.
+// One probe of the count below a subtree: Knuth's random path widened into a beam
+// (Chen's heuristic sampling): the nodes of each depth are kept while they are at most
+// BeamWidth, else BeamWidth of them picked at random stand for all, each weighted by
+// how many it stands for. Where coverings are rare among the paths, a beam reaches
+// far more of them than one path does, and a small subtree is counted exactly.
+template <int M>
+double BeamProbe(const SplitState<M>& s, Walker<M>& walker, Tables<M>& probe, const Subtree& subtree, uint64_t seed) {
+    struct Node {
+        std::vector<Choice> steps;
+        double paths;
+    };
+    std::vector<Node> level{{subtree.steps, 1.0}}, next;
+    std::vector<Subtree> children;
+    double found = 0;
+    while (!level.empty()) {
+        next.clear();
+        for (const Node& node : level) {
+            probe.roots[0].steps = node.steps;
+            children.clear();
+            walker.Collect(0, 1, &children);
+            if (children.size() == 1 && children[0].steps.size() == node.steps.size()) {
+                if (EnoughCopies(s, node.steps)) found += node.paths;
+                continue;
+            }
+            for (Subtree& c : children) next.push_back({std::move(c.steps), node.paths});
+        }
+        if (next.size() > BeamWidth) {
+            // A uniform pick of BeamWidth without replacement: the first of a partial shuffle.
+            for (size_t i = 0; i < BeamWidth; ++i)
+                std::swap(next[i], next[i + static_cast<size_t>(SplitMix64(seed) % (next.size() - i))]);
+            const double scale = static_cast<double>(next.size()) / static_cast<double>(BeamWidth);
+            next.resize(BeamWidth);
+            for (Node& n : next) n.paths *= scale;
+        }
+        std::swap(level, next);
+    }
+    return found * static_cast<double>(s.tables.roots[static_cast<size_t>(subtree.root)].weight);
+}
+
+// The estimate: beams through the walk itself from subtrees spread evenly over the
+// range (systematic sampling: the k-th probe in the k-th of equal steps of the
+// subtrees, from one random offset; every subtree probed when there are fewer than
+// the probes), each probe's count times the subtrees; the range from the probes'
+// spread. The subtrees' sizes are not used: from a few paths each they are too rough
+// to pick by where coverings are rare. The probes run on the
+// threads, each from its own seed, and are added up in order: the same count on any
+// thread count. Then the range's subtrees run in a shuffled order for the pace.
 template <int M>
 SearchEstimate EstimateRange(const SplitState<M>& s, const std::vector<double>& weights, SubtreeRange range, int threads,
                              double seconds) {
@@ -304,80 +359,95 @@ SearchEstimate EstimateRange(const SplitState<M>& s, const std::vector<double>& 
     const Clock::time_point start = Clock::now();
     range.end = std::min<uint64_t>(range.end, s.subtrees.size());
     if (range.begin >= range.end) return e;
-    std::vector<double> cumulative;
     double total = 0;
-    for (uint64_t i = range.begin; i < range.end; ++i) cumulative.push_back(total += weights[static_cast<size_t>(i)]);
+    for (uint64_t i = range.begin; i < range.end; ++i) total += weights[static_cast<size_t>(i)];
     e.nodes = total;
-    // The count: each path's covering stands for the product of the branchings on its
-    // way, over the chance of its subtree.
-    Tables<M> probe = s.tables;
-    probe.roots.assign(1, Root{});
-    Shared shared;
-    Walker<M> walker(probe, shared);
+    const uint64_t subtrees = range.end - range.begin;
     uint64_t seed = SplitSeed;
-    std::vector<Subtree> children;
-    double sum = 0;
-    // The paths are a fixed number, so that the count is the same on every run; only a
+    const double offset = UnitValue(seed);
+    std::vector<double> counts(CountProbes, 0);
+    std::vector<char> made(CountProbes, 0);
+    // The probes are a fixed number, so that the count is the same on every run; only a
     // walk far too slow for them is cut short.
-    const double countSeconds = seconds * SlowPathsFactor;
-    for (uint64_t p = 0; p < CountProbes; ++p) {
-        if ((p & 63) == 0 && std::chrono::duration<double>(Clock::now() - start).count() > countSeconds) break;
-        const double u = UnitValue(seed) * total;
-        const size_t pick = std::min<size_t>(
-            static_cast<size_t>(std::upper_bound(cumulative.begin(), cumulative.end(), u) - cumulative.begin()),
-            cumulative.size() - 1);
-        const Subtree& subtree = s.subtrees[static_cast<size_t>(range.begin + pick)];
-        const double chance = weights[static_cast<size_t>(range.begin + pick)] / total;
-        std::vector<Choice> node = subtree.steps;
-        double paths = 1;
+    const double countSeconds = seconds * CountShare;
+    std::atomic<uint64_t> nextProbe{0};
+    std::atomic<bool> late{false};
+    auto work = [&]() {
+        Tables<M> probe = s.tables;
+        probe.roots.assign(1, Root{});
+        Shared shared;
+        Walker<M> walker(probe, shared);
         for (;;) {
-            probe.roots[0].steps = node;
-            children.clear();
-            walker.Collect(0, 1, &children);
-            if (children.empty()) break;
-            if (children.size() == 1 && children[0].steps.size() == node.size()) {
-                if (EnoughCopies(s, node))
-                    sum += paths * static_cast<double>(s.tables.roots[static_cast<size_t>(subtree.root)].weight) / chance;
+            const uint64_t p = nextProbe.fetch_add(1);
+            if (p >= CountProbes || late.load()) break;
+            if (std::chrono::duration<double>(Clock::now() - start).count() > countSeconds) {
+                late = true;
                 break;
             }
-            paths *= static_cast<double>(children.size());
-            node = children[static_cast<size_t>(SplitMix64(seed) % children.size())].steps;
+            const uint64_t pick = std::min<uint64_t>(
+                static_cast<uint64_t>((static_cast<double>(p) + offset) / static_cast<double>(CountProbes) * static_cast<double>(subtrees)),
+                subtrees - 1);
+            const double chance = 1.0 / static_cast<double>(subtrees);
+            uint64_t probeSeed = SplitSeed ^ (0xA24BAED4963EE407ULL * (p + 1));
+            counts[p] = BeamProbe(s, walker, probe, s.subtrees[static_cast<size_t>(range.begin + pick)], probeSeed) / chance;
+            made[p] = 1;
         }
+    };
+    const int probeThreads = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(std::max(1, threads)), CountProbes));
+    OnThreads(probeThreads, s.stackBytes, work);
+    double sum = 0, squares = 0;
+    for (uint64_t p = 0; p < CountProbes; ++p) {
+        if (made[p] == 0) continue;
+        sum += counts[p];
+        squares += counts[p] * counts[p];
         ++e.probes;
     }
     e.coverings = e.probes > 0 ? sum / static_cast<double>(e.probes) : 0;
+    // The range: the mean give or take RangeErrors standard errors of it. The probes'
+    // counts are skewed (rare large ones make the spread look smaller than it is), so
+    // a range that is not exact spans at least from RangeLeast times the mean to the
+    // mean over RangeLeast.
+    e.coveringsLow = 0;
+    e.coveringsHigh = e.coverings;
+    if (e.probes > 1) {
+        const double n = static_cast<double>(e.probes);
+        const double variance = std::max(0.0, (squares - sum * sum / n) / (n - 1));
+        const double error = RangeErrors * std::sqrt(variance / n);
+        e.coveringsLow = e.coverings;
+        e.coveringsHigh = e.coverings;
+        if (error > 0) {
+            e.coveringsLow = std::min(std::max(0.0, e.coverings - error), e.coverings * RangeLeast);
+            e.coveringsHigh = std::max(e.coverings + error, e.coverings / RangeLeast);
+        }
+    }
     e.classes = s.classes ? e.coverings / static_cast<double>(std::max<size_t>(1, s.layout.symmetries.size())) : 0;
     // The pace: a shuffled sample of the range searched for what is left of the time.
     std::vector<uint64_t> sample;
     for (uint64_t i = range.begin; i < range.end; ++i) sample.push_back(i);
     for (size_t i = sample.size(); i > 1; --i) std::swap(sample[i - 1], sample[static_cast<size_t>(SplitMix64(seed) % i)]);
     if (sample.size() > SampledSubtrees) sample.resize(SampledSubtrees);
+    // The pace: subtrees searched per second of this run. The sample is uniform, so it
+    // is scaled by their number (their sizes from a few paths each are too rough); the
+    // subtrees still being searched at the deadline count as half done each.
     struct Pace {
-        const std::vector<double>* weights;
-        double doneWeight = 0;
+        uint64_t done = 0;
         Clock::time_point deadline;
-    } pace{&weights, 0,
-           std::max(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)),
-                    Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(MinPaceSeconds)))};
+    } pace{0, std::max(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)),
+                       Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(MinPaceSeconds)))};
     SplitSink sink;
     sink.context = &pace;
     sink.progressSeconds = 0.05;
-    sink.done = [](void* context, const SubtreeCounts& done) {
-        Pace& p = *static_cast<Pace*>(context);
-        p.doneWeight += (*p.weights)[static_cast<size_t>(done.index)];
-    };
+    sink.done = [](void* context, const SubtreeCounts&) { ++static_cast<Pace*>(context)->done; };
     sink.progress = [](void* context, const Progress&) { return Clock::now() < static_cast<Pace*>(context)->deadline; };
     const Clock::time_point runStart = Clock::now();
     const SearchResult ran = RunSubtrees(s, sample, threads, sink);
     const double ranSeconds = std::chrono::duration<double>(Clock::now() - runStart).count();
-    if (ran.stop == StopReason::Finished) {
-        // The whole sample was searched in time: its pace over all of it.
-        double w = 0;
-        for (uint64_t i : sample) w += weights[static_cast<size_t>(i)];
-        if (w > 0) e.seconds = ranSeconds * total / w;
-    } else if (pace.doneWeight > 0) {
-        e.seconds = ranSeconds * total / pace.doneWeight;
+    double searched = static_cast<double>(pace.done);
+    if (ran.stop != StopReason::Finished) {
+        const uint64_t running = std::min<uint64_t>(static_cast<uint64_t>(std::max(1, threads)), sample.size() - pace.done);
+        searched += HalfDone * static_cast<double>(running);
     }
+    if (searched > 0) e.seconds = ranSeconds * static_cast<double>(subtrees) / searched;
     e.sampledSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     return e;
 }

@@ -345,11 +345,16 @@ std::string CoveringPartFields(const LongRun& run) {
 }
 
 std::string EstimateText(bool json, double coverings, bool withClasses, double classes, double seconds, int threads,
-                         double sampledSeconds) {
+                         double sampledSeconds, double low, double high) {
     char text[512];
+    const bool range = low >= 0 && high >= low;
     if (json) {
         std::snprintf(text, sizeof text, "{\"type\":\"estimate\",\"solutions\":%.0f", coverings);
         std::string line = text;
+        if (range) {
+            std::snprintf(text, sizeof text, ",\"low\":%.0f,\"high\":%.0f", low, high);
+            line += text;
+        }
         if (withClasses) {
             std::snprintf(text, sizeof text, ",\"distinct\":%.0f", classes);
             line += text;
@@ -366,6 +371,7 @@ std::string EstimateText(bool json, double coverings, bool withClasses, double c
         return std::string(n);
     };
     std::string line = "estimate: about " + about(coverings) + " coverings";
+    if (range) line += " (likely " + about(low) + " to " + about(high) + ")";
     if (withClasses) line += ", about " + about(classes) + " distinct";
     const std::string on = " on " + std::to_string(threads) + (threads == 1 ? " thread" : " threads");
     line += seconds >= 0 ? ", about " + DurationText(seconds) + on : ", the time not measured (no sampled subtree ended)";

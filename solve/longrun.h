@@ -153,6 +153,7 @@ LongRunResult RunLongSearch(LongRun& run, const SplitEngine& engine, const Cover
 std::string SummaryPartFields(const LongRun& run);
 std::string CoveringPartFields(const LongRun& run);
 
-// The estimate's output: a line of text or one JSON object.
+// The estimate's output: a line of text or one JSON object; the count's likely range
+// with it when low is not negative.
 std::string EstimateText(bool json, double coverings, bool withClasses, double classes, double seconds, int threads,
-                         double sampledSeconds);
+                         double sampledSeconds, double low = -1, double high = -1);

@@ -169,7 +169,7 @@ int EstimatePoly(const SolveOptions& options, const poly::Problem& problem) {
     const SubtreeRange part = PartOfSplit(split.weights.size(), split.weights, options.part, options.parts);
     const poly::SearchEstimate e = poly::EstimateSubtrees(split, {part.begin, part.end}, threads, EstimateSeconds);
     const std::string text = EstimateText(options.json, e.coverings, options.distinct, e.classes, e.seconds, threads,
-                                          e.sampledSeconds);
+                                          e.sampledSeconds, e.coveringsLow, e.coveringsHigh);
     std::fputs(text.c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 101;
 }

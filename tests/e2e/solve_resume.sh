@@ -165,10 +165,10 @@ done
 
 # ---- --estimate and --progress ---------------------------------------------------------
 out=$("$solve" --estimate "$examples/pentominoes-6x10.poly")
-[[ "$out" =~ ^estimate:\ about\ [0-9.e+]+\ coverings,\ about\ .+\ on\ [0-9]+\ threads?\ \(sampled\ for\ [0-9.]+\ s\)$ ]] || fail "--estimate: '$out'"
+[[ "$out" =~ ^estimate:\ about\ [0-9.e+]+\ coverings\ \(likely\ [0-9.e+]+\ to\ [0-9.e+]+\),\ about\ .+\ on\ [0-9]+\ threads?\ \(sampled\ for\ [0-9.]+\ s\)$ ]] || fail "--estimate: '$out'"
 a=$("$solve" --estimate --json -t 2 "$examples/pentominoes-6x10.poly" | sed 's/"seconds".*//')
 b=$("$solve" --estimate --json -t 3 "$examples/pentominoes-6x10.poly" | sed 's/"seconds".*//')
-[[ "$a" =~ ^\{\"type\":\"estimate\",\"solutions\":[0-9]+,$ ]] || fail "--estimate --json: '$a'"
+[[ "$a" =~ ^\{\"type\":\"estimate\",\"solutions\":[0-9]+,\"low\":[0-9]+,\"high\":[0-9]+,$ ]] || fail "--estimate --json: '$a'"
 [ "$a" = "$b" ] || fail "--estimate: the count differs between runs: '$a' and '$b'"
 "$solve" --count --progress=1 -t 2 --part 1/3 "$dir/top.poly" 2> "$dir/progress" > /dev/null
 grep -Eq '^quadr-solve: [0-9]+\.[0-9] % done, [0-9,]+ coverings, [0-9]+ s(, about [0-9]+ (s|min [0-9]+ s) left)?$' "$dir/progress" ||

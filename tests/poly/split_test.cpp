@@ -153,8 +153,37 @@ TEST(PolySplit, TheEstimatedCountIsTheSameOnAnyThreadCount) {
     const SearchEstimate a = EstimateSubtrees(split, {0, split.weights.size()}, 1, 10);
     const SearchEstimate b = EstimateSubtrees(split, {0, split.weights.size()}, 3, 10);
     EXPECT_EQ(a.coverings, b.coverings);
+    EXPECT_EQ(a.coveringsLow, b.coveringsLow);
+    EXPECT_EQ(a.coveringsHigh, b.coveringsHigh);
     EXPECT_GT(a.coverings, 0);
     EXPECT_GT(a.probes, 0u);
+}
+
+// The estimate's range holds the count, on problems with few coverings among many
+// dead ends too (the hexomino-like ones where single random paths miss them).
+TEST(PolySplit, TheEstimatedRangeHoldsTheCount) {
+    const char* const problems[] = {
+        Problems[0],
+        Problems[3],
+        "pieces: 5\nboard:\n########\n########\n###..###\n###..###\n########\n########\n########\n########\n",
+        Problems[2],
+    };
+    for (const char* text : problems) {
+        SCOPED_TRACE(text);
+        const Problem p = Read(text);
+        const SplitSearch split = MakeSplitSearch(p, SplitOptions{false, false, 2});
+        const uint64_t n = split.weights.size();
+        Seen seen;
+        const SearchResult r = SearchSubtrees(split, {{0, n}}, 2, SinkFor(seen, false));
+        const SearchEstimate e = EstimateSubtrees(split, {0, n}, 2, 10);
+        EXPECT_GT(r.coverings, 0u);
+        EXPECT_LE(e.coveringsLow, static_cast<double>(r.coverings));
+        EXPECT_GE(e.coveringsHigh, static_cast<double>(r.coverings));
+        EXPECT_LE(e.coveringsLow, e.coverings);
+        EXPECT_GE(e.coveringsHigh, e.coverings);
+        // Not a range that says nothing.
+        EXPECT_LT(e.coveringsHigh, 4 * static_cast<double>(r.coverings));
+    }
 }
 
 }  // namespace
