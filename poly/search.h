@@ -80,6 +80,7 @@ struct SubtreeCounts {
     uint64_t index = 0;
     uint64_t coverings = 0;
     uint64_t classes = 0;
+    double seconds = 0;  // the walk's time in it, on its thread
 };
 
 // The sink of a split search. covering (when not null: a listing) gets each covering

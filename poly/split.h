@@ -233,9 +233,11 @@ SearchResult RunSubtrees(const SplitState<M>& s, const std::vector<uint64_t>& or
             if (at >= order.size()) break;
             w.subtree = order[at];
             const uint64_t coverings = w.shared.coverings.load(), classes = w.shared.classes.load();
+            const Clock::time_point began = Clock::now();
             walker.Run(s.subtrees[static_cast<size_t>(w.subtree)]);
             if (w.shared.stop.load()) break;  // cut short: not done
-            Finished finished{{w.subtree, w.shared.coverings.load() - coverings, w.shared.classes.load() - classes}, {}};
+            const double took = std::chrono::duration<double>(Clock::now() - began).count();
+            Finished finished{{w.subtree, w.shared.coverings.load() - coverings, w.shared.classes.load() - classes, took}, {}};
             if (!direct) {
                 finished.kept = std::move(w.kept);
                 w.kept.clear();

@@ -44,7 +44,6 @@ double WeightOf(const LongRun& run, uint64_t subtree) {
     return w != nullptr && subtree < w->size() ? (*w)[subtree] : 1.0;
 }
 
-double Share(const LongRun& run) { return run.totalWeight > 0 ? run.doneWeight / run.totalWeight : 0; }
 
 // The first subtree of the part not done yet.
 uint64_t NextSubtree(const LongRun& run) {
@@ -110,13 +109,20 @@ void OnDone(void* context, const SubtreeDone& done) {
     run.state.coverings += done.coverings;
     run.state.classes += done.classes;
     run.doneWeight += WeightOf(run, done.index);
+    // The work of the subtree: its time as the engine measured it, else the time since
+    // the subtree done before it (on several threads a fraction of its time, the same
+    // fraction for all, which is all the share's ratios need).
+    const Clock::time_point now = Clock::now();
+    const double work = done.seconds >= 0 ? done.seconds : std::chrono::duration<double>(now - run.lastDone).count();
+    run.lastDone = now;
+    ShareDone(run.share, done.index, WeightOf(run, done.index), work);
 }
 
 bool OnPoll(void* context, uint64_t coverings, uint64_t classes) {
     LongRun& run = *static_cast<LongRun*>(context);
     if (FirstStop != 0) return false;
     std::lock_guard<std::mutex> hold(run.lock);
-    ShowProgress(run.progress, Share(run), run.baseCoverings + coverings, run.setup.classes, run.baseClasses + classes,
+    ShowProgress(run.progress, ShareNow(run.share), run.baseCoverings + coverings, run.setup.classes, run.baseClasses + classes,
                  run.secondsBefore);
     if (!run.checkpointPath.empty() && Clock::now() >= run.nextCheckpoint) WriteState(run);
     return true;
@@ -289,14 +295,19 @@ LongRunResult RunLongSearch(LongRun& run, const SplitEngine& engine, const Cover
     run.searched = RangeWithout(run.range, run.state.done);
     run.totalWeight = 0;
     run.doneWeight = 0;
+    run.share = MakeShareModel(run.range.begin, run.range.end, engine.weights);
     for (uint64_t i = run.range.begin; i < run.range.end; ++i) {
         const double w = WeightOf(run, i);
         run.totalWeight += w;
-        if (InSet(run.state.done, i)) run.doneWeight += w;
+        if (InSet(run.state.done, i)) {
+            run.doneWeight += w;
+            ShareDone(run.share, i, w, -1);
+        }
     }
-    run.progress.baseShare = Share(run);
+    run.progress.baseShare = ShareNow(run.share);
     run.progress.lastShare = run.progress.baseShare;
     run.start = Clock::now();
+    run.lastDone = run.start;
     run.nextCheckpoint = run.start + Seconds(o.checkpointEvery);
     SubtreeSink sink;
     sink.context = &run;

@@ -24,6 +24,7 @@ struct SubtreeDone {
     uint64_t index = 0;
     uint64_t coverings = 0;
     uint64_t classes = 0;
+    double seconds = -1;  // its search's time on one thread; negative: not measured
 };
 
 // What an engine calls while it runs.
@@ -118,6 +119,8 @@ struct LongRun {
     CoveringPrinter printer;
     ProgressLine progress;
     double totalWeight = 0, doneWeight = 0;
+    ShareModel share;          // the share done, refined as subtrees finish
+    std::chrono::steady_clock::time_point lastDone;  // the last subtree done (or the start)
     uint64_t baseCoverings = 0, baseClasses = 0;  // the subtrees done before the resume
     uint64_t current = 0, writtenInCurrent = 0;  // a listing: the subtree being written
     uint64_t skipSubtree = 0, skipCount = 0;     // a resumed listing: its coverings written before

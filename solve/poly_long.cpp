@@ -45,7 +45,7 @@ bool PolyCovering(void* context, uint64_t subtree, const std::vector<poly::Place
 
 void PolyDone(void* context, const poly::SubtreeCounts& done) {
     const PolyEngine& e = *static_cast<PolyEngine*>(context);
-    e.sink->done(e.sink->context, SubtreeDone{done.index, done.coverings, done.classes});
+    e.sink->done(e.sink->context, SubtreeDone{done.index, done.coverings, done.classes, done.seconds});
 }
 
 bool PolyPoll(void* context, const poly::Progress& progress) {

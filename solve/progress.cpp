@@ -12,9 +12,96 @@ namespace {
 
 // On a terminal the line is redrawn this often.
 constexpr double TerminalSeconds = 0.25;
+// The share's blocks of neighbouring subtrees: about this many in a part.
+constexpr uint64_t ShareBlocks = 64;
+// A block with none done takes the ratio of this many nearest blocks with some.
+constexpr size_t NearBlocks = 8;
+// A block's own ratio of measured to estimated work counts as if this share of its
+// estimated size were done at the ratio of all done so far, so that its first few
+// subtrees done do not swing it.
+constexpr double BlockPrior = 0.25;
 constexpr double MinuteSeconds = 60, HourSeconds = 3600, DaySeconds = 86400;
 
 }  // namespace
+
+ShareModel MakeShareModel(uint64_t begin, uint64_t end, const std::vector<double>* weights) {
+    ShareModel m;
+    m.begin = begin;
+    m.end = std::max(begin, end);
+    const uint64_t n = m.end - m.begin;
+    m.blockSize = std::max<uint64_t>(1, (n + ShareBlocks - 1) / ShareBlocks);
+    const size_t blocks = static_cast<size_t>((n + m.blockSize - 1) / m.blockSize);
+    m.weight.assign(blocks, 0);
+    m.doneWeight.assign(blocks, 0);
+    m.measuredWeight.assign(blocks, 0);
+    m.work.assign(blocks, 0);
+    for (uint64_t i = m.begin; i < m.end; ++i)
+        m.weight[static_cast<size_t>((i - m.begin) / m.blockSize)] +=
+            weights != nullptr && i < weights->size() ? (*weights)[static_cast<size_t>(i)] : 1.0;
+    return m;
+}
+
+void ShareDone(ShareModel& m, uint64_t subtree, double weight, double work) {
+    if (subtree < m.begin || subtree >= m.end) return;
+    const size_t b = static_cast<size_t>((subtree - m.begin) / m.blockSize);
+    m.doneWeight[b] += weight;
+    if (work >= 0) {
+        m.measuredWeight[b] += weight;
+        m.work[b] += work;
+    }
+}
+
+double ShareNow(ShareModel& m) {
+    const size_t blocks = m.weight.size();
+    double allWeight = 0, allDone = 0, allMeasured = 0, allWork = 0;
+    for (size_t b = 0; b < blocks; ++b) {
+        allWeight += m.weight[b];
+        allDone += m.doneWeight[b];
+        allMeasured += m.measuredWeight[b];
+        allWork += m.work[b];
+    }
+    double raw = allWeight > 0 ? allDone / allWeight : 0;
+    if (allMeasured > 0 && allWork > 0) {
+        const double overall = allWork / allMeasured;
+        // Each block's ratio, then for the blocks without one that of the nearest
+        // NearBlocks blocks with one taken together (the nearer first, the one before
+        // on a tie): a trend is followed, a single block's swing is not.
+        std::vector<double> filled(blocks, overall);
+        for (size_t b = 0; b < blocks; ++b)
+            if (m.measuredWeight[b] > 0) {
+                const double prior = BlockPrior * m.weight[b];
+                filled[b] = (m.work[b] + overall * prior) / (m.measuredWeight[b] + prior);
+            }
+        for (size_t b = 0; b < blocks; ++b) {
+            if (m.measuredWeight[b] > 0) continue;
+            double work = 0, weight = 0;
+            size_t found = 0;
+            for (size_t d = 1; d < blocks && found < NearBlocks; ++d) {
+                if (b >= d && m.measuredWeight[b - d] > 0) {
+                    work += m.work[b - d];
+                    weight += m.measuredWeight[b - d];
+                    ++found;
+                }
+                if (found < NearBlocks && b + d < blocks && m.measuredWeight[b + d] > 0) {
+                    work += m.work[b + d];
+                    weight += m.measuredWeight[b + d];
+                    ++found;
+                }
+            }
+            if (weight > 0) filled[b] = work / weight;
+        }
+        double done = 0, left = 0;
+        for (size_t b = 0; b < blocks; ++b) {
+            done += m.work[b] + (m.doneWeight[b] - m.measuredWeight[b]) * filled[b];
+            left += std::max(0.0, m.weight[b] - m.doneWeight[b]) * filled[b];
+        }
+        if (done + left > 0) raw = done / (done + left);
+    }
+    raw = std::clamp(raw, 0.0, 1.0);
+    const double share = std::max(raw, m.peak - MaxShareBack);
+    m.peak = std::max(m.peak, share);
+    return share;
+}
 
 std::string DurationText(double seconds) {
     if (!(seconds >= 0)) seconds = 0;
@@ -57,9 +144,9 @@ void ShowProgress(ProgressLine& line, double share, uint64_t coverings, bool wit
     const auto now = ProgressLine::Clock::now();
     if (now < line.next) return;
     line.next = now + std::chrono::duration_cast<ProgressLine::Clock::duration>(std::chrono::duration<double>(line.everySeconds));
-    // The share never goes back: the subtrees done only ever add to it.
-    share = std::max(share, line.lastShare);
-    line.lastShare = share;
+    // The share shown never falls more than a little under the highest one shown.
+    share = std::max(share, line.lastShare - MaxShareBack);
+    line.lastShare = std::max(line.lastShare, share);
     const double seconds = std::chrono::duration<double>(now - line.start).count();
     // The time left at the pace of this run so far.
     double left = -1;

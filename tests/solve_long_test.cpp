@@ -1,9 +1,12 @@
 // The long-search layer of quadr-solve: sets of subtrees and the parts of a split,
 // the checkpoint's text written and read back (and each way one is refused), the
 // escapes of its values, the fingerprint, the merge of parts' outputs, the options of
-// long searches, and the progress line's text.
+// long searches, the progress line's text, and the share done refined as subtrees
+// finish.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -308,6 +311,84 @@ TEST(ProgressLineText, TheShareTheCountsAndTheTimes) {
     EXPECT_EQ(DurationText(59.6), "1 min 0 s");
     EXPECT_EQ(DurationText(3725), "1 h 2 min");
     EXPECT_EQ(DurationText(2 * 86400 + 4 * 3600 + 100), "2 days 4 h");
+}
+
+// A recorded run: the subtrees' estimated sizes (all alike) against their work, done
+// nearly in order as on several threads (in fours, the last of each four first).
+struct ShareCase {
+    const char* name;
+    double (*work)(int subtree, int subtrees);
+};
+
+const ShareCase ShareCases[] = {
+    // The estimate runs low on the last subtrees, more so the later they are.
+    {"last ones larger", [](int i, int n) { return i < n / 2 ? 1.0 : 1.0 + 14.0 * (i - n / 2) / n; }},
+    // One subtree far larger than its estimate, in the middle.
+    {"one spike", [](int i, int n) { return i == n / 2 ? 60.0 : 1.0; }},
+    // Rising and falling.
+    {"waves", [](int i, int) { return 2.0 + std::sin(i / 9.0); }},
+    // The estimate right.
+    {"alike", [](int, int) { return 1.0; }},
+};
+
+TEST(ProgressShare, ItNeverGoesBackMoreThanALittleAndEndsAtAll) {
+    const int n = 320;
+    for (const ShareCase& c : ShareCases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> weights(n, 1.0);
+        ShareModel model = MakeShareModel(0, n, &weights);
+        double total = 0;
+        for (int i = 0; i < n; ++i) total += c.work(i, n);
+        double peak = 0, work = 0, refinedAtHalf = -1, plainAtHalf = -1;
+        for (int block = 0; block < n; block += 4)
+            for (int k : {3, 0, 1, 2}) {
+                const int i = block + k;
+                ShareDone(model, static_cast<uint64_t>(i), 1.0, c.work(i, n));
+                work += c.work(i, n);
+                const double share = ShareNow(model);
+                EXPECT_GE(share, peak - MaxShareBack - 1e-12) << "at subtree " << i;
+                EXPECT_LE(share, 1.0);
+                peak = std::max(peak, share);
+                if (refinedAtHalf < 0 && work >= total / 2) {
+                    refinedAtHalf = share;
+                    plainAtHalf = (block + 4.0) / n;
+                }
+            }
+        EXPECT_DOUBLE_EQ(ShareNow(model), 1.0);
+        // Half the work done: the refined share is nearer a half than the estimated sizes'.
+        EXPECT_LE(std::abs(refinedAtHalf - 0.5), std::abs(plainAtHalf - 0.5) + 0.02)
+            << "refined " << refinedAtHalf << ", by the sizes " << plainAtHalf;
+    }
+}
+
+TEST(ProgressShare, TheRefinedShareFollowsTheWorkWhereTheEstimateRunsLow) {
+    const int n = 320;
+    const std::vector<double> weights(n, 1.0);
+    ShareModel model = MakeShareModel(0, n, &weights);
+    double total = 0, work = 0;
+    for (int i = 0; i < n; ++i) total += ShareCases[0].work(i, n);
+    double atHalf = -1;
+    for (int i = 0; i < n && atHalf < 0; ++i) {
+        ShareDone(model, static_cast<uint64_t>(i), 1.0, ShareCases[0].work(i, n));
+        work += ShareCases[0].work(i, n);
+        if (work >= total / 2) atHalf = ShareNow(model);
+    }
+    // By the estimated sizes alone it would be past 0.7.
+    EXPECT_LT(atHalf, 0.62);
+    EXPECT_GT(atHalf, 0.4);
+}
+
+TEST(ProgressShare, SubtreesDoneBeforeAResumeCountAtTheirNeighboursRatio) {
+    const std::vector<double> weights{1, 1, 1, 1, 2, 2, 2, 2};
+    ShareModel model = MakeShareModel(0, 8, &weights);
+    for (uint64_t i = 0; i < 4; ++i) ShareDone(model, i, weights[i], -1);
+    EXPECT_DOUBLE_EQ(ShareNow(model), 4.0 / 12);
+    // Work measured at one unit per unit of size: the same share.
+    ShareDone(model, 4, 2, 2);
+    EXPECT_NEAR(ShareNow(model), 6.0 / 12, 1e-12);
+    // Subtrees outside the part are left out.
+    ShareDone(model, 9, 1, 100);
+    EXPECT_NEAR(ShareNow(model), 6.0 / 12, 1e-12);
 }
 
 }  // namespace
