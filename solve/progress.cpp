@@ -144,9 +144,10 @@ void ShowProgress(ProgressLine& line, double share, uint64_t coverings, bool wit
     const auto now = ProgressLine::Clock::now();
     if (now < line.next) return;
     line.next = now + std::chrono::duration_cast<ProgressLine::Clock::duration>(std::chrono::duration<double>(line.everySeconds));
-    // The share shown never falls more than a little under the highest one shown.
-    share = std::max(share, line.lastShare - MaxShareBack);
-    line.lastShare = std::max(line.lastShare, share);
+    // The share shown never goes back: the refined share (ShareNow) falls at most a
+    // little under its highest, so that the line stands still for a moment at most.
+    share = std::max(share, line.lastShare);
+    line.lastShare = share;
     const double seconds = std::chrono::duration<double>(now - line.start).count();
     // The time left at the pace of this run so far.
     double left = -1;

@@ -55,8 +55,7 @@ std::string DurationText(double seconds);
 // The line set up: on a terminal when stderr is one, else when asked (interval > 0).
 ProgressLine MakeProgressLine(bool stderrTerminal, unsigned long interval);
 
-// Shows the line when it is due (share never more than MaxShareBack under the
-// highest one shown).
+// Shows the line when it is due (share never lower than the one last shown).
 void ShowProgress(ProgressLine& line, double share, uint64_t coverings, bool withClasses, uint64_t classes,
                   double secondsBefore);
 
