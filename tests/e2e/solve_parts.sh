@@ -13,8 +13,9 @@ board() {
     echo "board:"
     printf '%s\n' "$@"
 }
-# Generated problems: the pentominoes in 5 x 12, two of each tetromino in 5 x 8.
-{ echo "pieces: 5"; board "############" "############" "############" "############" "############"; } > "$dir/5x12.poly"
+# Generated problems: the pentominoes in 4 x 15 (a symmetric board, 1,472 coverings),
+# two of each tetromino in 5 x 8.
+{ echo "pieces: 5"; board "###############" "###############" "###############" "###############"; } > "$dir/4x15.poly"
 { echo "pieces: 4*2"; board "########" "########" "########" "########" "########"; } > "$dir/mixed.poly"
 
 count_of() { sed -n 's/^solutions: \([0-9]*\).*/\1/p' | head -n 1; }
@@ -25,7 +26,7 @@ solutions() { grep '"type":"solution"' "$1" | sed 's/"part":[0-9]*,//'; }
 # Each problem with the numbers of parts it is cut into, and whether its listings are
 # compared too (every part's JSON listing and --merge; the pictures of 2 and 7 parts).
 # The counts are those of the search shared out by the board's symmetries.
-for case in "$dir/mixed.poly:1 2 7 64:list" "$dir/5x12.poly:7:list" "$examples/hooks-and-dominoes.poly:2:list" \
+for case in "$dir/mixed.poly:1 2 7 64:list" "$dir/4x15.poly:7:list" "$examples/hooks-and-dominoes.poly:2:list" \
     "$examples/pentominoes-6x10.poly:2 7:count" "$examples/one-sided-pentominoes-3x30.poly:7:count"; do
     problem=${case%%:*}
     rest=${case#*:}
@@ -77,7 +78,7 @@ head -n 1 "$dir/p.json" | grep -q '^{"type":"solution","part":2,"number":1,"piec
 tail -n 1 "$dir/p.json" | grep -Eq '^\{"type":"summary","solutions":[0-9]+,"stopped":null,"seconds":[0-9.]+,"part":2,"parts":7,"problem":"[0-9a-f]{16}"\}$' ||
     fail "a part's summary: $(tail -n 1 "$dir/p.json")"
 # --limit applies per part.
-[ "$("$solve" --limit 3 --part 5/7 "$dir/5x12.poly")" = "solutions: 3" ] || fail "--limit in a part"
+[ "$("$solve" --limit 3 --part 5/7 "$dir/4x15.poly")" = "solutions: 3" ] || fail "--limit in a part"
 # More parts than subtrees: the empty parts count nothing, the others the whole.
 printf 'pieces: I3*2\nboard:\n###\n###\n' > "$dir/tiny.poly"
 total=0
@@ -95,8 +96,8 @@ merge_refused() {
     grep -q -- "$pattern" <<<"$out" || fail "--merge of $what: '$out'"
 }
 for k in 1 2 3; do "$solve" --json --part "$k/3" "$dir/mixed.poly" > "$dir/a-$k.json"; done
-"$solve" --json --part 2/3 "$dir/5x12.poly" > "$dir/b-2.json"
-"$solve" --json "$dir/5x12.poly" > "$dir/whole-b.json"
+"$solve" --json --part 2/3 "$dir/4x15.poly" > "$dir/b-2.json"
+"$solve" --json "$dir/4x15.poly" > "$dir/whole-b.json"
 head -n 5 "$dir/a-3.json" > "$dir/a-3-cut.json"
 merge_refused "a missing part" "the parts 2 of 3 are missing" "$dir/a-1.json" "$dir/a-3.json"
 merge_refused "a part twice" "part 1 is given twice" "$dir/a-1.json" "$dir/a-1.json" "$dir/a-2.json" "$dir/a-3.json"

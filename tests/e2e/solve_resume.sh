@@ -42,17 +42,23 @@ killed_run() {
     local code=$?
     [ "$code" = 137 ] || fail "$*: ended ($code) before the kill"
 }
+# Under the sanitizers the program runs several times slower: the parts are cut four
+# times finer there, so that each run still lasts past its first checkpoint and no
+# longer than it must.
+fine=1
+[ -n "${ASAN_OPTIONS:-}" ] && fine=4
 # The same part on either thread count gives the same count and listing: the
 # uninterrupted runs are made once, on all cores.
-count_part=(--part 1/32)
+count_part=(--part 1/$((32 * fine)))
 expected=$("$solve" --count -t 15 "${count_part[@]}" "$dir/top.poly" | count_of)
-for kind in --json --picture; do "$solve" "$kind" -t 15 --part 1/512 "$dir/top.poly" > "$dir/l.whole$kind"; done
+list_part=1/$((512 * fine))
+for kind in --json --picture; do "$solve" "$kind" -t 15 --part "$list_part" "$dir/top.poly" > "$dir/l.whole$kind"; done
 for threads in 1 15; do
     # A count: fifteen cores count a quarter, to be stopped in the middle.
     part=("${count_part[@]}")
     want=$expected
     if [ "$threads" = 15 ]; then
-        part=(--part 1/4)
+        part=(--part 1/$((4 * fine)))
         want=$("$solve" --count -t 15 "${part[@]}" "$dir/top.poly" | count_of)
     fi
     killed_run "$dir/c.ckpt" "$dir/c.out" --count -t "$threads" "${part[@]}" "$dir/top.poly"
@@ -62,8 +68,8 @@ for threads in 1 15; do
     # A listing, as JSON and as pictures: word for word an uninterrupted run's. Fifteen
     # cores list a 128th, to be stopped in the middle.
     kinds=(--json --picture)
-    share=1/512
-    [ "$threads" = 15 ] && kinds=(--json) && share=1/128
+    share=$list_part
+    [ "$threads" = 15 ] && kinds=(--json) && share=1/$((128 * fine))
     for kind in "${kinds[@]}"; do
         whole=$dir/l.whole$kind
         if [ "$threads" = 15 ]; then
@@ -78,7 +84,7 @@ for threads in 1 15; do
     done
 done
 # Resumed with standard output another file: it goes on from the next covering.
-killed_run "$dir/n.ckpt" "$dir/n.first" --json -t 1 --part 1/512 "$dir/top.poly"
+killed_run "$dir/n.ckpt" "$dir/n.first" --json -t 1 --part "$list_part" "$dir/top.poly"
 listed=$(sed -n 's/^listed: //p' "$dir/n.ckpt")
 "$solve" --resume "$dir/n.ckpt" > "$dir/n.rest"
 first=$(head -n 1 "$dir/n.rest" | sed -n 's/.*"number":\([0-9]*\).*/\1/p')
@@ -108,15 +114,16 @@ terminated_run() {
     wait $pid
     code=$?
 }
-quarter=$("$solve" --count -t 15 --part 2/16 "$dir/top.poly" | count_of)
-terminated_run "$dir/t.ckpt" "$dir/t.out" --count -t 2 --part 2/16 "$dir/top.poly"
+term_part=2/16
+quarter=$("$solve" --count -t 15 --part "$term_part" "$dir/top.poly" | count_of)
+terminated_run "$dir/t.ckpt" "$dir/t.out" --count -t 2 --part "$term_part" "$dir/top.poly"
 [ "$code" = 143 ] || fail "SIGTERM: exit status $code"
 grep -Eq '^solutions: [0-9]+ \(partial: terminated\)$' "$dir/t.out" || fail "SIGTERM: summary '$(cat "$dir/t.out")'"
 tail -n 1 "$dir/t.ckpt" | grep -q '^end: checkpoint$' || fail "SIGTERM: the last checkpoint is not whole"
 "$solve" --resume "$dir/t.ckpt" >> "$dir/t.out"
 [ "$(cat "$dir/t.out")" = "solutions: $quarter" ] || fail "SIGTERM then --resume >>: '$(cat "$dir/t.out")'"
 # The JSON summary says why it stopped.
-terminated_run "$dir/t2.ckpt" "$dir/t.json" --count --distinct --json -t 2 --part 2/16 "$dir/top.poly"
+terminated_run "$dir/t2.ckpt" "$dir/t.json" --count --distinct --json -t 2 --part "$term_part" "$dir/top.poly"
 [ "$code" = 143 ] || fail "SIGTERM of a JSON count: exit status $code"
 grep -Eq '^\{"type":"summary","solutions":[0-9]+,"distinct":[0-9]+,"stopped":"terminate",' "$dir/t.json" ||
     fail "SIGTERM: JSON summary '$(tail -n 1 "$dir/t.json")'"
@@ -170,7 +177,7 @@ a=$("$solve" --estimate --json -t 2 "$examples/pentominoes-6x10.poly" | sed 's/"
 b=$("$solve" --estimate --json -t 3 "$examples/pentominoes-6x10.poly" | sed 's/"seconds".*//')
 [[ "$a" =~ ^\{\"type\":\"estimate\",\"solutions\":[0-9]+,\"low\":[0-9]+,\"high\":[0-9]+,$ ]] || fail "--estimate --json: '$a'"
 [ "$a" = "$b" ] || fail "--estimate: the count differs between runs: '$a' and '$b'"
-"$solve" --count --progress=1 -t 2 --part 1/3 "$dir/top.poly" 2> "$dir/progress" > /dev/null
+"$solve" --count --progress=1 -t 2 --part 1/$((3 * fine)) "$dir/top.poly" 2> "$dir/progress" > /dev/null
 grep -Eq '^quadr-solve: [0-9]+\.[0-9] % done, [0-9,]+ coverings, [0-9]+ s(, about [0-9]+ (s|min [0-9]+ s) left)?$' "$dir/progress" ||
     fail "--progress lines: '$(head -n 2 "$dir/progress")'"
 ! grep -q $'\r' "$dir/progress" || fail "--progress into a file: carriage returns"
