@@ -352,6 +352,27 @@ TEST(FastSearch, SearchesBackToBackOnFewerThreadsMatch) {
     }
 }
 
+TEST(FastSearch, AHandOverInTheMiddleOfASubtreeOverImagesMatches) {
+    // Over images the main thread stops its walk of a placement of X at the hand-over;
+    // the parts of it that it had walked to the end are kept with their coverings, and
+    // the rest is searched again. Hand-overs at several points of the first subtrees,
+    // tall and wide (in columns), with the filter off and on and the holed square.
+    const Problem cases[] = {
+        FromPicture(Rectangle(5, 12), 12, 0, false),
+        FromPicture(Rectangle(12, 5), 12, 0, true),
+        FromPicture({"########", "########", "########", "###..###", "###..###", "########", "########", "########"}, 12, 0,
+                    false),
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Words once = RunSearch(cases[i], false, 1);
+        ASSERT_FALSE(once.empty());
+        EXPECT_TRUE(LastFastSearch.images) << "case " << i;
+        for (int alone : {50, 150, 400, 1000, 2500})
+            EXPECT_EQ(RunSearch(cases[i], false, 4, std::chrono::microseconds(alone)), once)
+                << "case " << i << ", handed over after " << alone << " us";
+    }
+}
+
 TEST(FastSearch, GeneratedShapesWithHolesProhibitionsAndLimitsMatch) {
     std::mt19937 rng(20261223);
     for (int i = 0; i < 180; ++i) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -148,14 +149,18 @@ bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
 // in, and the threads are ended at the exit. There the hand-over waits, from
 // the hand-over time on, until what is left, judged by the subtrees done so far, would
 // take one thread at least ColdLeft times as long again.
+// The estimate is kept for the choice of the shared table (StartWorkers); while the
+// first subtree is not done, it takes that one as done by then (the least it takes).
 constexpr int ColdLeft = 4;
 inline bool PoolPrimed;
+inline Clock::duration LeftAtHandOver;
 inline bool HandOverDue(size_t done) {
     const auto spent = Clock::now() - WalkStarted;
+    LeftAtHandOver = spent * static_cast<Clock::rep>(Subtrees.size() - std::max<size_t>(done, 1)) /
+                     static_cast<Clock::rep>(std::max<size_t>(done, 1));
     if (spent >= Running.problem->handOver) {
         if (PoolSize() > 0 || done == 0) return true;
-        const auto left = spent * static_cast<Clock::rep>(Subtrees.size() - done) / static_cast<Clock::rep>(done);
-        return left >= ColdLeft * Running.problem->handOver;
+        return LeftAtHandOver >= ColdLeft * Running.problem->handOver;
     }
     return PoolPrimed && spent >= Running.problem->handOver / 5 && done * 2 < Subtrees.size();
 }
@@ -174,6 +179,9 @@ void StartWorkers(const Order<K>& rows, const Order<1>& cols, int threads, size_
     // From here the workers' walks share one dead-end table, made before any of them
     // needs it.
     ShareDeadEnds = true;
+    // The small table for a search that, judged by the subtrees done, is short, or
+    // that gives no such judgement yet.
+    ShareSmallTable = !LargeTableUsed && LeftAtHandOver < SmallTableLeft * Running.problem->handOver;
     Walker made{};
     GiveDeadEnds(made, rows, cols);
     const int wake = PoolSize() >= threads ? threads : std::min(threads, std::max(PoolSize(), RampFirst));
@@ -220,12 +228,15 @@ bool CutImageTasks(const Order<K>& o, int threads, size_t first) {
 // The poll of the main thread's walk of a collected subtree before the hand-over: once
 // the hand-over is due the workers start on the subtrees after it, and the main thread
 // walks on, so that a large first subtree neither keeps the workers waiting nor is
-// searched twice. Over images the main thread gives its subtree up instead: it is a
-// whole placement of the chosen piece, a large part of the search, and is cut up
-// with the rest (what it walked of it is little against what a worker walks it in).
+// searched twice. Over images the main thread stops its walk instead: its subtree is
+// a whole placement of the chosen piece, a large part of the search, and is cut up
+// with the rest; the cut subtrees of it that its walk has finished are kept with
+// their coverings (KeepWalked), and only the one it was in is walked again.
 constexpr uint64_t FirstPollInterval = PollInterval / 16;
 inline size_t DoneHere;  // subtrees the main thread has searched before the one it walks
-inline bool GaveUp;      // over images: the main thread gave its subtree up at the hand-over
+inline bool GaveUp;      // over images: the main thread stopped its walk at the hand-over
+inline uint16_t GaveUpAt[PieceCount];  // ... with these placements on the board
+inline int GaveUpDepth;
 // What StartWorkers needs, for FirstPoll.
 struct HandOverOrders {
     const void* rows;
@@ -240,12 +251,65 @@ bool FirstPoll(Walker& w, int depth) {
     } else if (HandOverDue(DoneHere)) {
         if (Prepared.images) {
             GaveUp = true;
+            std::copy(w.stack, w.stack + depth, GaveUpAt);
+            GaveUpDepth = depth;
             return false;
         }
         StartWorkers(*static_cast<const Order<K>*>(HandOverTo.rows), *static_cast<const Order<1>*>(HandOverTo.cols),
                      HandOverTo.threads, DoneHere + 1);
     }
     return MainPoll(w, depth);
+}
+
+// Where a placement comes in its first square's list in the order: the order in which a
+// walk tries the placements at one position.
+template <int K>
+uint32_t ListPlace(const Order<K>& o, uint16_t id) {
+    // The placement's first square is the lowest of its squares in the order.
+    const Mask<K>& m = o.mask[id];
+    int first = 0;
+    while (first + 1 < K && m.w[first] == 0) ++first;
+    const Square& sq = o.squares[first * WordBits + std::countr_zero(m.w[first])];
+    for (uint32_t i = 0; i < sq.count; ++i)
+        if (o.candidates[sq.begin + i].id == id) return i;
+    return sq.count;
+}
+
+// True when the walk in the order reaches the prefix before the given placements and
+// is done with it by then: the two part at a position where the prefix's placement
+// comes first.
+template <int K>
+bool WalkedBefore(const Order<K>& o, const Subtree& t, const uint16_t* at, int depth) {
+    for (int j = 0; j < std::min(t.length, depth); ++j)
+        if (t.prefix[j] != at[j]) return ListPlace(o, t.prefix[j]) < ListPlace(o, at[j]);
+    return false;
+}
+
+// Over images, once the subtree the main thread stopped walking at the hand-over (at
+// first) has been cut with the rest: takes the cut subtrees of it that its walk had
+// finished out of the search, and leaves in walked (the coverings it found) only
+// theirs. The one it was in and those after it are searched as the rest are.
+template <int K>
+void KeepWalked(const Order<K>& o, size_t first, std::vector<uint16_t>& walked) {
+    size_t finished = first;
+    while (finished < Subtrees.size() && Subtrees[finished].prefix[0] == GaveUpAt[0] &&
+           WalkedBefore(o, Subtrees[finished], GaveUpAt, GaveUpDepth))
+        ++finished;
+    const int length = first < Subtrees.size() ? Subtrees[first].length : 1;
+    Subtrees.erase(Subtrees.begin() + static_cast<ptrdiff_t>(first), Subtrees.begin() + static_cast<ptrdiff_t>(finished));
+    Running.result.fast.tasks = static_cast<int>(Subtrees.size());
+    // A covering found below the placements the walk stopped at belongs to a subtree
+    // searched again.
+    const int n = Prepared.n, same = std::min(length, GaveUpDepth);
+    size_t kept = 0;
+    for (size_t c = 0; c < walked.size(); c += static_cast<size_t>(n)) {
+        if (std::equal(walked.begin() + static_cast<ptrdiff_t>(c), walked.begin() + static_cast<ptrdiff_t>(c) + same, GaveUpAt))
+            continue;
+        std::copy(walked.begin() + static_cast<ptrdiff_t>(c), walked.begin() + static_cast<ptrdiff_t>(c + n),
+                  walked.begin() + static_cast<ptrdiff_t>(kept));
+        kept += static_cast<size_t>(n);
+    }
+    walked.resize(kept);
 }
 
 // The main thread searches the subtrees in order itself, from next on, until the
@@ -283,6 +347,7 @@ bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool re
     WorkersStarted = false;
     AwakeLeft = MainWait;
     HandOverTo = {&rows, &cols, threads};
+    GaveUp = false;
     size_t first = 0;
     const bool going = SearchFirstHere(rows, cols, report, first);
     if (!WorkersStarted) {
@@ -291,9 +356,19 @@ bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool re
             Running.result.fast.threads = 1;
             return true;
         }
+        std::vector<uint16_t> walked;
+        if (GaveUp) walked.swap(Subtrees[first].found);
         if (Prepared.images && !(Prepared.sorted ? CutImageTasks(cols, threads, first) : CutImageTasks(rows, threads, first)))
             return false;
+        if (GaveUp) {
+            if (Prepared.sorted) KeepWalked(cols, first, walked);
+            else KeepWalked(rows, first, walked);
+        }
         StartWorkers(rows, cols, threads, first);
+        if (!walked.empty()) {
+            SortSubtree(walked);
+            AddRun(walked);
+        }
     }
     const bool whole = going && (report ? ConsumeTasks(rows, cols, first) : AwaitTasks(rows, cols, first));
     JoinPool(true);

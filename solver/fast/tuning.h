@@ -40,6 +40,13 @@ constexpr size_t Samples = 32;  // how many of them
 constexpr int DeadFrom = 2, DeadLeft = 2, DeadLeftShared = 5;
 constexpr uint64_t DeadNodes = 8;
 constexpr int DeadSlotBits = 14, DeadSharedBits = 16;
+// In a process whose large shared table is new, a search that at the hand-over
+// looks to take one thread less than SmallTableLeft times the hand-over time more
+// shares one of 2^DeadSharedFirstBits entries until it has run SharedWidenAfter
+// times the hand-over time on several threads.
+constexpr int DeadSharedFirstBits = 14;
+constexpr int SmallTableLeft = 16;
+constexpr int SharedWidenAfter = 4;
 // A search of an order whose sets are made on first use (a shape at most NarrowLines
 // across) is short and meets few positions: its own table is smaller, so that a new
 // process faults fewer of its pages in.
