@@ -35,6 +35,11 @@ struct ClassTables {
     std::vector<int16_t> squares;                        // the shape's squares in scan order
     int16_t squareIndex[BoardCells];                     // a square's place in squares
     bool partial;                                        // coverings leave squares free
+    // By slot of a placement on the shape (as Dense numbers it), on a shape of at most
+    // MaskedSquares squares: its squares as bits by their place in squares, in
+    // maskWords words; empty on a larger shape, whose coverings are painted instead.
+    std::vector<uint64_t> slotMask;
+    int maskWords;
     uint8_t codes[BoardCells];  // the bare shape
     unsigned prepared;          // how many times the tables were prepared
 };
@@ -157,6 +162,58 @@ void FindSlotImages() {
     }
 }
 
+// The squares of every placement on a shape of up to MaskedSquares squares, as bits:
+// a covering is then judged from its placements alone, without painting it.
+constexpr size_t MaskedSquares = 256;
+constexpr int MaskBits = 64;
+void FindSlotMasks() {
+    Classes.slotMask.clear();
+    if (Classes.squares.size() > MaskedSquares) return;
+    const int words = static_cast<int>((Classes.squares.size() + MaskBits - 1) / MaskBits);
+    Classes.maskWords = words;
+    Classes.slotMask.assign(Classes.squares.size() * SlotsPerAnchor * static_cast<size_t>(words), 0);
+    for (int anchor : Classes.squares)
+        for (int piece = 0; piece < PieceCount; ++piece)
+            for (int o = 0; o < PieceOrientationCount[piece]; ++o) {
+                int cells[CellsPerPiece];
+                CellsOf(anchor, piece, o, cells);
+                if (!std::all_of(cells, cells + CellsPerPiece, OnShape)) continue;
+                uint64_t* mask = &Classes.slotMask[Dense(SlotOf(anchor, piece, o)) * static_cast<size_t>(words)];
+                for (int cell : cells) {
+                    const int bit = Classes.squareIndex[cell];
+                    mask[bit / MaskBits] |= uint64_t{1} << (bit % MaskBits);
+                }
+            }
+}
+
+// A slot's squares as bits.
+const uint64_t* MaskOf(int slot) { return &Classes.slotMask[Dense(slot) * static_cast<size_t>(Classes.maskWords)]; }
+
+// The code on a board position with the covering of the given slots on the shape:
+// its piece's letter, or the bare shape's.
+uint8_t CodeAt(const uint16_t* own, int n, int pos) {
+    if (!OnShape(pos)) return Classes.codes[pos];
+    const int bit = Classes.squareIndex[pos];
+    for (int i = 0; i < n; ++i)
+        if ((MaskOf(own[i])[bit / MaskBits] >> (bit % MaskBits) & 1) != 0)
+            return static_cast<uint8_t>(PieceTable[own[i] / OrientationSlots % PieceCount].letter);
+    return Classes.codes[pos];
+}
+
+// True when the covering of the given slots covers every square of the shape before
+// the given one.
+bool CoversBefore(const uint16_t* slots, int n, int pos) {
+    const int before = Classes.squareIndex[pos];
+    for (int w = 0; w * MaskBits < before; ++w) {
+        uint64_t covered = 0;
+        for (int i = 0; i < n; ++i) covered |= MaskOf(slots[i])[w];
+        const int bits = std::min(MaskBits, before - w * MaskBits);
+        const uint64_t wanted = bits == MaskBits ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
+        if ((covered & wanted) != wanted) return false;
+    }
+    return true;
+}
+
 // Puts a covering's slots into ascending order (a dozen at most: insertion).
 void SortSlots(uint16_t* slots, int n) {
     for (int i = 1; i < n; ++i) {
@@ -194,14 +251,44 @@ void PrepareClasses() {
     Classes.partial = static_cast<int>(Classes.squares.size()) > CellsPerPiece * TargetCount;
     FindMoves();
     FindSlotImages();
+    FindSlotMasks();
     ++Classes.prepared;
 }
 
 // The number of symmetries of the prepared shape.
 int ShapeSymmetryCount() { return Classes.moves; }
 
+namespace {
+
+// FirstOfClass from the placements' squares as bits: no board is painted, and the
+// squares left free are looked at only for an image that comes first.
+bool FirstByMasks(const uint16_t* words, int n) {
+    uint16_t own[PieceCount];
+    for (int i = 0; i < n; ++i) {
+        const int anchor = words[i] % WordAnchors, piece = words[i] / WordAnchors % WordPieces;
+        own[i] = static_cast<uint16_t>(SlotOf(anchor, piece, words[i] / WordOrientation));
+    }
+    SortSlots(own, n);
+    for (int g = 1; g < Classes.moves; ++g) {
+        const auto& slotImage = Classes.slotImage[static_cast<size_t>(g)];
+        uint16_t moved[PieceCount];
+        for (int i = 0; i < n; ++i) moved[i] = slotImage[Dense(own[i])];
+        if (!SortsBefore(moved, own, n)) continue;
+        // An earlier image; the search reports it when no square it leaves free comes
+        // before its last anchor...
+        if (Classes.partial && !CoversBefore(moved, n, *std::max_element(moved, moved + n) / SlotsPerAnchor)) continue;
+        // ...and the filter accepts it: its reference squares hold what their preimages hold here.
+        const auto& preimage = Classes.preimage[static_cast<size_t>(g)];
+        if (AcceptCodes(CodeAt(own, n, preimage[SymmetryPair[0]]), CodeAt(own, n, preimage[SymmetryPair[1]]))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 // Whether no reported image of the covering comes before it in the literal order.
 bool FirstOfClass(const uint16_t* words, int n) {
+    if (!Classes.slotMask.empty()) return FirstByMasks(words, n);
     uint8_t* codes = CanvasCodes();
     uint16_t own[PieceCount];
     for (int i = 0; i < n; ++i) {

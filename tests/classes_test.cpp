@@ -122,6 +122,14 @@ Picture Boxed(const std::vector<std::string>& rows) {
     return out;
 }
 
+// A row of top squares centred over a block of the given width and rows.
+std::vector<std::string> TopOn(int top, int width, int rows) {
+    const std::string side(static_cast<size_t>((width - top) / 2), ' ');
+    std::vector<std::string> out{side + std::string(static_cast<size_t>(top), '.') + side};
+    out.insert(out.end(), static_cast<size_t>(rows), std::string(static_cast<size_t>(width), '.'));
+    return out;
+}
+
 TEST_F(ClassesTest, TheFirstOfEachClassIsWhatCanonicalPicturesFind) {
     const struct {
         const char* name;
@@ -141,6 +149,9 @@ TEST_F(ClassesTest, TheFirstOfEachClassIsWhatCanonicalPicturesFind) {
         {"rectangle, X and I prohibited", {"......", "......", "......", "......", "......"}, 12, "XI", 4},
         {"half turn, L prohibited", {"...   ", "......", "......", "......", "......", "   ..."}, 12, "L", 2},
         {"rectangle, Num 5 (partial)", {"......", "......", "......", "......", "......"}, 5, "", 4},
+        // Squares beyond one word of bits, and a shape too large for bits at all.
+        {"13 x 10, Num 3 (partial)", std::vector<std::string>(10, std::string(13, '.')), 3, "", 4},
+        {"a T of 264 squares, Num 2 (partial)", TopOn(8, 16, 16), 2, "", 2},
     };
     for (const auto& c : cases) {
         for (bool filter : {false, true}) {
