@@ -23,13 +23,25 @@ inline bool TakeHere(size_t i) {
     return NextTask.load() == i && NextTask.compare_exchange_strong(expected, i + 1);
 }
 
+// The poll of the main thread's walk of a subtree that no worker took: the workers
+// grow meanwhile as RampUp says, as they do while the main thread waits. A subtree
+// may be a large part of the search, and the threads it would start are what the
+// rest of the search waits for. The sink is polled as often as before.
+constexpr uint64_t HelpPollInterval = PollInterval / 16;
+inline uint64_t HelpPolls;
+inline bool HelpPoll(Walker& w, int depth) {
+    RampUp();
+    return ++HelpPolls % (PollInterval / HelpPollInterval) != 0 || MainPoll(w, depth);
+}
+
 // Searches a subtree on the main thread and reports its coverings; in scan order each
 // as the walk finds it, else once the subtree is sorted back. False when the search
 // must stop.
 template <int K>
-bool ReportHere(const Order<K>& rows, const Order<1>& cols, Subtree& t) {
-    if (!Prepared.sorted) return WalkHere(rows, cols, t, MainPoll, PollInterval, MainEmit);
-    if (!SearchHere(rows, cols, t, 0)) return false;
+bool ReportHere(const Order<K>& rows, const Order<1>& cols, Subtree& t, PollProc poll = MainPoll,
+                uint64_t pollEvery = PollInterval) {
+    if (!Prepared.sorted) return WalkHere(rows, cols, t, poll, pollEvery, MainEmit);
+    if (!SearchHere(rows, cols, t, 0, poll, pollEvery)) return false;
     const bool going = ReportAll(t.found);
     std::vector<uint16_t>().swap(t.found);
     return going;
@@ -46,7 +58,7 @@ bool ConsumeTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
         Subtree& t = Subtrees[i];
         ReportingTask = i;
         if (TakeHere(i)) {
-            if (!ReportHere(rows, cols, t)) return false;
+            if (!ReportHere(rows, cols, t, HelpPoll, HelpPollInterval)) return false;
             continue;
         }
         size_t reported = 0;
@@ -108,7 +120,7 @@ bool AwaitTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
     for (size_t i = first; i < Subtrees.size(); ++i) {
         Subtree& t = Subtrees[i];
         if (TakeHere(i)) {
-            if (!SearchHere(rows, cols, t, 0)) return false;
+            if (!SearchHere(rows, cols, t, 0, HelpPoll, HelpPollInterval)) return false;
             AddRun(t.found);
             continue;
         }
