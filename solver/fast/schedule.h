@@ -102,15 +102,37 @@ bool ConsumeTasks(const Order<K>& rows, const Order<1>& cols, size_t first) {
 }
 
 // Cuts the literal order into subtrees: the prefixes of the shortest depth that gives
-// enough of them for the threads; false when the search was stopped meanwhile.
+// enough of them for the threads (in a process whose threads are yet to start, the
+// few of ColdSubtreesPerThread); false when the search was stopped meanwhile.
 template <int K>
 bool MakeTasks(const Order<K>& rows, int threads) {
-    const int wanted = threads == 1 ? 1 : SubtreesPerThread[Prepared.complete] * threads;
+    const int perThread = PoolSize() == 0 ? ColdSubtreesPerThread : SubtreesPerThread[Prepared.complete];
+    const int wanted = threads == 1 ? 1 : perThread * threads;
     for (int depth = 1;; ++depth) {
         Subtrees.clear();
         if (!AddPrefixes(rows, nullptr, 0, depth, Running.result.fast.nodes)) return false;
         if (static_cast<int>(Subtrees.size()) >= wanted || depth >= Prepared.n || depth >= MaxSubtreeDepth[Prepared.complete]) return true;
     }
+}
+
+// Cuts the subtrees from first on, at the hand-over, into those of their next
+// placements, as many more as it takes to give each thread SubtreesPerThread of them
+// (down to MaxSubtreeDepth placements): the few of a new process (MakeTasks) would
+// leave large ones for the end. False when the search was stopped meanwhile.
+template <int K>
+bool RecutTasks(const Order<K>& rows, int threads, size_t first) {
+    const size_t wanted = static_cast<size_t>(SubtreesPerThread[Prepared.complete] * threads);
+    if (first >= Subtrees.size() || Subtrees.size() - first >= wanted) return true;
+    std::vector<Subtree> cut(Subtrees.begin() + static_cast<ptrdiff_t>(first), Subtrees.end());
+    const int length = cut.front().length;
+    for (int depth = length + 1; depth < Prepared.n && depth <= MaxSubtreeDepth[Prepared.complete] && Subtrees.size() - first < wanted;
+         ++depth) {
+        Subtrees.resize(first);
+        for (const Subtree& t : cut)
+            if (!AddPrefixes(rows, t.prefix, t.length, depth, Running.result.fast.nodes)) return false;
+    }
+    Running.result.fast.tasks = static_cast<int>(Subtrees.size());
+    return true;
 }
 
 // Waits until every subtree has been searched, by the workers or (where they could
@@ -267,10 +289,12 @@ bool FirstPoll(Walker& w, int depth) {
             GaveUpDepth = depth;
             return false;
         }
-        StartWorkers(*static_cast<const Order<K>*>(HandOverTo.rows), *static_cast<const Order<1>*>(HandOverTo.cols),
-                     HandOverTo.threads, DoneHere + 1);
+        const Order<K>& rows = *static_cast<const Order<K>*>(HandOverTo.rows);
+        if (!RecutTasks(rows, HandOverTo.threads, DoneHere + 1)) return false;
+        StartWorkers(rows, *static_cast<const Order<1>*>(HandOverTo.cols), HandOverTo.threads, DoneHere + 1);
     }
-    return MainPoll(w, depth);
+    // The sink is polled every PollInterval placements, as by other walks.
+    return ++HelpPolls % (PollInterval / FirstPollInterval) != 0 || MainPoll(w, depth);
 }
 
 // Where a placement comes in its first square's list in the order: the order in which a
@@ -334,7 +358,7 @@ bool SearchFirstHere(const Order<K>& rows, const Order<1>& cols, bool report, si
         DoneHere = next;
         Subtree& t = Subtrees[next];
         if (report && !Prepared.sorted) {
-            if (!ReportHere(rows, cols, t)) return false;
+            if (!ReportHere(rows, cols, t, FirstPoll<K>, FirstPollInterval)) return false;
             continue;
         }
         GaveUp = false;
@@ -376,6 +400,7 @@ bool RunWorkers(const Order<K>& rows, const Order<1>& cols, int threads, bool re
             if (Prepared.sorted) KeepWalked(cols, first, walked);
             else KeepWalked(rows, first, walked);
         }
+        if (!Prepared.images && !RecutTasks(rows, threads, first)) return false;
         StartWorkers(rows, cols, threads, first);
         if (!walked.empty()) {
             SortSubtree(walked);

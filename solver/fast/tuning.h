@@ -17,6 +17,11 @@ constexpr size_t StreamBatch = 64;          // coverings a worker hands over at 
 // subtrees keep cheaper.
 constexpr int SubtreesPerThread[2] = {24, 40};  // partial, complete
 constexpr int MaxSubtreeDepth[2] = {3, 4};
+// In a process whose threads are yet to start, the search is cut into
+// ColdSubtreesPerThread subtrees per thread at first, enough to judge the work left,
+// and the subtrees not yet searched are cut finer only at the hand-over: a search
+// that ends first does not pay for the finer cut.
+constexpr int ColdSubtreesPerThread = 4;
 // A subtree over images is a placement of the chosen piece and, once the search is
 // handed over and when that gives fewer than ImageSubtreesPerThread for each thread, the
 // next placements in scan order, up to ImageTaskExtra of them: each subtree costs its
