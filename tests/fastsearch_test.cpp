@@ -373,6 +373,28 @@ TEST(FastSearch, AHandOverInTheMiddleOfASubtreeOverImagesMatches) {
     }
 }
 
+TEST(FastSearch, SearchesThatStartTheirThreadsMatch) {
+    // With no threads kept (a new process), a search is cut into few subtrees at first
+    // and those not yet searched finer at the hand-over, which may come between two
+    // subtrees or inside one; streamed in scan order, sorted back, and a complete cover
+    // without symmetries, handed over at once and after a while.
+    const Problem cases[] = {
+        FromPicture(Rectangle(8, 5), 5, 0, false),
+        FromPicture(Rectangle(5, 8), 6, 0, true),
+        FromPicture(Rectangle(10, 4), 6, 0, false),
+        FromPicture({"######", "######", "######", "#####.", "######.", "####"}, 6, 0, false),
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Words literal = RunSearch(cases[i], true, 1);
+        ASSERT_FALSE(literal.empty()) << "case " << i;
+        for (int alone : {0, 20, 100, 400}) {
+            StopSearchWorkers();
+            EXPECT_EQ(RunSearch(cases[i], false, 4, std::chrono::microseconds(alone)), literal)
+                << "case " << i << ", handed over after " << alone << " us";
+        }
+    }
+}
+
 TEST(FastSearch, GeneratedShapesWithHolesProhibitionsAndLimitsMatch) {
     std::mt19937 rng(20261223);
     for (int i = 0; i < 180; ++i) {
