@@ -40,6 +40,10 @@ struct ClassTables {
     // maskWords words; empty on a larger shape, whose coverings are painted instead.
     std::vector<uint64_t> slotMask;
     int maskWords;
+    // With the bits: by Dense number, the Dense number of its image under each
+    // symmetry. Dense numbers keep the literal order, so a covering is judged in them
+    // alone.
+    std::array<std::vector<uint16_t>, BoxMoves> denseImage;
     uint8_t codes[BoardCells];  // the bare shape
     unsigned prepared;          // how many times the tables were prepared
 };
@@ -184,13 +188,20 @@ void FindSlotMasks() {
                     mask[bit / MaskBits] |= uint64_t{1} << (bit % MaskBits);
                 }
             }
+    for (int g = 0; g < Classes.moves; ++g) {
+        const std::vector<uint16_t>& slots = Classes.slotImage[static_cast<size_t>(g)];
+        std::vector<uint16_t>& dense = Classes.denseImage[static_cast<size_t>(g)];
+        dense.assign(slots.size(), NoSlot);
+        for (size_t d = 0; d < slots.size(); ++d)
+            if (slots[d] != NoSlot) dense[d] = static_cast<uint16_t>(Dense(slots[d]));
+    }
 }
 
-// A slot's squares as bits.
-const uint64_t* MaskOf(int slot) { return &Classes.slotMask[Dense(slot) * static_cast<size_t>(Classes.maskWords)]; }
+// The squares of a placement, by its Dense number, as bits.
+const uint64_t* MaskOf(int dense) { return &Classes.slotMask[static_cast<size_t>(dense) * static_cast<size_t>(Classes.maskWords)]; }
 
-// The code on a board position with the covering of the given slots on the shape:
-// its piece's letter, or the bare shape's.
+// The code on a board position with the covering of the given Dense numbers on the
+// shape: its piece's letter, or the bare shape's.
 uint8_t CodeAt(const uint16_t* own, int n, int pos) {
     if (!OnShape(pos)) return Classes.codes[pos];
     const int bit = Classes.squareIndex[pos];
@@ -200,10 +211,9 @@ uint8_t CodeAt(const uint16_t* own, int n, int pos) {
     return Classes.codes[pos];
 }
 
-// True when the covering of the given slots covers every square of the shape before
-// the given one.
-bool CoversBefore(const uint16_t* slots, int n, int pos) {
-    const int before = Classes.squareIndex[pos];
+// True when the covering of the given Dense numbers covers the shape's squares before
+// the given number of them.
+bool CoversBefore(const uint16_t* slots, int n, int before) {
     for (int w = 0; w * MaskBits < before; ++w) {
         uint64_t covered = 0;
         for (int i = 0; i < n; ++i) covered |= MaskOf(slots[i])[w];
@@ -266,13 +276,13 @@ bool FirstByMasks(const uint16_t* words, int n) {
     uint16_t own[PieceCount];
     for (int i = 0; i < n; ++i) {
         const int anchor = words[i] % WordAnchors, piece = words[i] / WordAnchors % WordPieces;
-        own[i] = static_cast<uint16_t>(SlotOf(anchor, piece, words[i] / WordOrientation));
+        own[i] = static_cast<uint16_t>(Dense(SlotOf(anchor, piece, words[i] / WordOrientation)));
     }
     SortSlots(own, n);
     for (int g = 1; g < Classes.moves; ++g) {
-        const auto& slotImage = Classes.slotImage[static_cast<size_t>(g)];
+        const uint16_t* image = Classes.denseImage[static_cast<size_t>(g)].data();
         uint16_t moved[PieceCount];
-        for (int i = 0; i < n; ++i) moved[i] = slotImage[Dense(own[i])];
+        for (int i = 0; i < n; ++i) moved[i] = image[own[i]];
         if (!SortsBefore(moved, own, n)) continue;
         // An earlier image; the search reports it when no square it leaves free comes
         // before its last anchor...
