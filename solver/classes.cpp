@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "model/board.h"
@@ -44,6 +47,12 @@ struct ClassTables {
     // symmetry. Dense numbers keep the literal order, so a covering is judged in them
     // alone.
     std::array<std::vector<uint16_t>, BoxMoves> denseImage;
+    // The bits are made once a search has judged MaskAfter coverings by painting them
+    // (a few cost less than making them), by the thread that judged the last of those;
+    // the others go on painting until they are made.
+    std::atomic<uint64_t> painted;
+    std::atomic<bool> masked;
+    std::mutex making;
     uint8_t codes[BoardCells];  // the bare shape
     unsigned prepared;          // how many times the tables were prepared
 };
@@ -170,9 +179,8 @@ void FindSlotImages() {
 // a covering is then judged from its placements alone, without painting it.
 constexpr size_t MaskedSquares = 256;
 constexpr int MaskBits = 64;
+constexpr uint64_t MaskAfter = 4096;
 void FindSlotMasks() {
-    Classes.slotMask.clear();
-    if (Classes.squares.size() > MaskedSquares) return;
     const int words = static_cast<int>((Classes.squares.size() + MaskBits - 1) / MaskBits);
     Classes.maskWords = words;
     Classes.slotMask.assign(Classes.squares.size() * SlotsPerAnchor * static_cast<size_t>(words), 0);
@@ -261,7 +269,9 @@ void PrepareClasses() {
     Classes.partial = static_cast<int>(Classes.squares.size()) > CellsPerPiece * TargetCount;
     FindMoves();
     FindSlotImages();
-    FindSlotMasks();
+    Classes.slotMask.clear();
+    Classes.painted = 0;
+    Classes.masked = false;
     ++Classes.prepared;
 }
 
@@ -298,7 +308,13 @@ bool FirstByMasks(const uint16_t* words, int n) {
 
 // Whether no reported image of the covering comes before it in the literal order.
 bool FirstOfClass(const uint16_t* words, int n) {
-    if (!Classes.slotMask.empty()) return FirstByMasks(words, n);
+    if (Classes.masked.load(std::memory_order_acquire)) return FirstByMasks(words, n);
+    if (Classes.squares.size() <= MaskedSquares && Classes.painted.fetch_add(1, std::memory_order_relaxed) == MaskAfter) {
+        std::lock_guard<std::mutex> hold(Classes.making);
+        FindSlotMasks();
+        Classes.masked.store(true, std::memory_order_release);
+        return FirstByMasks(words, n);
+    }
     uint8_t* codes = CanvasCodes();
     uint16_t own[PieceCount];
     for (int i = 0; i < n; ++i) {

@@ -149,7 +149,9 @@ TEST_F(ClassesTest, TheFirstOfEachClassIsWhatCanonicalPicturesFind) {
         {"rectangle, X and I prohibited", {"......", "......", "......", "......", "......"}, 12, "XI", 4},
         {"half turn, L prohibited", {"...   ", "......", "......", "......", "......", "   ..."}, 12, "L", 2},
         {"rectangle, Num 5 (partial)", {"......", "......", "......", "......", "......"}, 5, "", 4},
-        // Squares beyond one word of bits, and a shape too large for bits at all.
+        // More coverings than are judged by painting them; squares beyond one word of
+        // bits, and a shape too large for bits at all.
+        {"rectangle 6 x 10", std::vector<std::string>(10, std::string(6, '.')), 12, "", 4},
         {"13 x 10, Num 3 (partial)", std::vector<std::string>(10, std::string(13, '.')), 3, "", 4},
         {"a T of 264 squares, Num 2 (partial)", TopOn(8, 16, 16), 2, "", 2},
     };
