@@ -8,7 +8,8 @@ include(GNUInstallDirs)
 
 install(TARGETS quadr-installed quadr-solve RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# The example problem files (.pdt and .poly), named in quadr-solve's manual page.
+# The example problem files (.pdt and .poly), named in quadr-solve's manual page (the
+# page built for the build folder names them under the configured prefix).
 set(QUADR_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/quadr)
 set(QUADR_EXAMPLES_DIR ${CMAKE_INSTALL_FULL_DATADIR}/doc/quadr/examples)
 
@@ -25,7 +26,25 @@ foreach(page ${QUADR_MAN_PAGES})
   list(APPEND QUADR_MAN_GZ ${CMAKE_BINARY_DIR}/man/${page}.gz)
 endforeach()
 add_custom_target(quadr_man ALL DEPENDS ${QUADR_MAN_GZ})
-install(FILES ${QUADR_MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The installed pages name the examples' folder under the prefix that the install
+# itself uses (`cmake --install --prefix`, cpack's /usr), so they are filled in again
+# when installing, each install (DESTDIR and prefix) in a folder of its own, so that
+# installs at the same time from one build folder do not meet.
+foreach(page ${QUADR_MAN_PAGES})
+  install(CODE "
+    set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+    set(QUADR_EXAMPLES_DIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/doc/quadr/examples\")
+    string(MD5 installKey \"\$ENV{DESTDIR}|\${CMAKE_INSTALL_PREFIX}\")
+    set(pageDir \"${CMAKE_BINARY_DIR}/man-install/\${installKey}\")
+    configure_file(\"${CMAKE_SOURCE_DIR}/man/${page}\" \"\${pageDir}/${page}\" @ONLY)
+    execute_process(COMMAND \"${QUADR_GZIP}\" -9 -n -c \"\${pageDir}/${page}\"
+      OUTPUT_FILE \"\${pageDir}/${page}.gz\" RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR \"cannot compress ${page}\")
+    endif()
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1\" TYPE FILE
+      FILES \"\${pageDir}/${page}.gz\")")
+endforeach()
 
 # One completion script serves both programs; bash-completion loads it by the
 # command's name.
@@ -55,6 +74,10 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${QUADR_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pentomino covering solver for the text screen")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Installed with DESTDIR under the package prefix, so that what the install fills in
+# (the examples' folder in the manual pages) names /usr, not the staging folder.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_IGNORE_FILES "/build.*/" "/\\\\.git/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

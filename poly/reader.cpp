@@ -2,12 +2,17 @@
 // then puts together the kinds the pieces line asks for.
 #include "poly/reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <string_view>
 
 #include "poly/names.h"
 
@@ -272,7 +277,13 @@ bool MakeBoard(Reading& r, Problem& p) {
             minCol = std::min(minCol, static_cast<int>(col));
             maxCol = std::max(maxCol, static_cast<int>(col));
         }
-    if (minRow < 0) return Fault(r, r.boardLine, "the board has no squares");
+    // A blank line straight after the heading ends the picture before it starts.
+    const bool blankAfterHeading = r.boardRows.empty() && static_cast<size_t>(r.boardLine) < r.lines.size();
+    if (minRow < 0)
+        return Fault(r, r.boardLine,
+                     blankAfterHeading ? "the board has no squares (a blank line ends its picture, which starts on "
+                                         "the line after board:)"
+                                       : "the board has no squares");
     p.rows = maxRow - minRow + 1;
     p.cols = maxCol - minCol + 1;
     if (p.rows > MaxBoardSide || p.cols > MaxBoardSide)
@@ -336,7 +347,9 @@ bool MakeKinds(Reading& r, Problem& p) {
 ReadResult ReadPolyText(const std::string& text, const std::string& fileName) {
     Reading r;
     r.fileName = fileName;
-    size_t start = 0;
+    // The byte-order mark some editors put at the start of a UTF-8 file is not text.
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    size_t start = text.compare(0, ByteOrderMark.size(), ByteOrderMark) == 0 ? ByteOrderMark.size() : 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
@@ -357,24 +370,44 @@ ReadResult ReadPolyText(const std::string& text, const std::string& fileName) {
 
 ReadResult ReadPolyFile(const std::string& path) {
     ReadResult result;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
+    const auto unreadable = [&](const std::string& why) {
         result.unreadable = true;
-        result.error = path + ": " + std::strerror(errno);
+        result.error = path + ": " + why;
         return result;
+    };
+    // Opened without waiting, so that a FIFO is refused below instead of blocking; only
+    // a regular file is read, and only up to the size of any sensible problem, so that
+    // a device (/dev/zero) cannot fill the memory.
+    int fd;
+    do fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return unreadable(std::strerror(errno));
+    struct stat st;
+    const bool statted = fstat(fd, &st) == 0;
+    const int statError = errno;
+    if (!statted || !S_ISREG(st.st_mode)) {
+        close(fd);
+        if (!statted) return unreadable(std::strerror(statError));
+        return unreadable(S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file");
     }
     std::string text;
     char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    const bool failed = std::ferror(f) != 0;
-    const int err = errno;
-    std::fclose(f);
-    if (failed) {
-        result.unreadable = true;
-        result.error = path + ": " + std::strerror(err);
-        return result;
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            close(fd);
+            return unreadable(std::strerror(err));
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+        if (text.size() > MaxFileBytes) {
+            close(fd);
+            return unreadable("larger than " + std::to_string(MaxFileBytes >> 20) + " MiB, more than any problem needs");
+        }
     }
+    close(fd);
     return ReadPolyText(text, path);
 }
 

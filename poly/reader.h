@@ -24,6 +24,9 @@ constexpr int MaxBoardSide = 128;
 constexpr int MaxPieceSide = 32;
 constexpr int MaxCopies = 65536;
 constexpr int MaxKinds = 256;
+// The largest file read, 4 MiB: more than ten times the largest board and every kind
+// drawn at the largest piece size, with room for comments.
+constexpr size_t MaxFileBytes = size_t{4} << 20;
 
 // What reading gave: the problem, or the fault as "FILE:LINE: what is wrong".
 struct ReadResult {

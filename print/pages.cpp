@@ -517,8 +517,9 @@ uint32_t PrintPages(uint8_t kind, const std::string& target, const std::string& 
     if (solutions == 0) return 0;
     const bool streamed = kind == PrintSvg && (target == PagesToStandardOutput || IsStreamName(target));
     Run = PageRunRecord{kind, target, streamed, PageLayout(PrintSettings, solutions), nullptr, nullptr, 0, {}, {}, {}};
-    // A problem without a file name of its own goes by its comment alone.
-    Run.name = problemName == DefaultFileName ? "" : TextUtf8(problemName);
+    // A problem without a file name of its own goes by its comment alone. The name is
+    // the file's (UTF-8, as the file system has it), the comment screen text.
+    Run.name = problemName == DefaultFileName ? "" : PrintableUtf8(problemName);
     Run.comment = TextUtf8(Comment);
     if (Run.name.empty() && Run.comment.empty()) Run.name = "Untitled problem";
     Run.counts = counts.empty() ? SolutionsText(solutions) : counts;

@@ -94,6 +94,20 @@ std::string Utf8ToProgramFont(std::string_view text) {
     return shown;
 }
 
+std::string PrintableUtf8(std::string_view text) {
+    constexpr char32_t Delete = 0x7F, C1First = 0x80, C1Last = 0x9F;
+    std::string out;
+    while (!text.empty()) {
+        char32_t cp = 0;
+        const size_t length = DecodeUtf8(text, cp);
+        const bool control = cp < ' ' || cp == Delete || (cp >= C1First && cp <= C1Last);
+        if (length > 0 && !control) out.append(text.substr(0, length));
+        else out += static_cast<char>(UnshownCharacter);
+        text.remove_prefix(length > 0 ? length : 1);
+    }
+    return out;
+}
+
 std::string Cp437ToUtf8(std::string_view text) {
     std::string utf8;
     char buf[4];

@@ -72,3 +72,8 @@ constexpr uint8_t UnshownCharacter = '?';
 std::string Utf8ToProgramFont(std::string_view text);
 // Code page 437 text (what the keyboard gives for typed characters) as UTF-8.
 std::string Cp437ToUtf8(std::string_view text);
+// A text of unknown bytes (a file name, a comment read from a file) as valid UTF-8
+// for pages and documents: every UTF-8 character kept but the control characters,
+// which become UnshownCharacter, as does each byte that is not part of a UTF-8
+// character.
+std::string PrintableUtf8(std::string_view text);

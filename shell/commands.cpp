@@ -357,7 +357,12 @@ void ReadStartFile(const std::string& path) {
     StartFileName = slash == std::string::npos ? path : path.substr(slash + 1);
     if (HasExtension(path, ".pdt")) {
         StartFileKind = StartKind::Pdt;
-        EndIfFailed(ReadPdtFile(path, StartPdt));
+        const FileError error = ReadPdtFile(path, StartPdt);
+        // Load ends on a file of too many shape lines without a word; named on the
+        // command line, before the screen is taken, the file and its fault are said.
+        if (Failed(error) && error.number == ExitTooManyShapeLines)
+            PlatformExit(error.number, ("quadr: " + PrintableText(path) + ": more than 23 shape lines").c_str());
+        EndIfFailed(error);
     } else {
         StartFileKind = StartKind::Bin;
         EndIfFailed(ReadBinContents(path, StartBin));

@@ -67,7 +67,9 @@ int main(int argc, char** argv) {
             UsageError("only one problem file can be given");
         } else if (const std::string name = a.substr(a.rfind('/') + 1);
                    !HasExtension(name, ".pdt") && !HasExtension(name, ".bin")) {
-            UsageError(a + ": the name of a problem file ends in .pdt or .BIN");
+            // The polyomino problems are quadr-solve's alone.
+            const char* hint = HasExtension(name, ".poly") ? " (quadr-solve covers .poly files)" : "";
+            UsageError(a + ": the name of a problem file ends in .pdt or .BIN" + hint);
         } else {
             problemFile = a;
         }

@@ -48,6 +48,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int ExitSolved = 0;
 constexpr int ExitUsage = 64;         // EX_USAGE of sysexits.h, as quadr gives it
 constexpr int ExitInterrupted = 130;  // 128 + SIGINT, as a shell reports it
+constexpr int SquaresPerPiece = 5;  // a pentomino's
 constexpr int ExitNoMemory = 203;
 
 // What the command line asked for.
@@ -139,11 +140,10 @@ std::string FromHere(const std::string& path) {
     return std::string(here) + "/" + path;
 }
 
-// The prefix of the SVG page files: the name given, less an extension ".svg" in any
-// case.
-std::string SvgPrefix(std::string name) {
-    constexpr std::string_view Extension = ".svg";
-    if (HasExtension(name, Extension.data())) name.resize(name.size() - Extension.size());
+// The prefix of the SVG or PNG page files: the name given, less the kind's extension
+// (".svg", ".png") in any case.
+std::string PagePrefix(std::string name, std::string_view extension) {
+    if (HasExtension(name, extension.data())) name.resize(name.size() - extension.size());
     return name;
 }
 
@@ -166,17 +166,20 @@ void ParseArguments(int argc, char** argv) {
     }
     // A FIFO or a device named for the SVG pages takes them as one document, as
     // standard output does; any other name is the prefix of the page files.
-    if (Opt.pages[1] != StandardStream && !IsStreamName(Opt.pages[1])) Opt.pages[1] = SvgPrefix(Opt.pages[1]);
+    if (Opt.pages[1] != StandardStream && !IsStreamName(Opt.pages[1])) Opt.pages[1] = PagePrefix(Opt.pages[1], ".svg");
+    Opt.pages[2] = PagePrefix(Opt.pages[2], ".png");
     for (std::string& pages : Opt.pages) pages = FromHere(pages);
     PageLetters = Opt.letters;
     IgnoreSymmetric = !Opt.bothImages;
 }
 
-// The working record from hexadecimal digits (spaces between them are allowed).
+// The working record from hexadecimal digits; blanks, line ends and colons between
+// them are allowed, so that the lines of a hex dump (xxd -p, od -An -tx1) can be
+// given as they stand.
 void LoadRecord(const std::string& hex) {
     std::string digits;
     for (char c : hex) {
-        if (c == ' ' || c == '\t' || c == ':') continue;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ':') continue;
         if (HexDigitValue(c) < 0) Fail(std::string("--record: \"") + c + "\" is not a hexadecimal digit");
         digits += c;
     }
@@ -495,6 +498,32 @@ std::string CountsText(double seconds) {
     return text;
 }
 
+// The closing counts, on standard output, or on the error stream when the pages go to
+// standard output.
+void WriteCounts(double seconds) {
+    if (PagesOnStandardOutput()) std::fputs(CountsText(seconds).c_str(), stderr);
+    else Emit(CountsText(seconds));
+}
+
+// The time the search took, for the counts after the pages.
+double SearchSeconds = 0;
+
+// Polled for every board the pages draw: after a Ctrl-C the file being written is
+// dropped (an older file of its name stays whole, page files written before it stay),
+// the counts are printed, and the program ends as after any Ctrl-C, instead of going
+// on with pages that may take long.
+void StopPagesForInterrupt() {
+    if (Interrupted == 0) return;
+    AbandonOpenSave();
+    std::fprintf(stderr, "quadr-solve: interrupted while writing the pages; the file being written was dropped\n");
+    WriteCounts(SearchSeconds);
+    FlushOutput();
+    // Ended at once, as a second Ctrl-C ends it: the drawing library's objects of the
+    // page cut short are left to the system, not torn down.
+    std::fflush(stderr);
+    _exit(ExitInterrupted);
+}
+
 // Ctrl-C is taken from the start, so that one while the problem loads counts as well:
 // it stops the search after the covering being listed, and a second one ends the
 // program at once. Writes go on after it (SA_RESTART), so no line is cut.
@@ -530,6 +559,13 @@ int main(int argc, char** argv) {
         case SolveOptions::Source::File: LoadFile(Opt.argument); break;
         case SolveOptions::Source::None: break;
     }
+    // A shape too small for one piece has no covering; that is said, since a text file
+    // whose shape lines were all taken for comments comes to this too.
+    if (ShapeBox.squareCount < SquaresPerPiece)
+        std::fprintf(stderr,
+                     "quadr-solve: the shape has %d square%s, too few for a piece (in a .pdt file the shape "
+                     "starts at the first line of one repeated character; the lines before it are comments)\n",
+                     ShapeBox.squareCount, ShapeBox.squareCount == 1 ? "" : "s");
     Run.start = Clock::now();
     Run.nextProgress = Run.start + ProgressDelay;
     Solve();
@@ -538,13 +574,15 @@ int main(int argc, char** argv) {
     if (StopReason() != nullptr && std::strcmp(StopReason(), "cap") == 0)
         std::fprintf(stderr, "quadr-solve: stopped at %u solutions, the most one list holds\n", unsigned{MaxSolutions});
     FlushOutput();
+    SearchSeconds = seconds;
+    HeadlessSetPollHandler(StopPagesForInterrupt);
     for (int i = 0; i < 3; ++i) {
         if (Opt.pages[i].empty()) continue;
         if (PrintPages(static_cast<uint8_t>(PrintPdf + i), Opt.pages[i], ProblemName(), PageCounts()) == 0)
             std::fprintf(stderr, "quadr-solve: no solutions, so no %s pages were written\n", PageKindNames[i]);
     }
-    if (PagesOnStandardOutput()) std::fputs(CountsText(seconds).c_str(), stderr);
-    else Emit(CountsText(seconds));
+    HeadlessSetPollHandler(nullptr);
+    WriteCounts(seconds);
     FreeSolutions();
     FlushOutput();
     return Interrupted != 0 ? ExitInterrupted : ExitSolved;

@@ -248,7 +248,8 @@ std::string ParseSolveOptions(int argc, char* const* argv, SolveOptions& options
 
 std::string SolveUsageText() {
     std::string text = "usage: quadr-solve [options] (--record HEX | --example N | FILE.pdt | FILE.BIN | -)\n"
-                       "       quadr-solve [-c] [-d] [-l N] [-j | -p] [-t N] FILE.poly\n"
+                       "       quadr-solve [-c] [-d] [-l N] [-j | -p] [-t N] [--pdf FILE] [--svg PREFIX]\n"
+                       "                   [--png PREFIX] [--letters] FILE.poly\n"
                        "       quadr-solve --dump-examples FILE\n"
                        "  FILE.pdt, FILE.BIN        a text problem file or a binary problem file\n"
                        "  FILE.poly                 any polyomino set (man quadr-solve: POLYOMINO PROBLEMS)\n"

@@ -16,11 +16,14 @@
 #include <thread>
 #include <vector>
 
+#include "files/fileio.h"
 #include "poly/reader.h"
 #include "poly/search.h"
 #include "print/driver.h"
 #include "print/pages.h"
 #include "print/print.h"
+#include "screen/cp437.h"
+#include "screen/platform/headless.h"
 #include "solve/poly_pages.h"
 
 namespace {
@@ -30,6 +33,7 @@ constexpr int ExitUsage = 64;     // EX_USAGE, as for the other problems
 constexpr int ExitDataError = 65;  // EX_DATAERR: the file says something the reader cannot use
 constexpr int ExitNoInput = 66;    // EX_NOINPUT: the file cannot be read
 constexpr int ExitInterrupted = 130;
+constexpr int ExitWriteError = 101;  // a write of standard output failed, as for the other problems
 constexpr double ProgressDelaySeconds = 1.0;
 constexpr double ProgressSeconds = 0.25;
 constexpr size_t MaxCommentBytes = 200;  // of the comment the pages' header shows
@@ -65,6 +69,7 @@ struct Run {
     PolyCoverings kept;
     bool showProgress = false;
     bool progressShown = false;
+    int outputError = 0;  // the errno of a failed write of standard output: the search stops
 };
 
 std::string JsonText(const std::string& s) {
@@ -104,7 +109,7 @@ void PrintPicture(const poly::Problem& p, const std::vector<poly::PlacedPiece>& 
 bool OnCovering(void* context, const std::vector<poly::PlacedPiece>& pieces) {
     Run& run = *static_cast<Run*>(context);
     ++run.listed;
-    if (run.options->json) {
+    if (run.options->json && !run.options->count) {
         std::string line = "{\"type\":\"solution\",\"number\":" + std::to_string(run.listed) + ",\"pieces\":[";
         for (size_t i = 0; i < pieces.size(); ++i) {
             line += i == 0 ? "{" : ",{";
@@ -118,6 +123,10 @@ bool OnCovering(void* context, const std::vector<poly::PlacedPiece>& pieces) {
         std::fputs(line.c_str(), stdout);
     } else if (run.options->picture) {
         PrintPicture(*run.problem, pieces);
+    }
+    if (std::ferror(stdout) != 0) {
+        run.outputError = errno != 0 ? errno : EIO;
+        return false;
     }
     if (run.pages) KeepCovering(run.kept, pieces);
     if (run.options->limit != 0 && run.listed >= run.options->limit) {
@@ -171,8 +180,11 @@ void WriteAllPages(const SolveOptions& options, const Run& run, unsigned long lo
     const size_t slash = name.rfind('/');
     if (slash != std::string::npos) name.erase(0, slash + 1);
     if (EndsWithPoly(name)) name.resize(name.size() - 5);
-    text.name = name;
-    text.comment = FirstComment(options.argument);
+    // The name and the comment as they are in the file system and the file, in UTF-8
+    // that the drawing library and the SVG pages take (a byte of another encoding,
+    // a control character, shown as '?').
+    text.name = PrintableUtf8(name);
+    text.comment = PrintableUtf8(FirstComment(options.argument));
     text.distinct = options.distinct;
     if (options.distinct) text.counts.append(GroupedNumber(classes)).append(" distinct of ").append(GroupedNumber(coverings));
     else text.counts = SolutionsText(coverings);
@@ -187,6 +199,60 @@ void WriteAllPages(const SolveOptions& options, const Run& run, unsigned long lo
         if (WritePolyPages(static_cast<uint8_t>(PrintPdf + i), options.pages[i], *run.problem, run.kept, text) == 0)
             std::fprintf(stderr, "quadr-solve: no solutions, so no %s pages were written\n", KindNames[i]);
     }
+}
+
+// Why no covering can exist when the squares the pieces cover, from the fewest copies
+// to the most, miss the squares a covering must and may cover; empty when they meet.
+// Said at once instead of a search that may take very long to find none.
+std::string AreaMismatch(const poly::Problem& p) {
+    uint64_t required = 0, optional = 0, fewest = 0, most = 0;
+    for (const poly::Square s : p.squares) {
+        if (s == poly::Square::Required) ++required;
+        if (s == poly::Square::Optional) ++optional;
+    }
+    for (const poly::PieceKind& k : p.kinds) {
+        fewest += static_cast<uint64_t>(k.minCopies) * k.shape.size();
+        most += static_cast<uint64_t>(k.maxCopies) * k.shape.size();
+    }
+    const std::string board = std::to_string(required) + (optional > 0 ? " to " + std::to_string(required + optional) : "");
+    const std::string pieces = fewest == most ? std::to_string(fewest) : std::to_string(fewest) + " to " + std::to_string(most);
+    if (fewest > required + optional || most < required)
+        return "the pieces cover " + pieces + " squares, the board " + board + ": no covering";
+    return {};
+}
+
+// Everything still buffered for standard output written; false when a write failed
+// (now or earlier, with that errno), after the message that names the error.
+bool OutputWritten(int earlierError = 0) {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return true;
+    const int err = earlierError != 0 ? earlierError : errno != 0 ? errno : EIO;
+    std::fprintf(stderr, "quadr-solve: Runtime error %d: cannot write standard output: %s\n", ExitWriteError,
+                 std::strerror(err));
+    return false;
+}
+
+// The closing counts, made before the pages are written, and where they go.
+struct SummaryRecord {
+    std::string text;
+    FILE* out = stdout;
+};
+SummaryRecord Summary;
+
+// Polled for every board the pages draw: after a Ctrl-C the file being written is
+// dropped (an older file of its name stays whole, page files written before it stay),
+// the counts are printed, and the program ends as after any Ctrl-C, instead of going
+// on with pages that may take long.
+void StopPagesForInterrupt() {
+    if (Interrupted == 0) return;
+    AbandonOpenSave();
+    std::fprintf(stderr, "quadr-solve: interrupted while writing the pages; the file being written was dropped\n");
+    std::fputs(Summary.text.c_str(), Summary.out);
+    const int code = OutputWritten() ? ExitInterrupted : ExitWriteError;
+    // Ended at once, as a second Ctrl-C ends it: the drawing library's objects of the
+    // page cut short are left to the system, not torn down.
+    std::fflush(stderr);
+    _exit(code);
 }
 
 }  // namespace
@@ -214,7 +280,9 @@ int SolvePoly(const SolveOptions& options) {
     sigaction(SIGINT, &action, nullptr);
     const poly::ReadResult read = poly::ReadPolyFile(options.argument);
     if (!read.ok) {
-        std::fprintf(stderr, "quadr-solve: %s\n", read.error.c_str());
+        // The message quotes the file's own text: its control characters are shown
+        // escaped, as those of file names are, so that none reaches the terminal.
+        std::fprintf(stderr, "quadr-solve: %s\n", PrintableText(read.error).c_str());
         return read.unreadable ? ExitNoInput : ExitDataError;
     }
     Run run;
@@ -223,7 +291,9 @@ int SolvePoly(const SolveOptions& options) {
     run.showProgress = isatty(STDERR_FILENO) != 0;
     for (const std::string& target : options.pages) run.pages = run.pages || !target.empty();
     run.kept.cols = read.problem.cols;
-    const bool listing = options.json || options.picture || options.limit != 0 || run.pages;
+    // --count lists nothing: with --json only the summary, as for the other problems.
+    const bool listJson = options.json && !options.count;
+    const bool listing = listJson || options.picture || options.limit != 0 || run.pages;
 
     poly::Sink sink;
     sink.context = &run;
@@ -236,13 +306,19 @@ int SolvePoly(const SolveOptions& options) {
     search.threads = options.threads != 0 ? options.threads : listing ? 1 : cores;
 
     const auto start = std::chrono::steady_clock::now();
-    const poly::SearchResult result = poly::Search(read.problem, search, sink);
+    poly::SearchResult result;
+    if (const std::string mismatch = AreaMismatch(read.problem); !mismatch.empty())
+        std::fprintf(stderr, "quadr-solve: %s: %s\n", PrintableText(options.argument).c_str(), mismatch.c_str());
+    else
+        result = poly::Search(read.problem, search, sink);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (run.progressShown) std::fputs("\r\033[K", stderr);
     if (result.stop == poly::StopReason::Error) {
-        std::fprintf(stderr, "quadr-solve: %s: %s\n", options.argument.c_str(), result.error.c_str());
+        std::fprintf(stderr, "quadr-solve: %s: %s\n", PrintableText(options.argument).c_str(),
+                     PrintableText(result.error).c_str());
         return ExitDataError;
     }
+    if (!OutputWritten(run.outputError)) return ExitWriteError;
     const bool interrupted = result.stop == poly::StopReason::Sink && !run.limited && !run.capped;
     const char* stopped = interrupted ? "interrupt" : run.limited ? "limit" : run.capped ? "cap" : nullptr;
     // With a limit the counts are those of the coverings listed.
@@ -251,22 +327,28 @@ int SolvePoly(const SolveOptions& options) {
     if (run.capped)
         std::fprintf(stderr, "quadr-solve: stopped at %u solutions, the most one list holds\n", MaxPageCoverings);
     std::fflush(stdout);
-    if (run.pages) WriteAllPages(options, run, coverings, classes, stopped);
     // With pages on standard output the counts go to the error stream.
-    FILE* out = stdout;
+    Summary.out = stdout;
     for (const std::string& target : options.pages)
-        if (target == PagesToStandardOutput) out = stderr;
+        if (target == PagesToStandardOutput) Summary.out = stderr;
+    char number[64];
     if (options.json) {
-        std::fprintf(out, "{\"type\":\"summary\",\"solutions\":%llu", coverings);
-        if (options.distinct) std::fprintf(out, ",\"distinct\":%llu", classes);
-        if (stopped != nullptr) std::fprintf(out, ",\"stopped\":\"%s\"", stopped);
-        else std::fprintf(out, ",\"stopped\":null");
-        std::fprintf(out, ",\"seconds\":%.3f}\n", seconds);
+        Summary.text = "{\"type\":\"summary\",\"solutions\":" + std::to_string(coverings);
+        if (options.distinct) Summary.text += ",\"distinct\":" + std::to_string(classes);
+        Summary.text += stopped != nullptr ? std::string(",\"stopped\":\"") + stopped + "\"" : std::string(",\"stopped\":null");
+        std::snprintf(number, sizeof number, "%.3f", seconds);
+        Summary.text += std::string(",\"seconds\":") + number + "}\n";
     } else {
-        const char* note = interrupted ? " (partial: interrupted)" : "";
-        std::fprintf(out, "solutions: %llu%s\n", coverings, note);
-        if (options.distinct) std::fprintf(out, "distinct: %llu%s\n", classes, note);
+        const std::string note = interrupted ? " (partial: interrupted)" : "";
+        Summary.text = "solutions: " + std::to_string(coverings) + note + "\n";
+        if (options.distinct) Summary.text += "distinct: " + std::to_string(classes) + note + "\n";
     }
-    std::fflush(stdout);
-    return interrupted ? ExitInterrupted : ExitSolved;
+    if (run.pages) {
+        HeadlessSetPollHandler(StopPagesForInterrupt);
+        WriteAllPages(options, run, coverings, classes, stopped);
+        HeadlessSetPollHandler(nullptr);
+    }
+    std::fputs(Summary.text.c_str(), Summary.out);
+    if (!OutputWritten()) return ExitWriteError;
+    return interrupted || Interrupted != 0 ? ExitInterrupted : ExitSolved;
 }

@@ -94,7 +94,7 @@ std::vector<std::array<std::string, 2>> ProblemLines(const poly::Problem& p, con
     }
     if (copies.empty()) copies = "each kind once";
     else if (others > 0) copies.append("; the others once");
-    const std::string filter = text.distinct ? "on: one covering of each class under the board's turns and mirrors"
+    const std::string filter = text.distinct ? "on: one covering of each symmetry class"
                                              : "off: every covering is listed";
     return {{"Shape", shape}, {"Pieces", pieces}, {"Copies", copies}, {"Filter", filter}, {"Found", text.counts}};
 }

@@ -189,12 +189,14 @@ TEST(CommandLine, AFileThatCannotBeReadEndsTheProgramAsLoadAndBinEndIt) {
         const char* console;    // the console line
         bool pickable;          // Load or Bin can pick it, to compare
         const char* linkTo = nullptr;  // a symbolic link made in the file's place, pointing there
+        const char* pickedConsole = nullptr;  // Load's console line where it differs (nullptr: the same)
     };
     const Case cases[] = {
         {"missing.pdt", nullptr, 2, "Runtime error 2: cannot open missing.pdt: No such file or directory", false},
         {"missing.BIN", nullptr, 2, "Runtime error 2: cannot open missing.BIN: No such file or directory", false},
         {"nofolder/x.pdt", nullptr, 3, "Runtime error 3: cannot open nofolder/x.pdt: No such file or directory", false},
-        {"tall.pdt", tall.c_str(), 1, "", true},
+        // Load ends on it without a word; named on the command line it is named.
+        {"tall.pdt", tall.c_str(), 1, "quadr: tall.pdt: more than 23 shape lines", true, nullptr, ""},
         {"short.BIN", "\x05\x09", 100,
          "Runtime error 100: cannot read short.BIN: the file is shorter than its header says", true},
         // A name that cannot be followed counts as a path not found.
@@ -216,7 +218,7 @@ TEST(CommandLine, AFileThatCannotBeReadEndsTheProgramAsLoadAndBinEndIt) {
         picked.Send({Keys::Alt(pdt ? 'l' : 'b'), Keys::Enter});
         EXPECT_TRUE(picked.Exited());
         EXPECT_EQ(picked.ExitCode(), named.ExitCode());
-        EXPECT_EQ(picked.Console(), named.Console());
+        EXPECT_EQ(picked.Console(), c.pickedConsole != nullptr ? c.pickedConsole : named.Console());
     }
 }
 

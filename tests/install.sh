@@ -51,6 +51,13 @@ for example in "$prefix/share/doc/quadr/examples/"*.pdt; do
 done
 [ "$("$prefix/bin/quadr-solve" --count "$prefix/share/doc/quadr/examples/pentominoes-6x10.poly")" = "solutions: 9356" ] ||
   fail "installed quadr-solve with an installed .poly example"
+# Every example file (or pattern of them) and the examples' folder that a manual page
+# names are installed there, under the prefix of the install.
+for page in quadr quadr-solve; do
+  for named in $(zcat "$prefix/share/man/man1/$page.1.gz" | grep -o '/[^ ]*/doc/quadr/examples[^ ]*' | sed 's/\\-/-/g'); do
+    compgen -G "$root$named" >/dev/null || fail "$page.1 names $named, which is not installed"
+  done
+done
 
 # The completion script, loaded into bash: the words it offers at a cursor.
 mkdir -p "$dir/files/sub"

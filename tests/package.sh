@@ -34,6 +34,12 @@ for file in usr/bin/quadr usr/bin/quadr-solve usr/share/man/man1/quadr.1.gz usr/
   printf '%s\n' "$contents" | grep -qx "\./$file" || fail "the .deb lacks /$file"
 done
 printf '%s\n' "$contents" | grep -q '^\./usr/share/doc/quadr/examples/.*\.pdt$' || fail "the .deb has no examples"
+# Its manual page names the examples where the package puts them.
+page=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/quadr-solve.1.gz | zcat)
+named=$(printf '%s\n' "$page" | grep -o '/[^ ]*/doc/quadr/examples' | sort -u)
+[ "$named" = /usr/share/doc/quadr/examples ] || fail "quadr-solve.1 in the .deb names the examples in '$named'"
+named=$(tar -xzOf "$tgz" --wildcards '*/usr/share/man/man1/quadr-solve.1.gz' | zcat | grep -o '/[^ ]*/doc/quadr/examples' | sort -u)
+[ "$named" = /usr/share/doc/quadr/examples ] || fail "quadr-solve.1 in the .tar.gz names the examples in '$named'"
 depends=$(dpkg-deb -f "$deb" Depends)
 for dependency in fonts-dejavu-core libc6; do
   [[ "$depends" == *"$dependency"* ]] || fail "Depends lacks $dependency: $depends"

@@ -99,4 +99,21 @@ TEST(Screens, RowTwentyFiveAndUnderlineOutlinesInEveryWindow) {
     }
 }
 
+// Text of unknown bytes for pages: UTF-8 characters stay, control characters and
+// bytes of other encodings become '?'.
+TEST(Screens, PrintableUtf8KeepsUtf8AndShowsOtherBytesAsQuestionMarks) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"L\xc3\xb6sung \xe2\x82\xac \xf0\x9f\x99\x82", "L\xc3\xb6sung \xe2\x82\xac \xf0\x9f\x99\x82"},
+        {"L\xf6sung", "L?sung"},                // Latin-1
+        {"a\x01" "b\x1b[2J\x7f", "a?b?[2J?"},  // C0 controls and DEL
+        {"c\xc2\x9b" "1m", "c?1m"},            // a C1 control, written as UTF-8
+        {"\xc0\xaf \xed\xa0\x80 \xe2\x82", "?? ??? ??"},  // overlong, surrogate, cut short
+    };
+    for (const auto& c : cases) EXPECT_EQ(PrintableUtf8(c.in), c.out) << c.in;
+}
+
 }  // namespace

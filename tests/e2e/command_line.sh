@@ -53,6 +53,9 @@ expect_usage "unknown option -x" -x one.pdt
 expect_usage "only one problem file" one.pdt two.BIN
 expect_usage "notes.txt: the name of a problem file ends in .pdt or .BIN" notes.txt
 expect_usage "dir/.pdt: the name of a problem file" dir/.pdt
+# A polyomino problem, as shipped among the examples, is named with the program
+# that covers it.
+expect_usage "six.poly: the name of a problem file ends in .pdt or .BIN (quadr-solve covers .poly files)" six.poly
 # Control characters of an argument named in a message are shown escaped.
 expect_usage 'unknown option --\x1b[2J' $'--\e[2J'
 expect_usage 'a\x07\x1b]0;x\x07.txt: the name of a problem file' $'a\a\e]0;x\a.txt'
@@ -71,7 +74,7 @@ expect_end() {
 }
 expect_end 2 "Runtime error 2: cannot open missing.pdt: No such file or directory" missing.pdt
 expect_end 2 "Runtime error 2: cannot open missing.BIN: No such file or directory" -- missing.BIN
-expect_end 1 "" tall.pdt
+expect_end 1 "quadr: tall.pdt: more than 23 shape lines" tall.pdt
 expect_end 100 "Runtime error 100: cannot read short.BIN: the file is shorter than its header says" short.BIN
 cp short.BIN $'\e[31mred\a.BIN'
 expect_end 100 'Runtime error 100: cannot read \x1b[31mred\x07.BIN: the file is shorter than its header says' \

@@ -180,7 +180,14 @@ code=$?
 for kind in PDF SVG PNG; do
     grep -q "no solutions, so no $kind pages were written" err || fail "no solutions: said '$(cat err)'"
 done
+grep -q "the shape has 1 square, too few for a piece" err || fail "one square: said '$(cat err)'"
 [ ! -e none.pdf ] && [ ! -e none-1.svg ] && [ ! -e none-1.png ] || fail "no solutions: pages were written"
+# A line of mixed characters is taken for a comment: the shape left is named,
+# with the rule of the shape's first line.
+printf '#.#\n###\n' > mixed.pdt
+"$solve" mixed.pdt > out 2> err
+[ "$(cat out)" = "solutions: 0" ] && grep -q "the shape has 3 squares, too few for a piece (in a .pdt file the shape starts at the first line of one repeated character" err ||
+    fail "a shape taken for comments: '$(cat out)' '$(cat err)'"
 # An extension .SVG in capitals is left out of the prefix as .svg is.
 "$solve" --example 122 --svg caps.SVG > /dev/null 2> err && [ -e caps-1.svg ] && [ ! -e caps.SVG-1.svg ] ||
     fail "--svg caps.SVG: $(ls caps*) $(cat err)"

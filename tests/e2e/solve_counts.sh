@@ -29,6 +29,8 @@ expect_count "entry 102" 63 --record "$(record "07 04 00 00 01" "Num=1 !" "1F FE
 expect_count "entry 109" 168 --record "$(record "08 08 00 00 0C" "*F" "3E 00 3E 00 FF 80 E7 80 F3 80 F7 80 FF 80 3E 00 3E 00")"
 expect_count "entry 122" 5 --record "$(record "04 07 C4 17 0C" "TRAVEL OF F" "40 E0 C0 E0 F0 F8 F8 18")"
 expect_count "library entry 1" 389 --example 1
+# The lines of a hex dump as they stand: xxd -p and od break the digits into lines.
+expect_count "entry 87 in lines" 3255 --record "$(record "05 07 00 00 0C" "3255 solutions" "F8 7C BC FC FC FC FC FC" | fold -w 60)"
 expect_count "6 x 5 rectangle, both images" 2164 --no-ignore-symmetric --record "$(record "05 04 00 00 0C" "" "FC FC FC FC FC")"
 expect_count "limit" 7 --limit 7 --example 87
 

@@ -22,6 +22,15 @@ xmllint --noout e-1.svg || fail "e-1.svg is not well-formed"
 [ -e e.svg ] || [ -e e-2.svg ] && fail "SVG pages other than e-1.svg"
 [ "$(head -c 8 e-1.png | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "e-1.png is no PNG"
 [ -e e-2.png ] && fail "e-2.png written for one page"
+# A file name outside ASCII is the header's as the file system spells it (UTF-8),
+# in the PDF and its title alike.
+mkdir -p "$dir/named" && cp "$dir/problems/rect.pdt" "$dir/named/Lösung.pdt"
+"$solve" --limit 1 "$dir/named/Lösung.pdt" --pdf ü.pdf > /dev/null
+pdftotext -layout -l 1 ü.pdf - | head -n 1 | grep -q '^Lösung  *six by ten ' || fail "ü.pdf header: $(pdftotext -l 1 ü.pdf - | head -n 1)"
+pdfinfo ü.pdf | grep -q '^Title: *Lösung — six by ten' || fail "ü.pdf title"
+# As e.svg for the SVG pages, e.png names the prefix e of the PNG pages.
+"$solve" --example 122 --png n.png > /dev/null
+[ -e n-1.png ] && [ ! -e n.png-1.png ] || fail "--png n.png wrote $(ls n*.png)"
 
 # The limit applies; 6 x 10 with 12 pieces: 30 on page 1 below the problem, so 40
 # solutions take 2 pages; the header says where the list stopped.
@@ -116,5 +125,15 @@ for name in d to-d; do
     grep -q "Runtime error 5: cannot create .*$name-1.svg: a folder" err || fail "--svg $name.svg onto a folder said $(cat err)"
     [ -d d-1.svg ] && [ -z "$(ls d-1.svg)" ] || fail "--svg $name.svg: the folder changed"
 done
+
+# Ctrl-C while the pages are written stops them at the next board: the counts, whole,
+# are printed, the program says what it dropped and ends with 130. 6 x 10 in parts of
+# 10 pieces: 65,535 solutions, 2,049 pages.
+printf 'partial\r\n:10\r\n..........\r\n..........\r\n..........\r\n..........\r\n..........\r\n..........\r\n' > part.pdt
+interrupt_pages int.pdf --pdf int.pdf part.pdt
+[ "$code" = 130 ] || fail "Ctrl-C during the pages: exit status $code"
+grep -q "interrupted while writing the pages; the file being written was dropped" "$dir/int.err" ||
+    fail "Ctrl-C during the pages said '$(cat "$dir/int.err")'"
+[ "$(tail -n 1 "$dir/int.out")" = "solutions: 65535" ] || fail "Ctrl-C during the pages: counts '$(cat "$dir/int.out")'"
 
 finish "quadr-solve pages"

@@ -38,6 +38,20 @@ grep -q '<text class="c"' t-1.svg && fail "names drawn without --letters"
 "$solve" --limit 1 --letters tet.poly --svg l --pdf l.pdf > /dev/null
 [ "$(grep -c '<text class="c"' l-1.svg)" = 10 ] || fail "--letters: $(grep -c '<text class="c"' l-1.svg) names in the board"
 [ "$(pdftotext l.pdf - | grep -cx 'O4')" -ge 3 ] || fail "--letters: O4 in the PDF"
+# A wide board with classes: page 1's lines beside its drawing stay inside the
+# printable area (6.5 inches, centred on the page).
+printf 'one-sided\npieces: 5\nboard:\n%s\n%s\n%s\n' $(printf '#%.0s' $(seq 30)) $(printf '#%.0s' $(seq 30)) \
+    $(printf '#%.0s' $(seq 30)) > wide.poly
+"$solve" --distinct --limit 2 wide.poly --pdf w.pdf > /dev/null
+right=$(pdfinfo w.pdf | awk '/^Page size:/ {print ($3 + 6.5 * 72) / 2}')
+widest=$(pdftotext -bbox -f 1 -l 1 w.pdf - | grep -o 'xMax="[0-9.]*"' | tr -dc '0-9.\n' | sort -n | tail -n 1)
+awk -v w="$widest" -v r="$right" 'BEGIN { exit !(w <= r) }' || fail "page 1's text reaches $widest pt, the area ends at $right pt"
+# A comment and a file name in another encoding than UTF-8 (Latin-1 here), or with a
+# control character: the pages are written, those bytes shown as '?'.
+printf '# Sch\xf6n \x01 & <fine>\npieces: I2*2\nboard:\n##\n##\n' > $'l\xe4tin.poly'
+"$solve" $'l\xe4tin.poly' --pdf latin.pdf --svg latin > out 2> err || fail "Latin-1 name and comment: $(cat err)"
+pdftotext -layout latin.pdf - | head -n 1 | grep -q '^l?tin  *Sch?n ? & <fine>  ' || fail "latin.pdf header: $(pdftotext latin.pdf - | head -n 1)"
+xmllint --noout latin-1.svg || fail "latin-1.svg is not well-formed"
 # Classes: the header counts them.
 "$solve" --distinct --limit 3 tet.poly --pdf d.pdf > /dev/null
 pdftotext -l 1 d.pdf - | grep -q '^3 distinct of [0-9,]* (stopped at --limit 3)$' || fail "d.pdf counts"
@@ -57,5 +71,14 @@ printf 'pieces: I4\nboard:\n###\n' > none.poly
 "$solve" none.poly --pdf n.pdf --png n > /dev/null 2> err
 [ -e n.pdf ] || [ -e n-1.png ] && fail "pages of no covering"
 grep -q 'no solutions, so no PDF pages were written' err || fail "no covering: $(cat err)"
+
+# Ctrl-C while the pages are written stops them at the next board, with the counts
+# and exit status 130 (9,356 coverings of 6 x 10 on some 300 pages).
+printf 'pieces: 5\nboard:\n##########\n##########\n##########\n##########\n##########\n##########\n' > six.poly
+interrupt_pages int.pdf --pdf int.pdf six.poly
+[ "$code" = 130 ] || fail "Ctrl-C during the pages: exit status $code"
+grep -q "interrupted while writing the pages; the file being written was dropped" "$dir/int.err" ||
+    fail "Ctrl-C during the pages said '$(cat "$dir/int.err")'"
+[ "$(cat "$dir/int.out")" = "solutions: 9356" ] || fail "Ctrl-C during the pages: counts '$(cat "$dir/int.out")'"
 
 finish "quadr-solve .poly pages"

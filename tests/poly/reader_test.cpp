@@ -2,7 +2,12 @@
 // file and the line.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -48,6 +53,7 @@ TEST(PolyReader, GoodFilesGiveTheirPiecesAndBoard) {
         {"a piece of one's own, used twice", "pieces: Hook*2\npiece Hook:\n##\n#.\n#\n\nboard:\n   x+ab\n   .\n   cdef\n",
          "Hook*2-2", "#+##/..../####", false},
         {"headings end a picture", "board:\n##\n##\npieces: O4\n", "O4*1-1", "##/##", false},
+        {"the byte-order mark of a UTF-8 editor", "\xEF\xBB\xBFpieces: I2\r\nboard:\r\n##\r\n", "I2*1-1", "##", false},
     };
     for (const auto& c : cases) {
         const ReadResult r = ReadPolyText(c.text, "t.poly");
@@ -99,6 +105,8 @@ TEST(PolyReader, EveryFaultNamesTheFileTheLineAndWhatIsWrong) {
         {"pieces: O1\nboard: xx\n", "f.poly:2: text after board: (the picture starts on the next line)"},
         {"pieces: O1\nboard:\n...\n", "f.poly:2: the board has no squares"},
         {"pieces: O1\nboard:\n", "f.poly:2: the board has no squares"},
+        {"pieces: O1\nboard:\n\n##\n",
+         "f.poly:2: the board has no squares (a blank line ends its picture, which starts on the line after board:)"},
         {"pieces: O1\nboard:\n#\t#\n", "f.poly:3: a tab in a picture (draw with spaces)"},
         {"pieces: O1\nboard:\n#\xc3\xa9\n", "f.poly:3: the character 0xC3 in a picture"},
         {"pieces: O1\nboard:\n#\r#\n", "f.poly:3: the character 0x0D in a picture"},
@@ -136,6 +144,38 @@ TEST(PolyReader, AFileThatCannotBeReadSaysWhy) {
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.unreadable);
     EXPECT_EQ(r.error, "/nonexistent/none.poly: No such file or directory");
+}
+
+// Only a regular file is read: a FIFO is refused at once instead of waiting for a
+// writer, a device instead of being read without end, and so is a file larger than
+// any problem needs.
+TEST(PolyReader, OnlyARegularFileOfSensibleSizeIsRead) {
+    char folder[] = "/tmp/polyreaderXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string dir = folder;
+    ASSERT_EQ(mkfifo((dir + "/fifo.poly").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (dir + "/zero.poly").c_str()), 0);
+    {
+        std::ofstream big(dir + "/big.poly");
+        big << "pieces: I2\nboard:\n##\n" << std::string(MaxFileBytes, '#');
+    }
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"fifo.poly", "not a regular file"},
+        {"zero.poly", "not a regular file"},
+        {"", "Is a directory"},
+        {"big.poly", "larger than 4 MiB, more than any problem needs"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir + "/" + c.name;
+        const ReadResult r = ReadPolyFile(path);
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_TRUE(r.unreadable) << c.name;
+        EXPECT_EQ(r.error, path + ": " + c.why);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
