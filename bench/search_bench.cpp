@@ -215,7 +215,7 @@ Timing TimeOnce(const Case& c, bool filter, bool literal, int threads, double bu
         if (!cv.wait_for(hold, std::chrono::duration<double>(budget), [&] { return finished; })) OverBudget = true;
     });
     const auto start = Clock::now();
-    if (use == Use::Distinct) PrepareClasses();
+    if (use == Use::Distinct) PrepareClasses(problem);
     const SearchResult result = SearchCoverings(problem, sink);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     {

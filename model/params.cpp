@@ -1,5 +1,5 @@
 // The problem's parameters besides its shape: the Num limit, the comment, the file
-// name, and the text of the prohibited pieces.
+// name, and the text of the prohibited pieces; the text of a number in a field.
 #include "model/params.h"
 
 #include "model/pieces.h"
@@ -20,4 +20,10 @@ std::string ProhibitedLettersText() {
     for (const PieceEntry& p : PieceTable)
         if (p.blocked != 0) text += p.letter;
     return text;
+}
+
+std::string NumText(uint16_t n, int width) {
+    std::string digits = std::to_string(n);
+    if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<size_t>(width) - digits.size(), ' ');
+    return digits;
 }

@@ -27,8 +27,13 @@ constexpr size_t StackBytesPerSquare = 4096;
 // Random paths that estimate the size of a walk, when the search chooses between lines
 // along the columns and along the rows.
 constexpr int EstimateProbes = 400;
+// The estimate that picks the direction stops early once the walk it estimates is
+// smaller than this many nodes for each step its paths took.
+constexpr double EstimateShare = 50;
 // An estimated walk smaller than this runs on one thread: starting the others costs more.
 constexpr double SmallWalkNodes = 30000;
+// The largest layout whose small walk runs on the calling thread's stack.
+constexpr int HereMaxBits = 128;
 // An estimated walk larger than this gets the larger tables of candidates.
 constexpr double LongWalkNodes = 2e5;
 // The window sizes, in words, the walk is built for.
@@ -136,10 +141,10 @@ void Prepare(Tables<M>& tables, const Problem& problem, const Layout& layout, bo
 }
 
 template <int M>
-double EstimateWalk(const Tables<M>& tables) {
+double EstimateWalk(const Tables<M>& tables, double cap = -1) {
     Shared shared;
     Walker<M> walker(tables, shared);
-    return walker.Estimate(EstimateProbes);
+    return walker.Estimate(EstimateProbes, EstimateShare, cap);
 }
 
 template <int M>
@@ -154,6 +159,7 @@ SearchResult Run(const Tables<M>& tables, const Layout& layout, const SearchOpti
     // A walk too small to share out runs on one thread.
     const int threads = estimate >= 0 && estimate < SmallWalkNodes ? 1 : std::max(1, options.threads);
     const std::vector<Subtree> subtrees = MakeSubtrees(tables, shared, threads);
+    shared.threads = threads;
 
     std::atomic<size_t> next{0};
     std::mutex doneLock;
@@ -174,6 +180,9 @@ SearchResult Run(const Tables<M>& tables, const Layout& layout, const SearchOpti
     // get stacks as deep as the board needs.
     const size_t stack = std::max(MinStackBytes, static_cast<size_t>(layout.bits) * StackBytesPerSquare);
     std::vector<pthread_t> pool;
+    // A small walk on one thread runs here: a thread of its own would cost more than
+    // the walk, and its at most HereMaxBits steps of under a kilobyte fit a usual stack.
+    const bool here = threads == 1 && estimate >= 0 && estimate < SmallWalkNodes && layout.bits <= HereMaxBits;
     auto enter = [](void* f) -> void* {
         (*static_cast<decltype(work)*>(f))();
         return nullptr;
@@ -181,7 +190,7 @@ SearchResult Run(const Tables<M>& tables, const Layout& layout, const SearchOpti
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, stack);
-    for (int i = 0; i < threads; ++i) {
+    for (int i = 0; i < threads && !here; ++i) {
         pthread_t thread;
         if (pthread_create(&thread, &attributes, enter, &work) == 0) {
             pool.push_back(thread);
@@ -220,10 +229,10 @@ SearchResult Run(const Tables<M>& tables, const Layout& layout, const SearchOpti
 }
 
 template <int M>
-double EstimateLayout(const Problem& problem, const Layout& layout, bool share) {
+double EstimateLayout(const Problem& problem, const Layout& layout, bool share, double cap = -1) {
     Tables<M> sample;
     Prepare(sample, problem, layout, share, false, false);
-    return EstimateWalk(sample);
+    return EstimateWalk(sample, cap);
 }
 
 template <int M>
@@ -264,11 +273,16 @@ SearchResult Search(const Problem& problem, const SearchOptions& options, const 
     // Lines along the columns or along the rows: the one whose walk looks smaller.
     const Layout layouts[2] = {MakeLayout(problem, true), MakeLayout(problem, false)};
     const int words[2] = {WindowWords(layouts[0]), WindowWords(layouts[1])};
+    // The lines along the board's shorter side first; the other's estimate is held to
+    // what it could save.
     double sizes[2] = {-1, -1};
-    for (int i = 0; i < 2; ++i)
+    const int first = problem.rows <= problem.cols ? 0 : 1;
+    for (int i : {first, 1 - first})
         if (words[i] != 0)
-            sizes[i] = WithWords(words[i], [&](auto m) { return EstimateLayout<decltype(m)::value>(problem, layouts[i], share); });
-    int pick = problem.rows <= problem.cols ? 0 : 1;
+            sizes[i] = WithWords(words[i], [&](auto m) {
+                return EstimateLayout<decltype(m)::value>(problem, layouts[i], share, sizes[1 - i]);
+            });
+    int pick = first;
     if (words[0] != 0 && words[1] != 0 && sizes[0] != sizes[1]) pick = sizes[0] < sizes[1] ? 0 : 1;
     if (words[pick] == 0) pick = 1 - pick;
     if (words[pick] != 0)

@@ -7,241 +7,18 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdint>
-#include <map>
-#include <mutex>
+#include <memory>
 #include <vector>
 
 #include "poly/bits.h"
+#include "poly/deadends.h"
 #include "poly/layout.h"
-#include "poly/search.h"
+#include "poly/region.h"
+#include "poly/subtree.h"
+#include "poly/tables.h"
 
 namespace poly {
-
-// The most kinds a walk takes.
-constexpr size_t MaxWalkKinds = 256;
-
-// One step of a walk: the square decided and the orientation placed with its first
-// square there (-1: the square is left empty).
-struct Choice {
-    int bit;
-    int orientation;
-};
-
-// A subtree of the search: the steps that lead to it, from one of the roots.
-struct Subtree {
-    int root;
-    std::vector<Choice> steps;
-};
-
-// Where a walk starts: a piece placed ahead (or none), the number of coverings each
-// covering found stands for, and the symmetries under which its coverings are compared
-// for classes.
-struct Root {
-    std::vector<Choice> steps;
-    uint64_t weight = 1;
-    std::vector<int> symmetries;  // indices into the layout's symmetries, identity left out
-};
-
-// What all walks of one search share: the stop request, the counts, the sink.
-struct Shared {
-    // The stop request, read at every step, on a cache line of its own: the counts
-    // beside it change at every covering.
-    alignas(64) std::atomic<bool> stop{false};
-    alignas(64) std::atomic<bool> sinkStopped{false};
-    std::atomic<uint64_t> coverings{0};
-    std::atomic<uint64_t> classes{0};
-    std::mutex sinkLock;
-    const Sink* sink = nullptr;
-    bool wantClasses = false;
-};
-
-// The tables of one search in windows of M words, read by all its walks.
-template <int M>
-struct Tables {
-    const Layout* layout = nullptr;
-    const Problem* problem = nullptr;
-    std::vector<Bits<M>> orientMask;  // per orientation
-    std::vector<int> maxCopies;       // per kind
-    // The placements that may fit at a square given its key, the state of a few
-    // squares just after it: per square bit, keyCount slots, each a run of candidates.
-    struct Slot {
-        int begin, end;                    // a run of kind runs
-        int firstCandidate, endCandidate;  // the candidates of those runs
-        uint64_t kinds;                    // the kinds with candidates, when at most 64 kinds
-        int dense;                         // where its runs by kind start in denseRuns
-    };
-    static constexpr int KeyBitsA = 3;  // the squares 1 to 3 after the first free one
-    // and three or (for a long walk, where the larger tables pay) five on the next line,
-    // around the square beside the first free one
-    static constexpr int ShortKeyBitsB = 3, LongKeyBitsB = 5;
-    int keyBitsB = ShortKeyBitsB;
-    int keyCount = 1 << (KeyBitsA + ShortKeyBitsB);
-    int keyShiftB = 0;
-    uint64_t keyMaskB = 0;
-    std::vector<int> slotBase;        // per bit: its first slot
-    std::vector<Slot> slots;
-    std::vector<KindRun> slotRuns;         // runs of candidates of one kind
-    std::vector<Bits<M>> candidateMask;    // per candidate
-    std::vector<int> candidateOrientation; // per candidate
-    std::vector<KindRun> denseRuns;        // per interned slot and kind, when at most 64 kinds
-    bool kindBits = false;
-    bool hasSlots = false;
-    std::vector<uint64_t> start;      // the board's words before any step: set where no square
-    std::vector<uint64_t> required;   // the required squares' bits
-    int words = 0;
-    Bits<M> known;                    // window bits whose neighbours all lie in the window
-    int stride = 0;
-    bool optionalMode = false;
-    int minOrder = 0;
-    // Closed regions are held to sizes that are sums of pieces: when most kinds have
-    // one size (the modulus) and the others (the extra kinds) have few copies, a
-    // region's size modulo that size must be a sum of the extra pieces left.
-    int modulus = 0;
-    std::vector<uint8_t> extra;  // per kind: an extra kind
-    int floodSteps = 0;
-    std::vector<Root> roots;
-
-    // The tables; the slots only when asked for (an estimate walks without them).
-    void Build(const Layout& l, const Problem& p, bool withSlots, bool longWalk) {
-        keyBitsB = longWalk ? LongKeyBitsB : ShortKeyBitsB;
-        keyCount = 1 << (KeyBitsA + keyBitsB);
-        layout = &l;
-        problem = &p;
-        stride = l.stride;
-        optionalMode = l.anyOptional;
-        minOrder = l.minOrder;
-        ChooseModulus(p);
-        floodSteps = std::max(minOrder, modulus);
-        for (const Orientation& o : l.orientations) {
-            Bits<M> m = Bits<M>::Zero();
-            for (int off : o.offsets)
-                if (off < 64 * M) m.w[off / 64] |= uint64_t{1} << (off % 64);
-            orientMask.push_back(m);
-        }
-        for (const PieceKind& k : p.kinds) maxCopies.push_back(k.maxCopies);
-        kindBits = p.kinds.size() <= 64;
-        if constexpr (M <= 2) {
-            if (withSlots) BuildSlots(l, p);
-        }
-        hasSlots = withSlots && M <= 2;
-        words = l.bits / 64 + M + 2;
-        start.assign(static_cast<size_t>(words), ~uint64_t{0});
-        required.assign(static_cast<size_t>(words), 0);
-        for (int b = 0; b < l.bits; ++b) {
-            const uint8_t s = l.square[static_cast<size_t>(b)];
-            if (s != 0) start[static_cast<size_t>(b / 64)] &= ~(uint64_t{1} << (b % 64));
-            if (s == 1) required[static_cast<size_t>(b / 64)] |= uint64_t{1} << (b % 64);
-        }
-        known = Bits<M>::Zero();
-        for (int b = 0; b < 64 * M - stride; ++b) known.w[b / 64] |= uint64_t{1} << (b % 64);
-    }
-
-    void ChooseModulus(const Problem& p) {
-        std::map<int, int> kindsOfOrder;
-        for (const PieceKind& k : p.kinds) ++kindsOfOrder[static_cast<int>(k.shape.size())];
-        int common = 0, most = 0;
-        for (const auto& [order, n] : kindsOfOrder)
-            if (n > most) {
-                common = order;
-                most = n;
-            }
-        int extraCopies = 0;
-        extra.assign(p.kinds.size(), 0);
-        for (size_t k = 0; k < p.kinds.size(); ++k)
-            if (static_cast<int>(p.kinds[k].shape.size()) != common) {
-                extra[k] = 1;
-                extraCopies += p.kinds[k].maxCopies;
-            }
-        modulus = !optionalMode && common >= 2 && common < 64 && extraCopies <= MaxExtraCopies ? common : 0;
-    }
-    static constexpr int MaxExtraCopies = 4;
-
-    // The key of a window: its bits 1 to 3, then its bits stride - 2 to stride + 2.
-    unsigned Key(uint64_t w0) const {
-        return static_cast<unsigned>(((w0 >> 1) & ((1u << KeyBitsA) - 1)) | (((w0 >> keyShiftB) & keyMaskB) << KeyBitsA));
-    }
-
-    // The slots of every square: for each key the candidates whose squares miss the
-    // key's set bits, in the kinds' order; runs alike are kept once.
-    void BuildSlots(const Layout& l, const Problem& p) {
-        keyShiftB = stride - (keyBitsB - 1) / 2;
-        keyMaskB = stride + (keyBitsB - 1) / 2 < 64 ? (1u << keyBitsB) - 1 : 0;
-        std::map<std::vector<int>, int> blocks;  // squares that fit the same placements share their slots
-        slotBase.assign(static_cast<size_t>(l.bits), 0);
-        for (int bit = 0; bit < l.bits; ++bit) {
-            if (l.square[static_cast<size_t>(bit)] == 0) continue;
-            std::vector<int> fits;
-            for (int r = l.runStart[static_cast<size_t>(bit)]; r < l.runStart[static_cast<size_t>(bit) + 1]; ++r)
-                for (int e = l.runs[static_cast<size_t>(r)].begin; e < l.runs[static_cast<size_t>(r)].end; ++e)
-                    fits.push_back(l.entries[static_cast<size_t>(e)]);
-            const auto block = blocks.find(fits);
-            if (block != blocks.end()) {
-                slotBase[static_cast<size_t>(bit)] = block->second;
-                continue;
-            }
-            slotBase[static_cast<size_t>(bit)] = static_cast<int>(slots.size());
-            blocks.emplace(fits, static_cast<int>(slots.size()));
-            // Within a block a list is known by which of the square's placements it
-            // holds: those that miss every set bit of the key.
-            const size_t fitWords = (fits.size() + 63) / 64;
-            std::vector<uint64_t> hit(static_cast<size_t>(KeyBitsA + keyBitsB) * fitWords, 0);
-            for (size_t i = 0; i < fits.size(); ++i) {
-                const unsigned k = Key(orientMask[static_cast<size_t>(fits[i])].w[0]);
-                for (int b = 0; b < KeyBitsA + keyBitsB; ++b)
-                    if ((k >> b) & 1) hit[static_cast<size_t>(b) * fitWords + i / 64] |= uint64_t{1} << (i % 64);
-            }
-            // The keys sorted by the placements they leave out: each different set once.
-            std::vector<uint64_t> missedAll(static_cast<size_t>(keyCount) * fitWords, 0);
-            for (int key = 0; key < keyCount; ++key)
-                for (int b = 0; b < KeyBitsA + keyBitsB; ++b)
-                    if ((key >> b) & 1)
-                        for (size_t j = 0; j < fitWords; ++j)
-                            missedAll[static_cast<size_t>(key) * fitWords + j] |= hit[static_cast<size_t>(b) * fitWords + j];
-            auto missedOf = [&](int key) { return missedAll.data() + static_cast<size_t>(key) * fitWords; };
-            auto same = [&](int a, int b) { return std::equal(missedOf(a), missedOf(a) + fitWords, missedOf(b)); };
-            std::vector<int> order(keyCount);
-            for (int key = 0; key < keyCount; ++key) order[static_cast<size_t>(key)] = key;
-            std::sort(order.begin(), order.end(), [&](int a, int b) {
-                return std::lexicographical_compare(missedOf(a), missedOf(a) + fitWords, missedOf(b), missedOf(b) + fitWords);
-            });
-            const size_t first = slots.size();
-            slots.resize(first + keyCount);
-            for (size_t i = 0; i < order.size(); ++i) {
-                const size_t key = static_cast<size_t>(order[i]);
-                if (i > 0 && same(order[i], order[i - 1])) {
-                    slots[first + key] = slots[first + static_cast<size_t>(order[i - 1])];
-                    continue;
-                }
-                const uint64_t* missed = missedOf(order[i]);
-                Slot slot{static_cast<int>(slotRuns.size()), 0, static_cast<int>(candidateMask.size()), 0, 0,
-                          static_cast<int>(denseRuns.size())};
-                if (kindBits) denseRuns.resize(denseRuns.size() + p.kinds.size(), KindRun{0, 0, 0});
-                for (size_t j = 0; j < fits.size(); ++j) {
-                    if ((missed[j / 64] >> (j % 64)) & 1) continue;
-                    const int o = fits[j];
-                    const int kind = l.orientations[static_cast<size_t>(o)].kind;
-                    const int at = static_cast<int>(candidateMask.size());
-                    if (slotRuns.size() == static_cast<size_t>(slot.begin) || slotRuns.back().kind != kind)
-                        slotRuns.push_back({kind, at, at});
-                    candidateMask.push_back(orientMask[static_cast<size_t>(o)]);
-                    candidateOrientation.push_back(o);
-                    slotRuns.back().end = at + 1;
-                }
-                slot.end = static_cast<int>(slotRuns.size());
-                slot.endCandidate = static_cast<int>(candidateMask.size());
-                if (kindBits)
-                    for (int r = slot.begin; r < slot.end; ++r) {
-                        const KindRun& run = slotRuns[static_cast<size_t>(r)];
-                        slot.kinds |= uint64_t{1} << run.kind;
-                        denseRuns[static_cast<size_t>(slot.dense + run.kind)] = run;
-                    }
-                slots[first + key] = slot;
-            }
-        }
-    }
-};
 
 template <int M>
 class Walker {
@@ -256,6 +33,7 @@ public:
           candidateMask_(t.candidateMask.data()),
           candidateOrientation_(t.candidateOrientation.data()),
           maxCopies_(t.maxCopies.data()),
+          usedRadix_(t.usedRadix.data()),
           bits_(t.layout->bits) {
         occ_.resize(static_cast<size_t>(t.words));
         stack_.resize(static_cast<size_t>(t.layout->bits) + 1);
@@ -265,8 +43,11 @@ public:
 
     // Walks one subtree to its end (or a stop).
     void Run(const Subtree& subtree) {
+        if (t_.deadEnds && deadTable_ == nullptr) deadTable_ = std::make_unique<DeadEnds>(shared_.threads == 1 ? t_.deadEndBits : DeadEndThreadBits);
+        dead_ = deadTable_ != nullptr && deadTable_->Made() ? deadTable_.get() : nullptr;
         Reset(subtree);
         Walk(0);
+        dead_ = nullptr;
     }
 
     // Lists the subtrees at depth extra below the root's steps, in the walk's order.
@@ -281,13 +62,23 @@ public:
     }
 
     // An estimate of the size of the walk below the roots (Knuth's: the product of the
-    // branchings along random paths, averaged), from a fixed sequence of paths.
-    double Estimate(int probes) {
+    // branchings along random paths, averaged), from a fixed sequence of paths. With a
+    // share, the paths end early, after a round of EstimateRound, once the walk looks
+    // smaller than share times the steps the paths took so far (the estimate of a small
+    // walk would cost more than a wrong choice made on it), or, after any path from
+    // the EstimateLeast-th on, once the steps times the share pass the size of another
+    // walk (cap, when not negative) that this one would replace: more paths could not
+    // save more than that walk costs.
+    double Estimate(int probes, double share = 0, double cap = -1) {
         if (t_.roots.empty()) return 0;  // a piece every covering needs fits nowhere
         uint64_t seed = EstimateSeed;
-        double total = 0;
+        double total = 0, steps = 0;
         std::vector<std::pair<int, int>> choices;  // bit and orientation (-1: left empty)
         for (int probe = 0; probe < probes; ++probe) {
+            if (share > 0 && probe > 0 &&
+                ((probe % EstimateRound == 0 && total / probe < share * steps) ||
+                 (probe >= EstimateLeast && cap >= 0 && share * steps > cap)))
+                return total / probe;
             seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
             const int root = static_cast<int>((seed >> 33) % t_.roots.size());
             Reset({root, t_.roots[static_cast<size_t>(root)].steps});
@@ -299,6 +90,7 @@ public:
                 choices.clear();
                 Children(c, &choices);
                 if (choices.empty()) break;
+                ++steps;
                 paths *= static_cast<double>(choices.size());
                 nodes += paths;
                 seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -322,6 +114,8 @@ public:
 
 private:
     static constexpr uint64_t EstimateSeed = 0x9E3779B97F4A7C15ULL;
+    static constexpr int EstimateRound = 16;
+    static constexpr int EstimateLeast = 4;  // paths before a bounded estimate may stop
 
     // The steps the walk would take at the free square c.
     void Children(int c, std::vector<std::pair<int, int>>* out) const {
@@ -345,6 +139,7 @@ private:
         used_.fill(0);
         avail_.fill(0);
         usedUp_ = 0;
+        usedCode_ = 0;
         for (size_t k = 0; k < t_.maxCopies.size(); ++k) avail_[k] = t_.maxCopies[k] > 0;
         depth_ = 0;
         root_ = &t_.roots[static_cast<size_t>(subtree.root)];
@@ -357,28 +152,14 @@ private:
                 ++used_[kind];
                 avail_[kind] = used_[kind] < t_.maxCopies[kind];
                 if (avail_[kind] == 0 && kind < 64) usedUp_ |= uint64_t{1} << kind;
+                usedCode_ += t_.usedRadix[kind];
             }
             stack_[static_cast<size_t>(depth_++)] = c;
         }
         residues_ = Residues();
     }
 
-    // The residues the extra pieces left make, as a mask of sizes modulo the modulus.
-    uint64_t Residues() const {
-        if (t_.modulus == 0) return 1;
-        const int q = t_.modulus;
-        const uint64_t all = q == 64 ? ~uint64_t{0} : (uint64_t{1} << q) - 1;
-        uint64_t mask = 1;
-        for (size_t k = 0; k < t_.extra.size(); ++k) {
-            if (t_.extra[k] == 0) continue;
-            const int order = static_cast<int>(t_.problem->kinds[k].shape.size()) % q;
-            for (int copy = used_[k]; copy < t_.maxCopies[k]; ++copy) {
-                const uint64_t turned = order == 0 ? mask : ((mask << order) | (mask >> (q - order))) & all;
-                mask |= turned;
-            }
-        }
-        return mask;
-    }
+    uint64_t Residues() const { return ResiduesLeft(t_, used_.data()); }
 
     int FirstFree(int from) const {
         if (from >= t_.layout->bits) return t_.layout->bits;
@@ -425,38 +206,12 @@ private:
         }
     }
 
-    Bits<M> Neighbours(const Bits<M>& b) const {
-        const Bits<M> side = t_.stride < 64 ? b.Up(t_.stride) | b.Down(t_.stride) : b.UpFar(t_.stride) | b.DownFar(t_.stride);
-        return b.Up(1) | b.Down(1) | side;
-    }
+    // The window's squares the region test judges: those whose neighbours all lie in
+    // the window, and of those only the required ones when some may stay empty.
+    Bits<M> Care(int c) const { return t_.optionalMode ? LoadRequired(c) & t_.known : t_.known; }
 
-    // Whether the window after a placement m holds a closed free region no pieces fill.
     [[gnu::always_inline]] bool Dead(const Bits<M>& filled, const Bits<M>& m, int c) const {
-        if (t_.minOrder < 2) return false;
-        const Bits<M> free = ~filled;
-        const Bits<M> care = t_.optionalMode ? LoadRequired(c) & t_.known : t_.known;
-        if ((free & care & ~Neighbours(free)).Any()) return true;
-        if (t_.minOrder < 3 && t_.modulus == 0) return false;
-        Bits<M> seeds = Neighbours(m) & free & t_.known;
-        while (seeds.Any()) {
-            Bits<M> region = seeds.Lowest();
-            bool closed = false;
-            for (int step = 0; step < t_.floodSteps; ++step) {
-                const Bits<M> grown = (region | Neighbours(region)) & free;
-                if (grown == region) {
-                    closed = true;
-                    break;
-                }
-                region = grown;
-                if ((region & ~t_.known).Any()) break;
-            }
-            seeds = seeds & ~region;
-            if (!closed) continue;
-            const int size = region.Count();
-            if (size < t_.minOrder && (!t_.optionalMode || (region & care).Any())) return true;
-            if (t_.modulus != 0 && ((residues_ >> (size % t_.modulus)) & 1) == 0) return true;
-        }
-        return false;
+        return LeavesDeadRegion(t_, filled, m, Care(c), residues_);
     }
 
     void Walk(int from) { WalkAt(FirstFree(from)); }
@@ -464,7 +219,6 @@ private:
     // The walk on from c, the first free square (or the end).
     void WalkAt(int c) {
         if (shared_.stop.load(std::memory_order_relaxed)) return;
-        const Layout& l = *t_.layout;
         if (c >= bits_ || depth_ >= depthLimit_) {
             if (collect_ != nullptr) {
                 collect_->push_back({static_cast<int>(root_ - t_.roots.data()),
@@ -474,6 +228,21 @@ private:
             }
             return;
         }
+        if (dead_ != nullptr && depth_ >= DeadEndFrom) {
+            if (dead_->Has(occ_.data(), usedCode_)) return;
+            const uint64_t found = found_, tried = tried_;
+            Branch(c);
+            if (found_ == found && tried_ - tried >= DeadEndTries && !shared_.stop.load(std::memory_order_relaxed))
+                dead_->Note(occ_.data(), usedCode_);
+            return;
+        }
+        Branch(c);
+    }
+
+    // The steps at c, the first free square: leaving it empty when it may stay so, and
+    // every candidate placement with its first square there.
+    void Branch(int c) {
+        const Layout& l = *t_.layout;
         const Bits<M> w = Load(c);
         if (square_[c] == 2) {
             occ_[static_cast<size_t>(c / 64)] |= uint64_t{1} << (c % 64);
@@ -552,6 +321,9 @@ private:
         const uint64_t before = usedUp_, residuesBefore = residues_;
         if (avail_[kind] == 0 && kind < 64) usedUp_ |= uint64_t{1} << kind;
         if (t_.extra[kind] != 0) residues_ = Residues();
+        const uint64_t codeBefore = usedCode_;
+        usedCode_ += usedRadix_[kind];
+        ++tried_;
         stack_[static_cast<size_t>(depth_++)] = {c, orientation};
         if (~filled != 0) WalkAt(c + __builtin_ctzll(~filled));
         else Walk(c + 64);
@@ -560,6 +332,7 @@ private:
         avail_[kind] = 1;
         usedUp_ = before;
         residues_ = residuesBefore;
+        usedCode_ = codeBefore;
         Unplace(c, m);
     }
 
@@ -597,6 +370,7 @@ private:
         const std::vector<PieceKind>& kinds = t_.problem->kinds;
         for (size_t k = 0; k < kinds.size(); ++k)
             if (used_[k] < kinds[k].minCopies) return;
+        ++found_;
         shared_.coverings.fetch_add(root_->weight, std::memory_order_relaxed);
         if (shared_.wantClasses) {
             if (!FirstOfClass()) return;
@@ -634,6 +408,7 @@ private:
     const Bits<M>* candidateMask_;
     const int* candidateOrientation_;
     const int* maxCopies_;
+    const uint64_t* usedRadix_;
     int bits_;
     std::vector<uint64_t> occ_;
     std::array<int, MaxWalkKinds> used_;
@@ -646,6 +421,13 @@ private:
     int depthLimit_ = 1 << 30;
     std::vector<Subtree>* collect_ = nullptr;
     std::vector<uint64_t> keys_, images_;
+    // The dead-end table (while a subtree is walked, when the positions fit its keys),
+    // the copies placed as one number, and the coverings found and placements tried so
+    // far, which tell whether a position's walk found nothing.
+    std::unique_ptr<DeadEnds> deadTable_;
+    DeadEnds* dead_ = nullptr;
+    uint64_t usedCode_ = 0;
+    uint64_t found_ = 0, tried_ = 0;
 };
 
 }  // namespace poly

@@ -11,8 +11,8 @@
 #include <new>
 
 #include "model/board.h"
+#include "model/params.h"
 #include "screen/platform.h"
-#include "screen/toolkit.h"
 #include "solver/paint.h"
 #include "solver/store.h"
 

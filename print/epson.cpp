@@ -6,7 +6,7 @@
 #include "model/pieces.h"
 #include "print/driver.h"
 #include "print/settings.h"
-#include "screen/font.h"
+#include "screen/cp437.h"
 
 namespace {
 

@@ -1,8 +1,101 @@
-// What a page holds: the running header and the foot line, the problem on page 1,
-// and each solution's board under its caption.
-#include "print/pages_internal.h"
+// What a page holds: the running header and the foot line; for the stored solutions
+// the problem on page 1 with the allowed pieces, and each solution's board under its
+// caption with the pieces it leaves out.
+#include "print/pages_content.h"
+
+#include <algorithm>
+
+#include "model/board.h"
+#include "model/params.h"
+#include "print/driver.h"
+#include "print/pages_document.h"
+#include "print/pages_layout.h"
+#include "print/pages_stamps.h"
+#include "print/pages_style.h"
+#include "print/pages_text.h"
+#include "solver/store.h"
+#include "solver/symmetry.h"
 
 namespace pages {
+
+// ---- The stored solutions' pieces ------------------------------------------------------
+
+namespace {
+
+// The squares of orientation run i of the table, from the anchor, shifted so that the
+// smallest column and row are 0.
+std::vector<std::array<int, 2>> RunCells(int i) {
+    // A position far enough from the board's edges that no offset wraps a row.
+    constexpr int Anchor = 5 * BoardCols + BoardCols / 2;
+    std::vector<std::array<int, 2>> cells;
+    int pos = Anchor;
+    cells.push_back({pos % BoardCols, pos / BoardCols});
+    for (int k = i; OrientationTable[k] != End; ++k) {
+        pos += OrientationTable[k];
+        cells.push_back({pos % BoardCols, pos / BoardCols});
+    }
+    int minC = cells[0][0], minR = cells[0][1];
+    for (const auto& [c, r] : cells) minC = std::min(minC, c), minR = std::min(minR, r);
+    for (auto& [c, r] : cells) c -= minC, r -= minR;
+    return cells;
+}
+
+// The letters with a space between each two.
+std::string Spaced(std::string_view letters) {
+    std::string text;
+    for (const char letter : letters) {
+        if (!text.empty()) text += ' ';
+        text += letter;
+    }
+    return text;
+}
+
+// The letters of the allowed pieces the solution on the board leaves out, a space
+// between them.
+std::string LeftOutText() {
+    std::string letters;
+    for (const char letter : MissingPieces())
+        if (ProhibitedLetters.find(letter) == std::string::npos) letters += letter;
+    return Spaced(letters);
+}
+
+}  // namespace
+
+// The allowed pieces in table order, each in its flattest orientation (the first of
+// the fewest rows).
+std::vector<PagePiece> AllowedPieces() {
+    std::vector<PagePiece> pieces;
+    for (int p = 0; p < PieceCount; ++p) {
+        if (ProhibitedLetters.find(PieceLetters[p]) != std::string::npos) continue;
+        std::vector<std::array<int, 2>> best;
+        int bestRows = 0;
+        for (int i = PieceOrientationStart[p]; OrientationTable[i] != 0; i += RunLength) {
+            auto cells = RunCells(i);
+            int rows = 0;
+            for (const auto& cell : cells) rows = std::max(rows, cell[1] + 1);
+            if (best.empty() || rows < bestRows) best = cells, bestRows = rows;
+        }
+        pieces.push_back({std::string(1, PieceLetters[p]), PieceColours[p], best});
+    }
+    return pieces;
+}
+
+// The pieces a caption names as left out: the allowed ones a solution does not place,
+// when it places fewer than are allowed but no more are left out than placed (a board
+// of few pieces shows which ones it has at a glance).
+int LeftOutCount() {
+    const int leftOut = AllowedCount > PiecesPerSolution ? AllowedCount - PiecesPerSolution : 0;
+    return leftOut <= PiecesPerSolution ? leftOut : 0;
+}
+
+// The height of page 1's problem block: the shape, or its lines of text over the
+// pieces' drawings, whichever is taller.
+double ProblemHeight(const std::vector<PagePiece>& pieces) {
+    int legendRows = 0;
+    for (const PagePiece& p : pieces) legendRows = std::max(legendRows, CellsDown(p.cells));
+    const double text = ProblemLines * ProblemLineHeight + legendRows * LegendCell + LegendNameHeight;
+    return std::max(BoxRows() * ProblemCell, text);
+}
 
 // ---- Page parts -------------------------------------------------------------------------
 
@@ -101,6 +194,5 @@ void DrawSolution(const BoardPlaceRecord& place) {
     DrawBoard(place.left, place.top);
     if (Svg()) OutputBytes("</g>\n");
 }
-
 
 }  // namespace pages

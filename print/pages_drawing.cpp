@@ -1,6 +1,11 @@
 // The drawing libraries, cairo and libpng: opened when the first PDF or PNG page is
 // drawn, or linked as ordinary shared libraries (QUADR_LINK_DRAWING).
-#include "print/pages_internal.h"
+#include "print/pages_drawing.h"
+
+#include <dlfcn.h>
+#include <sys/mman.h>
+
+#include <cstddef>
 
 namespace pages {
 

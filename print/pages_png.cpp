@@ -1,16 +1,77 @@
 // The PNG pages: each page's image compressed with libpng, on other threads while
 // the next pages are drawn, and written into its own file.
-#include "print/pages_internal.h"
-
-namespace pages {
-
-// ---- PNG files ---------------------------------------------------------------------------
 //
 // libpng writes the page images rather than cairo, which tries every row filter on
 // every row and takes three times as long on these mostly white pages. The images are
 // compressed on other threads, as many at a time as there are cores, while the next
 // pages are drawn; the files are written in page order on the drawing thread.
+#include "print/pages_png.h"
 
+#include <algorithm>
+#include <bit>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <future>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "print/driver.h"
+#include "print/pages.h"
+#include "print/pages_document.h"
+#include "print/pages_drawing.h"
+#include "print/pages_style.h"
+#include "print/print.h"
+
+namespace pages {
+namespace {
+
+// The row filter and the compression level.
+constexpr int PngRowFilter = PNG_FILTER_UP;
+constexpr int PngCompressionLevel = 6;
+
+// A page image compressed: the PNG file's bytes, or what went wrong. The compressing
+// thread takes its memory from malloc only, never from operator new, whose failure
+// ends the program and must be met on the main thread: running out of memory is
+// noted here and the main thread ends the program for it.
+constexpr size_t PngErrorRoom = 160;
+struct EncodedPng {
+    unsigned char* bytes = nullptr;
+    size_t size = 0, room = 0;
+    bool outOfMemory = false;
+    char error[PngErrorRoom] = {};  // libpng's reason; empty when none
+    EncodedPng() = default;
+    EncodedPng(EncodedPng&& other) noexcept : size(other.size), room(other.room), outOfMemory(other.outOfMemory) {
+        bytes = std::exchange(other.bytes, nullptr);
+        std::memcpy(error, other.error, sizeof error);
+    }
+    EncodedPng& operator=(EncodedPng&& other) noexcept {
+        std::swap(bytes, other.bytes);
+        size = other.size;
+        room = other.room;
+        outOfMemory = other.outOfMemory;
+        std::memcpy(error, other.error, sizeof error);
+        return *this;
+    }
+    ~EncodedPng() { std::free(bytes); }
+};
+// A page's pixels, copied out of cairo's image.
+struct PagePixels {
+    std::shared_ptr<const unsigned char> data;  // a copy from malloc, or cairo's own image
+    int width, height, stride;
+};
+// The pages being compressed, oldest first.
+struct PendingPng {
+    uint32_t page;  // from 1
+    PagePixels pixels;
+    bool threaded;  // compressed on a thread of its own
+    std::future<EncodedPng> encoded;
+};
 
 // libpng's errors return to the setjmp of WritePngImage with the message kept.
 [[noreturn]] void PngError(png_structp png, png_const_charp message) {
@@ -68,7 +129,6 @@ bool WritePngImage(png_structp png, png_infop info, const unsigned char* pixels,
     return true;
 }
 
-
 // One page image compressed into a PNG file's bytes (on a thread of its own, or on
 // the drawing thread where the system gives no thread).
 EncodedPng EncodePng(const PagePixels& page, int pixelsPerPoint) {
@@ -115,6 +175,8 @@ void WriteOldestPng() {
     Check(CommitOutput());
 }
 
+}  // namespace
+
 // The page's image handed over to be compressed; the oldest ones written while more
 // are pending than there are cores. Where the system has no room for another copy
 // of a page, the pages before it are written first; where it still has none, or
@@ -152,6 +214,8 @@ void QueuePngPage() {
     while (PendingPngs.size() > encoders) WriteOldestPng();
 }
 
-
+void WritePendingPngs() {
+    while (!PendingPngs.empty()) WriteOldestPng();
+}
 
 }  // namespace pages

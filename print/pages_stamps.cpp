@@ -1,10 +1,26 @@
 // The shapes of the pages: pieces, the problem and the boards as outlined cells, each
 // piece as it lies drawn once as a stamp and placed wherever it recurs.
-#include "print/pages_internal.h"
+#include "print/pages_stamps.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/board.h"
+#include "model/pieces.h"
+#include "print/driver.h"
+#include "print/pages_colours.h"
+#include "print/pages_document.h"
+#include "print/pages_drawing.h"
+#include "print/pages_layout.h"
+#include "print/pages_style.h"
+#include "print/pages_text.h"
+#include "print/print.h"
 
 namespace pages {
 
 // ---- Shapes and pieces ------------------------------------------------------------------
+
+namespace {
 
 bool InStamp(StampMask mask, int row, int col) {
     return row >= 0 && col >= 0 && row < StampSize && col < StampSize && (mask >> (row * StampSize + col) & 1) != 0;
@@ -36,20 +52,6 @@ StampShape ShapeOf(int rows, int cols, In in, bool grid) {
     return shape;
 }
 
-// The square of the set nearest its centre, the first in scan order among equals.
-std::array<int, 2> CentreSquare(const std::vector<std::array<int, 2>>& squares) {
-    double sc = 0, sr = 0;
-    for (const auto& [c, r] : squares) sc += c, sr += r;
-    const double n = static_cast<double>(squares.size());
-    std::array<int, 2> best = squares.front();
-    double bestDistance = 1e9;
-    for (const auto& [c, r] : squares) {
-        const double d = (c - sc / n) * (c - sc / n) + (r - sr / n) * (r - sr / n);
-        if (d < bestDistance - 1e-9) best = {c, r}, bestDistance = d;
-    }
-    return best;
-}
-
 // A piece as it lies, drawn from its mask, with its letter when PageLetters is on.
 StampShape PieceShape(int p, StampMask mask) {
     StampShape shape = ShapeOf(StampSize, StampSize, [mask](int r, int c) { return InStamp(mask, r, c); }, false);
@@ -59,27 +61,11 @@ StampShape PieceShape(int p, StampMask mask) {
     }
     return shape;
 }
-// The squares of a list (column, row), outlined as a piece.
-StampShape CellsShape(const std::vector<std::array<int, 2>>& cells) {
-    auto in = [&](int r, int c) {
-        return std::find(cells.begin(), cells.end(), std::array<int, 2>{c, r}) != cells.end();
-    };
-    return ShapeOf(CellsDown(cells), CellsAcross(cells), in, false);
-}
-// The shape's squares, each outlined: what shows of an uncovered square.
-StampShape BoardShape() {
-    return ShapeOf(BoxRows(), BoxCols(), [](int k, int c) {
-        return k >= 0 && c >= 0 && k < BoxRows() && c < BoxCols() && IsSquare(Board[BoxPosition(k, c)]);
-    }, true);
-}
-
-// The letter's colour on a fill: white on a dark one, black on a light one.
-bool WhiteLetter(const PieceColour& fill) { return Luminance(fill) < DarkFill; }
 
 // The shape filled in the colour and outlined, with cells of the size and the grid's
 // corner at (left, top).
 void DrawStamp(const StampShape& shape, const PieceColour& colour, double left, double top,
-               double cell) {
+               double cell = PointsPerCell) {
     cairo_t* cr = Run.cr;
     for (const auto& [c, r] : shape.squares) cairo_rectangle(cr, left + c * cell, top + r * cell, cell, cell);
     SetColour(colour);
@@ -102,29 +88,10 @@ void DrawStamp(const StampShape& shape, const PieceColour& colour, double left, 
     }
 }
 
-void AppendSvgSquares(std::string& out, const std::vector<std::array<int, 2>>& squares, double left, double top,
-                      double cell) {
-    const std::string side = Num(cell);
-    for (const auto& [c, r] : squares)
-        out.append("M").append(Num(left + c * cell)).append(" ").append(Num(top + r * cell))
-            .append("h").append(side).append("v").append(side).append("h-").append(side).append("z");
-}
-
-void AppendSvgLines(std::string& out, const std::vector<std::array<int, 4>>& lines, double left, double top,
-                    double cell) {
-    for (const auto& [c0, r0, c1, r1] : lines)
-        out.append("M")
-            .append(Num(left + c0 * cell))
-            .append(" ")
-            .append(Num(top + r0 * cell))
-            .append(r0 == r1 ? "h" : "v")
-            .append(Num(r0 == r1 ? (c1 - c0) * cell : (r1 - r0) * cell));
-}
-
 // The shape as SVG paths with cells of the size and the grid's corner at (left, top):
 // a filled path, an outline path and the letter.
-std::string SvgShape(const StampShape& shape, const PieceColour& colour, double left, double top,
-                     double cell) {
+std::string SvgShape(const StampShape& shape, const PieceColour& colour, double left = 0, double top = 0,
+                     double cell = PointsPerCell) {
     std::string fill, lines;
     AppendSvgSquares(fill, shape.squares, left, top, cell);
     AppendSvgLines(lines, shape.lines, left, top, cell);
@@ -136,13 +103,18 @@ std::string SvgShape(const StampShape& shape, const PieceColour& colour, double 
     return out;
 }
 
-std::vector<StampRecord> Stamps;
+// PDF and SVG draw each piece as it lies once and place that drawing wherever it
+// recurs (a PDF form, an SVG <use>), which keeps large files small; in PDF its grid
+// corner lies StampMargin points inside the drawing, so that no line is cut. PNG
+// pages draw every piece anew. An SVG page file holds the drawings it uses.
+constexpr double StampMargin = 2;
 
-void ReleaseStamps() {
-    for (const StampRecord& s : Stamps)
-        if (s.pattern != nullptr) cairo_pattern_destroy(s.pattern);
-    Stamps.clear();
-}
+struct StampRecord {
+    uint32_t key;              // the mask and the piece (PieceCount for the shape's squares)
+    cairo_pattern_t* pattern;  // PDF
+};
+
+std::vector<StampRecord> Stamps;
 
 // The piece p lying as the mask says, or with p = PieceCount the shape's squares
 // white and outlined, with the grid's corner at (left, top).
@@ -180,6 +152,62 @@ void PlaceStamp(int p, StampMask mask, double left, double top) {
     cairo_set_source(Run.cr, found->pattern);
     cairo_paint(Run.cr);
     cairo_restore(Run.cr);
+}
+
+}  // namespace
+
+// The square of the set nearest its centre, the first in scan order among equals.
+std::array<int, 2> CentreSquare(const std::vector<std::array<int, 2>>& squares) {
+    double sc = 0, sr = 0;
+    for (const auto& [c, r] : squares) sc += c, sr += r;
+    const double n = static_cast<double>(squares.size());
+    std::array<int, 2> best = squares.front();
+    double bestDistance = 1e9;
+    for (const auto& [c, r] : squares) {
+        const double d = (c - sc / n) * (c - sc / n) + (r - sr / n) * (r - sr / n);
+        if (d < bestDistance - 1e-9) best = {c, r}, bestDistance = d;
+    }
+    return best;
+}
+
+// The squares of a list (column, row), outlined as a piece.
+StampShape CellsShape(const std::vector<std::array<int, 2>>& cells) {
+    auto in = [&](int r, int c) {
+        return std::find(cells.begin(), cells.end(), std::array<int, 2>{c, r}) != cells.end();
+    };
+    return ShapeOf(CellsDown(cells), CellsAcross(cells), in, false);
+}
+
+// The shape's squares, each outlined: what shows of an uncovered square.
+StampShape BoardShape() {
+    return ShapeOf(BoxRows(), BoxCols(), [](int k, int c) {
+        return k >= 0 && c >= 0 && k < BoxRows() && c < BoxCols() && IsSquare(Board[BoxPosition(k, c)]);
+    }, true);
+}
+
+void AppendSvgSquares(std::string& out, const std::vector<std::array<int, 2>>& squares, double left, double top,
+                      double cell) {
+    const std::string side = Num(cell);
+    for (const auto& [c, r] : squares)
+        out.append("M").append(Num(left + c * cell)).append(" ").append(Num(top + r * cell))
+            .append("h").append(side).append("v").append(side).append("h-").append(side).append("z");
+}
+
+void AppendSvgLines(std::string& out, const std::vector<std::array<int, 4>>& lines, double left, double top,
+                    double cell) {
+    for (const auto& [c0, r0, c1, r1] : lines)
+        out.append("M")
+            .append(Num(left + c0 * cell))
+            .append(" ")
+            .append(Num(top + r0 * cell))
+            .append(r0 == r1 ? "h" : "v")
+            .append(Num(r0 == r1 ? (c1 - c0) * cell : (r1 - r0) * cell));
+}
+
+void ReleaseStamps() {
+    for (const StampRecord& s : Stamps)
+        if (s.pattern != nullptr) cairo_pattern_destroy(s.pattern);
+    Stamps.clear();
 }
 
 // A shape drawn once, in place: cells of the size, the grid's corner at (left, top).
@@ -225,6 +253,5 @@ void DrawBoard(double left, double top) {
         if (masks[p] != 0)
             PlaceStamp(p, masks[p], left + firstCol[p] * PointsPerCell, top + firstRow[p] * PointsPerCell);
 }
-
 
 }  // namespace pages

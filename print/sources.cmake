@@ -6,11 +6,15 @@ set(QUADR_PRINT_SOURCES
   print/epson.cpp
   print/laserjet.cpp
   print/pages.cpp
-  print/pages_drawing.cpp
-  print/pages_text.cpp
-  print/pages_stamps.cpp
+  print/pages_grid.cpp
+  print/pages_document.cpp
+  print/pages_layout.cpp
   print/pages_content.cpp
+  print/pages_stamps.cpp
+  print/pages_text.cpp
+  print/pages_colours.cpp
   print/pages_png.cpp
+  print/pages_drawing.cpp
   print/kindcolours.cpp
   print/settings.cpp
 )

@@ -1,11 +1,16 @@
 // Character codes 0-255 as Unicode: the display's own code page 437 and the program's
-// font, which shows a few codes with shapes of its own.
+// font, which shows a few codes with shapes of its own; the font's glyphs, which the
+// platform loads and the printer files draw their headers with.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+// The program's font: 256 glyphs of 16 rows, one byte per row, most significant bit
+// leftmost (generated from data/font.txt).
+extern const uint8_t CellFont[4096];
 
 // Code page 437 as the display's standard font shows it (code 0 shows as a space).
 // clang-format off

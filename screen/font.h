@@ -4,9 +4,7 @@
 #include <array>
 #include <cstdint>
 
-// 256 glyphs of 16 rows, one byte per row, most significant bit leftmost
-// (generated from data/font.txt).
-extern const uint8_t CellFont[4096];
+#include "screen/cp437.h"
 
 // The two characters of one board square, chosen by its edge mask (1 bottom,
 // 2 right, 4 top, 8 left): the left character carries the left edge, the right

@@ -75,12 +75,6 @@ std::string PadTo(std::string_view text, int width) {
     return s;
 }
 
-std::string NumText(uint16_t n, int width) {
-    std::string digits = std::to_string(n);
-    if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<size_t>(width) - digits.size(), ' ');
-    return digits;
-}
-
 uint16_t GetCursorShape() { return PlatformGetCursorShape(); }
 void SetCursorShape(uint16_t shape) { PlatformSetCursorShape(shape); }
 

@@ -52,8 +52,6 @@ void XorAttrAt(int col, int row, int count, uint8_t attrIndex);
 void UseAttr(uint8_t attrIndex);
 // The text cut or filled with spaces on the right to exactly width characters.
 std::string PadTo(std::string_view text, int width);
-// The decimal digits of n right-aligned in width (a longer number is not cut).
-std::string NumText(uint16_t n, int width);
 uint16_t GetCursorShape();
 void SetCursorShape(uint16_t shape);
 inline uint16_t Min(uint16_t a, uint16_t b) { return a < b ? a : b; }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/board.h"
+#include "model/params.h"
 #include "model/pieces.h"
 #include "screen/font.h"
 #include "screen/platform.h"

@@ -418,8 +418,8 @@ void Solve() {
     TargetCount = static_cast<uint8_t>(pieces);
     PiecesPerSolution = static_cast<uint8_t>(pieces);
     FreeSolutions();
-    if (Opt.distinct) PrepareClasses();
     SearchProblem problem = WorkingSearchProblem(pieces);
+    if (Opt.distinct) PrepareClasses(problem);
     problem.threads = Opt.threads;
     problem.literal = Opt.literal;
     problem.countOnly = Opt.count;

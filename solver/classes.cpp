@@ -15,7 +15,7 @@
 
 #include "model/board.h"
 #include "model/pieces.h"
-#include "solver/symmetry.h"
+#include "solver/boxmoves.h"
 
 namespace {
 
@@ -54,6 +54,7 @@ struct ClassTables {
     std::atomic<bool> masked;
     std::mutex making;
     uint8_t codes[BoardCells];  // the bare shape
+    SearchProblem problem;      // its filter decides which images the search reports
     unsigned prepared;          // how many times the tables were prepared
 };
 ClassTables Classes;
@@ -258,15 +259,16 @@ bool SortsBefore(uint16_t* slots, const uint16_t* own, int n) {
 
 }  // namespace
 
-// The symmetries of the shape on the board and the images of its placements.
-void PrepareClasses() {
+// The symmetries of the problem's shape and the images of its placements.
+void PrepareClasses(const SearchProblem& problem) {
+    Classes.problem = problem;
     Classes.squares.clear();
     for (int pos = 0; pos < BoardCells; ++pos) {
-        Classes.codes[pos] = IsSquare(Board[pos]) ? Free : Outside;
+        Classes.codes[pos] = IsSquare(problem.board[pos]) ? Free : Outside;
         Classes.squareIndex[pos] = static_cast<int16_t>(Classes.squares.size());
-        if (IsSquare(Board[pos])) Classes.squares.push_back(static_cast<int16_t>(pos));
+        if (IsSquare(problem.board[pos])) Classes.squares.push_back(static_cast<int16_t>(pos));
     }
-    Classes.partial = static_cast<int>(Classes.squares.size()) > CellsPerPiece * TargetCount;
+    Classes.partial = static_cast<int>(Classes.squares.size()) > CellsPerPiece * problem.pieces;
     FindMoves();
     FindSlotImages();
     Classes.slotMask.clear();
@@ -299,7 +301,9 @@ bool FirstByMasks(const uint16_t* words, int n) {
         if (Classes.partial && !CoversBefore(moved, n, *std::max_element(moved, moved + n) / SlotsPerAnchor)) continue;
         // ...and the filter accepts it: its reference squares hold what their preimages hold here.
         const auto& preimage = Classes.preimage[static_cast<size_t>(g)];
-        if (AcceptCodes(CodeAt(own, n, preimage[SymmetryPair[0]]), CodeAt(own, n, preimage[SymmetryPair[1]]))) return false;
+        const SearchProblem& problem = Classes.problem;
+        if (FilterAcceptsCodes(problem, CodeAt(own, n, preimage[problem.symmetryPair[0]]), CodeAt(own, n, preimage[problem.symmetryPair[1]])))
+            return false;
     }
     return true;
 }
@@ -345,7 +349,8 @@ bool FirstOfClass(const uint16_t* words, int n) {
             continue;
         // ...and the filter accepts it: its reference squares hold what their preimages hold here.
         const auto& preimage = Classes.preimage[static_cast<size_t>(g)];
-        first = !AcceptCodes(codes[preimage[SymmetryPair[0]]], codes[preimage[SymmetryPair[1]]]);
+        const SearchProblem& problem = Classes.problem;
+        first = !FilterAcceptsCodes(problem, codes[preimage[problem.symmetryPair[0]]], codes[preimage[problem.symmetryPair[1]]]);
     }
 
     for (int i = 0; i < n; ++i) {

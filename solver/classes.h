@@ -6,10 +6,14 @@
 
 #include <cstdint>
 
-// Finds the symmetries of the bare shape now on the board (among the eight turns and
-// mirrors of a square) and the image of every placement under each; called before a
-// search, with TargetCount set as the search will use it.
-void PrepareClasses();
+#include "solver/engine.h"
+
+// Finds the symmetries of the problem's shape (among the eight turns and mirrors of a
+// square) and the image of every placement under each, and keeps the problem's pieces
+// per covering and duplicate filter, which decide the images the search reports;
+// called before a search of the problem. The tables are kept here until the next
+// call, so classes are judged for one problem at a time.
+void PrepareClasses(const SearchProblem& problem);
 
 // The number of symmetries PrepareClasses found, the identity included (1 to 8).
 int ShapeSymmetryCount();

@@ -109,6 +109,10 @@ struct SearchSink {
 // accepts.
 bool CodesInFilterOrder(uint8_t atA, uint8_t atB);
 
+// True when the problem's duplicate filter accepts a covering whose reference squares
+// hold these codes: always with the filter off or on a shape without symmetry.
+bool FilterAcceptsCodes(const SearchProblem& problem, uint8_t atA, uint8_t atB);
+
 // Runs one search. Nothing is reported for a problem of no pieces.
 SearchResult SearchCoverings(const SearchProblem& problem, const SearchSink& sink);
 

@@ -71,10 +71,11 @@ bool CodesInFilterOrder(uint8_t atA, uint8_t atB) {
     return rank(atA) <= rank(atB);
 }
 
-bool FilterAccepts(uint8_t atA, uint8_t atB) {
-    const SearchProblem& problem = *Running.problem;
+bool FilterAcceptsCodes(const SearchProblem& problem, uint8_t atA, uint8_t atB) {
     return !problem.filter || problem.symmetryCount == 0 || CodesInFilterOrder(atA, atB);
 }
+
+bool FilterAccepts(uint8_t atA, uint8_t atB) { return FilterAcceptsCodes(*Running.problem, atA, atB); }
 
 SearchResult SearchCoverings(const SearchProblem& problem, const SearchSink& sink) {
     std::lock_guard<std::mutex> hold(OneSearchAtATime);

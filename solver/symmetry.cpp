@@ -3,16 +3,9 @@
 // comes no later in table order than its piece in B is listed.
 #include "solver/symmetry.h"
 
-#include "model/board.h"
-#include "solver/engine.h"
-
 bool IgnoreSymmetric = true;
 
 // Lists the covering on the board unless its piece in A comes later than its piece in B.
-bool AcceptSolution() { return AcceptCodes(Board[SymmetryPair[0]], Board[SymmetryPair[1]]); }
-
-// Lists a covering unless its piece in A comes later in table order than its piece in B.
-bool AcceptCodes(uint8_t atA, uint8_t atB) {
-    if (!IgnoreSymmetric || SymmetryCount == 0) return true;
-    return CodesInFilterOrder(atA, atB);
+bool AcceptCovering(const SearchProblem& problem, const uint8_t* board) {
+    return FilterAcceptsCodes(problem, board[problem.symmetryPair[0]], board[problem.symmetryPair[1]]);
 }

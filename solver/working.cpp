@@ -1,3 +1,4 @@
+// The search problem of the working state, as the Make command and quadr-solve search it.
 #include "solver/working.h"
 
 #include <cstring>

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "solver/classes.h"
+#include "solver/working.h"
 #include "tests/solver_fixture.h"
 
 namespace {
@@ -45,6 +47,9 @@ bool Keep() {
     return true;
 }
 
+// Prepares the classes of the problem the Make command searches.
+void PrepareWorkingClasses() { PrepareClasses(WorkingSearchProblem(TargetCount)); }
+
 // Runs a count-only search of the shape on the board and keeps every covering.
 uint64_t CountAndKeep(bool judge) {
     Seen.clear();
@@ -52,7 +57,7 @@ uint64_t CountAndKeep(bool judge) {
     MakeRequest request;
     request.countOnly = true;
     request.afterCovering = Keep;
-    fixture::Solve(judge ? PrepareClasses : nullptr, request);
+    fixture::Solve(judge ? PrepareWorkingClasses : nullptr, request);
     return fixture::LastResult.count;
 }
 
@@ -181,6 +186,50 @@ TEST_F(ClassesTest, TheFirstOfEachClassIsWhatCanonicalPicturesFind) {
             if (!filter && c.symmetries > 1) {
                 EXPECT_LT(classes.size(), counted);
             }
+        }
+    }
+}
+
+TEST_F(ClassesTest, TheClassesOfAProblemValueIgnoreTheWorkingState) {
+    // Shapes, their symmetries; each searched as the Make command does and then as a
+    // problem value while the working state holds another shape, another piece count
+    // and the filter the other way.
+    const struct {
+        const char* name;
+        std::vector<std::string> rows;
+        int symmetries;
+    } cases[] = {
+        {"rectangle", {"......", "......", "......", "......", "......"}, 4},
+        {"half turn", {"...   ", "......", "......", "......", "......", "   ..."}, 2},
+        {"all eight, partial", {"  ...  ", " ..... ", ".......", ".......", ".......", " ..... ", "  ...  "}, 8},
+    };
+    for (const auto& c : cases) {
+        for (bool filter : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (filter ? ", filter on" : ", filter off"));
+            IgnoreSymmetric = filter;
+            fixture::Shape(c.rows);
+            const int pieces = std::min(ShapeBox.squareCount / 5, 12);
+            SearchProblem problem = WorkingSearchProblem(pieces);
+            problem.countOnly = true;
+            problem.classJudge = FirstOfClass;
+            MakeRequest request;
+            request.countOnly = true;
+            request.classJudge = FirstOfClass;
+            fixture::Solve(PrepareWorkingClasses, request);
+            const SearchResult working = fixture::LastResult;
+            ASSERT_GT(working.classes, 0u);
+
+            IgnoreSymmetric = !filter;
+            fixture::Shape({"..........", ".........."});
+            TargetCount = 1;
+            uint8_t before[sizeof Board];
+            std::memcpy(before, Board, sizeof Board);
+            PrepareClasses(problem);
+            EXPECT_EQ(ShapeSymmetryCount(), c.symmetries);
+            const SearchResult value = SearchCoverings(problem, SearchSink{});
+            EXPECT_EQ(value.count, working.count);
+            EXPECT_EQ(value.classes, working.classes);
+            EXPECT_EQ(std::memcmp(before, Board, sizeof Board), 0) << "the working board is left alone";
         }
     }
 }

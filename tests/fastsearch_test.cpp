@@ -19,6 +19,7 @@
 #include "solver/engine.h"
 #include "solver/store.h"
 #include "solver/symmetry.h"
+#include "solver/working.h"
 
 namespace {
 
@@ -290,7 +291,7 @@ struct Counts {
 Counts CountSearch(const Problem& p, bool literal, int threads, bool classes) {
     Load(p);
     FreeSolutions();
-    if (classes) PrepareClasses();
+    if (classes) PrepareClasses(WorkingSearchProblem(TargetCount));
     MakeRequest request;
     request.countOnly = true;
     request.classJudge = classes ? FirstOfClass : nullptr;

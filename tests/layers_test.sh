@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # tools/layers.py on small trees: a clean one passes; an upward include, a sideways
-# include, a circle and a long file each fail with their own line.
+# include, an include of the screen toolkit from below the interface, a circle and a
+# long file (of a layer or of the tests) each fail with their own line.
 set -euo pipefail
 script="$(cd "$(dirname "$0")/.." && pwd)/tools/layers.py"
 root=$(mktemp -d)
@@ -39,6 +40,14 @@ mkdir -p "$root/sideways/screen"
 printf '#include "model/board.h"\n' > "$root/sideways/screen/toolkit.cpp"
 expect sideways 1 "screen includes model/board.h"
 
+tree kept
+mkdir -p "$root/kept/screen" "$root/kept/print"
+printf '#pragma once\n' > "$root/kept/screen/toolkit.h"
+printf '#include "screen/toolkit.h"\n' >> "$root/kept/shell/commands.cpp"
+printf '#include "screen/toolkit.h"\n' > "$root/kept/print/driver.cpp"
+expect kept 1 "upward include: print/driver.cpp:1: print includes screen/toolkit.h (screen is for shell only)"
+python3 "$script" "$root/kept" | grep -q "shell/commands.cpp" && fail "kept: the interface may include the toolkit"
+
 tree circle
 printf '#include "files/pdt.h"\n' > "$root/circle/model/board.cpp"
 expect circle 1 "circle between folders: files <-> model"
@@ -46,5 +55,12 @@ expect circle 1 "circle between folders: files <-> model"
 tree long
 seq 1 601 | sed 's/^/\/\/ line /' > "$root/long/files/bin.cpp"
 expect long 1 "long file: files/bin.cpp has 601 lines"
+
+tree longtest
+mkdir -p "$root/longtest/tests"
+seq 1 601 | sed 's/^/\/\/ line /' > "$root/longtest/tests/bin_test.cpp"
+printf '#include "shell/mainscreen.h"\n' > "$root/longtest/tests/shell_test.cpp"
+expect longtest 1 "long file: tests/bin_test.cpp has 601 lines"
+python3 "$script" "$root/longtest" | grep -q "shell_test" && fail "longtest: a test may include any layer"
 
 echo "layers: all cases passed"

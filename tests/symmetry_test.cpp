@@ -2,6 +2,7 @@
 // coverings.
 #include <gtest/gtest.h>
 
+#include "solver/working.h"
 #include "tests/solver_fixture.h"
 
 namespace {
@@ -79,12 +80,41 @@ TEST_F(SymmetryTest, TheFilterKeepsTheCoveringWhosePieceInAComesFirst) {
         IgnoreSymmetric = c.flag;
         Board[a] = c.inA;
         Board[b] = c.inB;
-        EXPECT_EQ(AcceptSolution(), c.listed) << c.inA << " " << c.inB << " " << c.flag;
+        EXPECT_EQ(AcceptCovering(WorkingSearchProblem(TargetCount), Board), c.listed) << c.inA << " " << c.inB << " " << c.flag;
     }
     // Without a recognised symmetry everything is listed.
     IgnoreSymmetric = true;
     Shape({" ..", ".. ", " . "});
-    EXPECT_TRUE(AcceptSolution());
+    EXPECT_TRUE(AcceptCovering(WorkingSearchProblem(TargetCount), Board));
+}
+
+TEST_F(SymmetryTest, TheFilterOfAProblemValueIgnoresTheWorkingState) {
+    // The problem's filter, its symmetry, the codes on its reference squares and
+    // whether the covering is accepted; the working state's switch is set the other
+    // way and its board holds nothing.
+    constexpr uint16_t A = 3 * BoardCols + 4, B = 3 * BoardCols + 9;
+    const struct {
+        bool filter;
+        uint8_t symmetryCount;
+        uint8_t inA, inB;
+        bool accepted;
+    } cases[] = {
+        {true, 2, 'P', 'F', true},  {true, 2, 'F', 'P', false}, {true, 2, Free, 'N', false}, {true, 2, 'N', Free, true},
+        {false, 2, 'F', 'P', true}, {true, 0, 'F', 'P', true},
+    };
+    ClearBoard();
+    for (const auto& c : cases) {
+        SearchProblem problem;
+        problem.filter = c.filter;
+        problem.symmetryCount = c.symmetryCount;
+        problem.symmetryPair[0] = A;
+        problem.symmetryPair[1] = B;
+        uint8_t board[BoardCells + 2] = {};
+        board[A] = c.inA;
+        board[B] = c.inB;
+        IgnoreSymmetric = !c.filter;
+        EXPECT_EQ(AcceptCovering(problem, board), c.accepted) << c.inA << " " << c.inB << " " << c.filter;
+    }
 }
 
 TEST_F(SymmetryTest, TheXPieceShapeIsListedOnce) {

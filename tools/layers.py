@@ -7,10 +7,11 @@ The script prints the folder-level include graph (how many includes run along ea
 edge) and fails when
 
   - an include runs upward or sideways (from a layer to one that is not below it),
+  - a layer includes one that UsedOnlyBy keeps for other layers,
   - the folders include one another in a circle,
-  - a source file holds more than MaxLines lines (generated data is built into the
-    build tree and never counted; LongFileReasons lists the few files allowed more,
-    each with its reason).
+  - a source file, of the layers or of OtherFolders, holds more than MaxLines lines
+    (generated data is built into the build tree and never counted; LongFileReasons
+    lists the few files allowed more, each with its reason).
 
 KnownUpward lists the upward includes that remain, each with its reason; they are
 printed, and left out of the circle test, but any other fails.
@@ -34,6 +35,11 @@ Levels = [
     ["shell", "solve"],  # the interactive program (every screen, dialog and command); the batch program
 ]
 
+# Layers that only the layers named may use, however low they lie: the text-screen
+# toolkit is the interactive program's, so that quadr-solve and the benchmark carry
+# no screen code (their link lines hold no screen library).
+UsedOnlyBy = {"screen": ["shell"]}
+
 # Files that belong to another layer than their folder says.
 FileLayers = {
     "screen/platform.h": "platform",  # the platform's interface, implemented below it
@@ -49,8 +55,6 @@ MaxLines = 600
 # Source files allowed more than MaxLines lines, and why. Each is one concern today;
 # the list only shrinks.
 LongFileReasons = {
-    "print/pages.cpp": "the grid pages of .poly coverings have just joined the book's pages; to be split as the rest was",
-    "poly/walk.h": "the poly search's walk with its region test, one template so that it inlines per word count",
 }
 
 # Includes that still run upward, each with the call that needs it; the list only
@@ -59,6 +63,9 @@ KnownUpward = {
 }
 
 SourceExtensions = (".cpp", ".h")
+# Folders outside the layers whose files are held to MaxLines too: the tests, the
+# benchmarks, the build's tools and the fuzz targets.
+OtherFolders = ["tests", "bench", "tools", "fuzz"]
 IncludePattern = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -77,7 +84,7 @@ LevelOf = {layer: level for level, names in enumerate(Levels) for layer in names
 
 
 def SourceFiles(root):
-    for layer in LevelOf:
+    for layer in list(LevelOf) + OtherFolders:
         top = os.path.join(root, layer)
         if layer == "platform" or not os.path.isdir(top):
             continue
@@ -140,6 +147,8 @@ def main(argv):
             long.append((path, count))
         if count > MaxLines:
             counted_long.add(path)
+        if layer is None:
+            continue
         for number, line in enumerate(lines, 1):
             match = IncludePattern.match(line)
             if not match:
@@ -148,6 +157,10 @@ def main(argv):
             if target is None or target == layer:
                 continue
             edges[(layer, target)] = edges.get((layer, target), 0) + 1
+            if target in UsedOnlyBy and layer not in UsedOnlyBy[target]:
+                upward.append(f"{path}:{number}: {layer} includes {match.group(1)} ({target} is for "
+                              f"{', '.join(UsedOnlyBy[target])} only)")
+                continue
             if LevelOf[target] >= LevelOf[layer]:
                 if (path, match.group(1)) in KnownUpward:
                     known.append(f"{path}: {match.group(1)} ({KnownUpward[(path, match.group(1))]})")
