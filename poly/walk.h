@@ -39,6 +39,11 @@ public:
         stack_.resize(static_cast<size_t>(t.layout->bits) + 1);
         keys_.reserve(64);
         images_.reserve(64);
+        // Counting, or listing the classes, a root on the mirror that keeps every line
+        // in place walks one of each covering and its mirror image.
+        if (shared_.sink != nullptr && (shared_.sink->covering == nullptr || shared_.wantClasses))
+            lineMirror_ = LineMirror(*t.layout);
+        if (lineMirror_ >= 0) owner_.resize(static_cast<size_t>(bits_));
     }
 
     // Walks one subtree to its end (or a stop).
@@ -143,7 +148,12 @@ private:
         for (size_t k = 0; k < t_.maxCopies.size(); ++k) avail_[k] = t_.maxCopies[k] > 0;
         depth_ = 0;
         root_ = &t_.roots[static_cast<size_t>(subtree.root)];
+        mirrorRoot_ = lineMirror_ >= 0 && std::find(root_->symmetries.begin(), root_->symmetries.end(), lineMirror_) !=
+                                             root_->symmetries.end();
+        mirrorOpen_ = mirrorRoot_;
+        mirrorLine_ = 0;
         for (const Choice& c : subtree.steps) {
+            if (mirrorRoot_) NoteOwner(c.bit, c.orientation);
             if (c.orientation < 0) {
                 occ_[static_cast<size_t>(c.bit / 64)] |= uint64_t{1} << (c.bit % 64);
             } else {
@@ -216,9 +226,79 @@ private:
 
     void Walk(int from) { WalkAt(FirstFree(from)); }
 
+    // The symmetry other than the identity that keeps every line of the layout in
+    // place (reverses each), or -1.
+    static int LineMirror(const Layout& l) {
+        for (size_t g = 1; g < l.symmetries.size(); ++g) {
+            bool keeps = true;
+            for (int b = 0; b < l.bits && keeps; ++b) {
+                const int image = l.symmetries[g].square[static_cast<size_t>(b)];
+                keeps = l.square[static_cast<size_t>(b)] == 0 || l.At(image).y == l.At(b).y;
+            }
+            if (keeps) return static_cast<int>(g);
+        }
+        return -1;
+    }
+
+    // Notes the placement (or the empty square, orientation -1) on its squares.
+    void NoteOwner(int bit, int orientation) {
+        if (orientation < 0) {
+            owner_[static_cast<size_t>(bit)] = EmptyOwner;
+            return;
+        }
+        const uint64_t key = Key(bit, orientation);
+        for (int off : t_.layout->orientations[static_cast<size_t>(orientation)].offsets)
+            owner_[static_cast<size_t>(bit + off)] = key;
+    }
+
+    // The key of the mirror image of the placement on square b (or EmptyOwner).
+    uint64_t MirrorOwner(int b) const {
+        const uint64_t key = owner_[static_cast<size_t>(b)];
+        if (key == EmptyOwner) return key;
+        const uint64_t orients = t_.layout->orientations.size();
+        const Symmetry& s = t_.layout->symmetries[static_cast<size_t>(lineMirror_)];
+        const int bit = static_cast<int>(key / orients);
+        const size_t o = static_cast<size_t>(key % orients);
+        return Key(s.square[static_cast<size_t>(bit)] + s.shift[o], s.orientation[o]);
+    }
+
+    // The covering on line y against its mirror image's: -1 first, 1 after, 0 alike.
+    int CompareLine(int y) const {
+        const Layout& l = *t_.layout;
+        const Symmetry& s = l.symmetries[static_cast<size_t>(lineMirror_)];
+        for (int b = y * l.stride, end = std::min(b + l.stride, bits_); b < end; ++b) {
+            if (square_[b] == 0) continue;
+            const uint64_t mine = owner_[static_cast<size_t>(b)];
+            const uint64_t its = MirrorOwner(s.square[static_cast<size_t>(b)]);
+            if (mine != its) return mine < its ? -1 : 1;
+        }
+        return 0;
+    }
+
+    // WalkAt with the lines finished before c compared with their mirror images.
+    [[gnu::noinline]] void MirrorWalkAt(int c) {
+        const int upto = c >= bits_ ? t_.layout->lines : c / t_.stride;
+        int order = 0;
+        for (int y = mirrorLine_; y < upto && order == 0; ++y) order = CompareLine(y);
+        if (order > 0) {
+            ++pruned_;
+            return;
+        }
+        const int line = mirrorLine_;
+        if (order < 0) mirrorOpen_ = false;
+        else mirrorLine_ = upto;
+        WalkAt(c);
+        mirrorOpen_ = true;
+        mirrorLine_ = line;
+    }
+
     // The walk on from c, the first free square (or the end).
     void WalkAt(int c) {
         if (shared_.stop.load(std::memory_order_relaxed)) return;
+        if (mirrorOpen_ && (c >= bits_ ? t_.layout->lines : c / t_.stride) > mirrorLine_) {
+            MirrorWalkAt(c);
+            return;
+        }
         if (c >= bits_ || depth_ >= depthLimit_) {
             if (collect_ != nullptr) {
                 collect_->push_back({static_cast<int>(root_ - t_.roots.data()),
@@ -230,9 +310,12 @@ private:
         }
         if (dead_ != nullptr && depth_ >= DeadEndFrom) {
             if (dead_->Has(occ_.data(), usedCode_)) return;
-            const uint64_t found = found_, tried = tried_;
+            const uint64_t found = found_, tried = tried_, pruned = pruned_;
             Branch(c);
-            if (found_ == found && tried_ - tried >= DeadEndTries && !shared_.stop.load(std::memory_order_relaxed))
+            // A position below which a covering was left for its mirror image holds
+            // coverings another path to it may keep.
+            if (found_ == found && tried_ - tried >= DeadEndTries && pruned_ == pruned &&
+                !shared_.stop.load(std::memory_order_relaxed))
                 dead_->Note(occ_.data(), usedCode_);
             return;
         }
@@ -245,6 +328,7 @@ private:
         const Layout& l = *t_.layout;
         const Bits<M> w = Load(c);
         if (square_[c] == 2) {
+            if (mirrorOpen_) owner_[static_cast<size_t>(c)] = EmptyOwner;
             occ_[static_cast<size_t>(c / 64)] |= uint64_t{1} << (c % 64);
             stack_[static_cast<size_t>(depth_++)] = {c, -1};
             Walk(c + 1);
@@ -324,6 +408,7 @@ private:
         const uint64_t codeBefore = usedCode_;
         usedCode_ += usedRadix_[kind];
         ++tried_;
+        if (mirrorOpen_) NoteOwner(c, orientation);
         stack_[static_cast<size_t>(depth_++)] = {c, orientation};
         if (~filled != 0) WalkAt(c + __builtin_ctzll(~filled));
         else Walk(c + 64);
@@ -371,7 +456,9 @@ private:
         for (size_t k = 0; k < kinds.size(); ++k)
             if (used_[k] < kinds[k].minCopies) return;
         ++found_;
-        shared_.coverings.fetch_add(root_->weight, std::memory_order_relaxed);
+        // A covering kept for its mirror image stands for both, unless it is its own.
+        const uint64_t twins = mirrorRoot_ && !mirrorOpen_ ? 2 : 1;
+        shared_.coverings.fetch_add(root_->weight * twins, std::memory_order_relaxed);
         if (shared_.wantClasses) {
             if (!FirstOfClass()) return;
             shared_.classes.fetch_add(1, std::memory_order_relaxed);
@@ -428,6 +515,19 @@ private:
     DeadEnds* dead_ = nullptr;
     uint64_t usedCode_ = 0;
     uint64_t found_ = 0, tried_ = 0;
+    // One of each covering and its mirror image, when the root lies on the mirror that
+    // keeps every line in place (lineMirror_, an index into the layout's symmetries):
+    // the walk keeps the one whose placements, read square by square in the walk's
+    // order, come first. The lines are compared as they are finished, mirrorLine_ the
+    // first not compared; while all are alike (mirrorOpen_) owner_ holds the key of
+    // the placement on each square. A branch whose mirror image comes first ends
+    // (pruned_ counts them).
+    static constexpr uint64_t EmptyOwner = ~uint64_t{0};
+    int lineMirror_ = -1;
+    bool mirrorRoot_ = false, mirrorOpen_ = false;
+    int mirrorLine_ = 0;
+    std::vector<uint64_t> owner_;
+    uint64_t pruned_ = 0;
 };
 
 }  // namespace poly
