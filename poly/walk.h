@@ -41,8 +41,7 @@ public:
         images_.reserve(64);
         // Counting, or listing the classes, a root on the mirror that keeps every line
         // in place walks one of each covering and its mirror image.
-        if (shared_.sink != nullptr && (shared_.sink->covering == nullptr || shared_.wantClasses))
-            lineMirror_ = LineMirror(*t.layout);
+        if (t.mirrors) lineMirror_ = LineMirror(*t.layout);
         if (lineMirror_ >= 0) owner_.resize(static_cast<size_t>(bits_));
     }
 
@@ -91,6 +90,8 @@ public:
             int from = 0;
             for (;;) {
                 const int c = FirstFree(from);
+                // a path whose mirror image comes first ends, as the walk's branch does
+                if (mirrorOpen_ && MirrorOrder(c) > 0) break;
                 if (c >= t_.layout->bits) break;
                 choices.clear();
                 Children(c, &choices);
@@ -100,6 +101,7 @@ public:
                 nodes += paths;
                 seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
                 const auto [bit, o] = choices[static_cast<size_t>((seed >> 33) % choices.size())];
+                if (mirrorOpen_) NoteOwner(bit, o);
                 if (o < 0) {
                     occ_[static_cast<size_t>(bit / 64)] |= uint64_t{1} << (bit % 64);
                 } else {
@@ -275,18 +277,26 @@ private:
         return 0;
     }
 
-    // WalkAt with the lines finished before c compared with their mirror images.
-    [[gnu::noinline]] void MirrorWalkAt(int c) {
+    // Compares the lines finished before c, the first free square, with their mirror
+    // images: 1 when the mirror image comes first (the branch ends), else -1 when the
+    // covering comes first (mirrorOpen_ cleared, nothing more to compare) or 0 when all
+    // are alike so far (mirrorLine_ moved on).
+    int MirrorOrder(int c) {
         const int upto = c >= bits_ ? t_.layout->lines : c / t_.stride;
         int order = 0;
         for (int y = mirrorLine_; y < upto && order == 0; ++y) order = CompareLine(y);
-        if (order > 0) {
+        if (order < 0) mirrorOpen_ = false;
+        else if (order == 0) mirrorLine_ = std::max(mirrorLine_, upto);
+        return order;
+    }
+
+    // WalkAt with the lines finished before c compared with their mirror images.
+    [[gnu::noinline]] void MirrorWalkAt(int c) {
+        const int line = mirrorLine_;
+        if (MirrorOrder(c) > 0) {
             ++pruned_;
             return;
         }
-        const int line = mirrorLine_;
-        if (order < 0) mirrorOpen_ = false;
-        else mirrorLine_ = upto;
         WalkAt(c);
         mirrorOpen_ = true;
         mirrorLine_ = line;
