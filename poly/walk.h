@@ -39,10 +39,10 @@ public:
         stack_.resize(static_cast<size_t>(t.layout->bits) + 1);
         keys_.reserve(64);
         images_.reserve(64);
-        // Counting, or listing the classes, a root on the mirror that keeps every line
-        // in place walks one of each covering and its mirror image.
-        if (t.mirrors) lineMirror_ = LineMirror(*t.layout);
-        if (lineMirror_ >= 0) owner_.resize(static_cast<size_t>(bits_));
+        // Counting, or listing the classes, a root that a mirror keeps in place walks
+        // one of each covering and its mirror image: under the mirror that keeps every
+        // line in place, or, when only counted, under any symmetry of order two.
+        if (t.mirrors) MakeMirrors(shared_.sink == nullptr || shared_.sink->covering == nullptr);
     }
 
     // Walks one subtree to its end (or a stop).
@@ -150,8 +150,12 @@ private:
         for (size_t k = 0; k < t_.maxCopies.size(); ++k) avail_[k] = t_.maxCopies[k] > 0;
         depth_ = 0;
         root_ = &t_.roots[static_cast<size_t>(subtree.root)];
-        mirrorRoot_ = lineMirror_ >= 0 && std::find(root_->symmetries.begin(), root_->symmetries.end(), lineMirror_) !=
-                                             root_->symmetries.end();
+        mirror_ = -1;
+        for (int g : root_->symmetries)
+            if (!mirrorCost_.empty() && mirrorCost_[static_cast<size_t>(g)] >= 0 &&
+                (mirror_ < 0 || mirrorCost_[static_cast<size_t>(g)] < mirrorCost_[static_cast<size_t>(mirror_)]))
+                mirror_ = g;
+        mirrorRoot_ = mirror_ >= 0;
         mirrorOpen_ = mirrorRoot_;
         mirrorLine_ = 0;
         for (const Choice& c : subtree.steps) {
@@ -228,18 +232,42 @@ private:
 
     void Walk(int from) { WalkAt(FirstFree(from)); }
 
-    // The symmetry other than the identity that keeps every line of the layout in
-    // place (reverses each), or -1.
-    static int LineMirror(const Layout& l) {
+    // The symmetries a walk may keep one of each covering and its image under: those
+    // of order two, and of them only the one that keeps every line in place unless any
+    // may. A covering and its image are compared square by square, a square in the
+    // group of the later line of it and its image (the group is known once that line is
+    // finished), the groups in the order of their lines and the squares of a group in
+    // the walk's order; a symmetry costs the sum of its squares' groups (the earlier the
+    // comparisons are known, the sooner a branch ends).
+    void MakeMirrors(bool any) {
+        const Layout& l = *t_.layout;
+        mirrorCost_.assign(l.symmetries.size(), -1);
+        mirrorGroups_.assign(l.symmetries.size(), {});
+        mirrorSquares_.assign(l.symmetries.size(), {});
         for (size_t g = 1; g < l.symmetries.size(); ++g) {
-            bool keeps = true;
-            for (int b = 0; b < l.bits && keeps; ++b) {
-                const int image = l.symmetries[g].square[static_cast<size_t>(b)];
-                keeps = l.square[static_cast<size_t>(b)] == 0 || l.At(image).y == l.At(b).y;
+            const std::vector<int>& image = l.symmetries[g].square;
+            bool involution = true, keepsLines = true;
+            std::vector<std::vector<int>> groups(static_cast<size_t>(l.lines));
+            int64_t cost = 0;
+            for (int b = 0; b < l.bits; ++b) {
+                if (l.square[static_cast<size_t>(b)] == 0) continue;
+                const int i = image[static_cast<size_t>(b)];
+                involution = involution && image[static_cast<size_t>(i)] == b;
+                keepsLines = keepsLines && l.At(i).y == l.At(b).y;
+                const int ready = std::max(l.At(i).y, l.At(b).y);
+                groups[static_cast<size_t>(ready)].push_back(b);
+                cost += ready;
             }
-            if (keeps) return static_cast<int>(g);
+            if (!involution || (!keepsLines && !any)) continue;
+            mirrorCost_[g] = cost;
+            std::vector<int>& starts = mirrorGroups_[g];
+            for (const std::vector<int>& group : groups) {
+                starts.push_back(static_cast<int>(mirrorSquares_[g].size()));
+                mirrorSquares_[g].insert(mirrorSquares_[g].end(), group.begin(), group.end());
+            }
+            starts.push_back(static_cast<int>(mirrorSquares_[g].size()));
+            owner_.resize(static_cast<size_t>(bits_));
         }
-        return -1;
     }
 
     // Notes the placement (or the empty square, orientation -1) on its squares.
@@ -258,20 +286,23 @@ private:
         const uint64_t key = owner_[static_cast<size_t>(b)];
         if (key == EmptyOwner) return key;
         const uint64_t orients = t_.layout->orientations.size();
-        const Symmetry& s = t_.layout->symmetries[static_cast<size_t>(lineMirror_)];
+        const Symmetry& s = t_.layout->symmetries[static_cast<size_t>(mirror_)];
         const int bit = static_cast<int>(key / orients);
         const size_t o = static_cast<size_t>(key % orients);
         return Key(s.square[static_cast<size_t>(bit)] + s.shift[o], s.orientation[o]);
     }
 
-    // The covering on line y against its mirror image's: -1 first, 1 after, 0 alike.
-    int CompareLine(int y) const {
-        const Layout& l = *t_.layout;
-        const Symmetry& s = l.symmetries[static_cast<size_t>(lineMirror_)];
-        for (int b = y * l.stride, end = std::min(b + l.stride, bits_); b < end; ++b) {
-            if (square_[b] == 0) continue;
+    // The covering on the squares of group y (known once line y is finished) against
+    // its mirror image's: -1 first, 1 after, 0 alike.
+    int CompareGroup(int y) const {
+        const size_t g = static_cast<size_t>(mirror_);
+        const std::vector<int>& image = t_.layout->symmetries[g].square;
+        const int* squares = mirrorSquares_[g].data();
+        for (int i = mirrorGroups_[g][static_cast<size_t>(y)], end = mirrorGroups_[g][static_cast<size_t>(y) + 1]; i < end;
+             ++i) {
+            const int b = squares[i];
             const uint64_t mine = owner_[static_cast<size_t>(b)];
-            const uint64_t its = MirrorOwner(s.square[static_cast<size_t>(b)]);
+            const uint64_t its = MirrorOwner(image[static_cast<size_t>(b)]);
             if (mine != its) return mine < its ? -1 : 1;
         }
         return 0;
@@ -284,7 +315,7 @@ private:
     int MirrorOrder(int c) {
         const int upto = c >= bits_ ? t_.layout->lines : c / t_.stride;
         int order = 0;
-        for (int y = mirrorLine_; y < upto && order == 0; ++y) order = CompareLine(y);
+        for (int y = mirrorLine_; y < upto && order == 0; ++y) order = CompareGroup(y);
         if (order < 0) mirrorOpen_ = false;
         else if (order == 0) mirrorLine_ = std::max(mirrorLine_, upto);
         return order;
@@ -446,6 +477,7 @@ private:
             if (c.orientation >= 0) keys_.push_back(Key(c.bit, c.orientation));
         }
         std::sort(keys_.begin(), keys_.end());
+        if (mirrorRoot_) return LeastOfPair();
         for (int g : root_->symmetries) {
             const Symmetry& s = l.symmetries[static_cast<size_t>(g)];
             images_.clear();
@@ -457,6 +489,34 @@ private:
             }
             std::sort(images_.begin(), images_.end());
             if (images_ < keys_) return false;
+        }
+        return true;
+    }
+
+    // The sorted keys of the covering on the stack under the symmetry g.
+    void ImageKeys(int g, std::vector<uint64_t>* out) const {
+        const Symmetry& s = t_.layout->symmetries[static_cast<size_t>(g)];
+        out->clear();
+        for (int i = 0; i < depth_; ++i) {
+            const Choice& c = stack_[static_cast<size_t>(i)];
+            if (c.orientation < 0) continue;
+            const size_t o = static_cast<size_t>(c.orientation);
+            out->push_back(Key(s.square[static_cast<size_t>(c.bit)] + s.shift[o], s.orientation[o]));
+        }
+        std::sort(out->begin(), out->end());
+    }
+
+    // With one of each covering and its mirror image walked (keys_ the covering's
+    // sorted keys): whether the least of its images under the root's symmetries is the
+    // covering or its mirror image. The mirror pairs a class's coverings and one of each
+    // pair is walked, so exactly one walked covering of a class says yes.
+    bool LeastOfPair() {
+        ImageKeys(mirror_, &twin_);
+        const std::vector<uint64_t>& least = std::min(keys_, twin_);
+        for (int g : root_->symmetries) {
+            if (g == mirror_) continue;
+            ImageKeys(g, &images_);
+            if (images_ < least) return false;
         }
         return true;
     }
@@ -525,15 +585,17 @@ private:
     DeadEnds* dead_ = nullptr;
     uint64_t usedCode_ = 0;
     uint64_t found_ = 0, tried_ = 0;
-    // One of each covering and its mirror image, when the root lies on the mirror that
-    // keeps every line in place (lineMirror_, an index into the layout's symmetries):
-    // the walk keeps the one whose placements, read square by square in the walk's
-    // order, come first. The lines are compared as they are finished, mirrorLine_ the
-    // first not compared; while all are alike (mirrorOpen_) owner_ holds the key of
-    // the placement on each square. A branch whose mirror image comes first ends
-    // (pruned_ counts them).
+    // One of each covering and its mirror image, when a symmetry of order two keeps
+    // the root in place (mirror_): the walk keeps the one whose placements, read square
+    // by square in the order of the mirror's groups, come first. The groups are compared
+    // as their lines are finished, mirrorLine_ the first not compared; while all are
+    // alike (mirrorOpen_) owner_ holds the key of the placement on each square. A
+    // branch whose mirror image comes first ends (pruned_ counts them).
     static constexpr uint64_t EmptyOwner = ~uint64_t{0};
-    int lineMirror_ = -1;
+    int mirror_ = -1;                         // the root's mirror, or -1
+    std::vector<int64_t> mirrorCost_;         // per symmetry: its cost, -1 when not used
+    std::vector<std::vector<int>> mirrorGroups_, mirrorSquares_;  // per symmetry: the squares by group
+    std::vector<uint64_t> twin_;
     bool mirrorRoot_ = false, mirrorOpen_ = false;
     int mirrorLine_ = 0;
     std::vector<uint64_t> owner_;
