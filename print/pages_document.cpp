@@ -2,6 +2,7 @@
 // a run that cannot go on ends.
 #include "print/pages_document.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -127,9 +128,25 @@ void CheckDrawing() {
 
 bool Streamed() { return Run.streamed; }
 
+namespace {
+
+// The drawing library does not survive every allocation that fails while it draws
+// text (a glyph's mask left null is used anyway), so a page is begun only when this
+// much address space is still free; otherwise the run ends as out of memory first.
+constexpr size_t DrawingHeadroom = size_t{4} << 20;
+
+void EnsureDrawingHeadroom() {
+    void* room = mmap(nullptr, DrawingHeadroom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) OutOfMemory();
+    munmap(room, DrawingHeadroom);
+}
+
+}  // namespace
+
 // A page begins: an SVG page opened, a PNG page painted white (PDF pages are white
 // already), then the header and footer and on page 1 the problem.
 void BeginPage() {
+    if (!Svg()) EnsureDrawingHeadroom();
     if (Svg()) BeginSvgPage();
     if (Run.kind == PrintPng) {
         SetColour(EmptyColour);
