@@ -14,6 +14,7 @@
 #include "poly/bits.h"
 #include "poly/deadends.h"
 #include "poly/layout.h"
+#include "poly/mirrors.h"
 #include "poly/region.h"
 #include "poly/subtree.h"
 #include "poly/tables.h"
@@ -42,7 +43,10 @@ public:
         // Counting, or listing the classes, a root that a mirror keeps in place walks
         // one of each covering and its mirror image: under the mirror that keeps every
         // line in place, or, when only counted, under any symmetry of order two.
-        if (t.mirrors) MakeMirrors(shared_.sink == nullptr || shared_.sink->covering == nullptr);
+        if (t.mirrors) {
+            mirrors_ = MakeMirrors(*t.layout, shared_.sink == nullptr || shared_.sink->covering == nullptr);
+            owner_.resize(static_cast<size_t>(bits_));
+        }
     }
 
     // Walks one subtree to its end (or a stop).
@@ -152,8 +156,8 @@ private:
         root_ = &t_.roots[static_cast<size_t>(subtree.root)];
         mirror_ = -1;
         for (int g : root_->symmetries)
-            if (!mirrorCost_.empty() && mirrorCost_[static_cast<size_t>(g)] >= 0 &&
-                (mirror_ < 0 || mirrorCost_[static_cast<size_t>(g)] < mirrorCost_[static_cast<size_t>(mirror_)]))
+            if (!mirrors_.cost.empty() && mirrors_.cost[static_cast<size_t>(g)] >= 0 &&
+                (mirror_ < 0 || mirrors_.cost[static_cast<size_t>(g)] < mirrors_.cost[static_cast<size_t>(mirror_)]))
                 mirror_ = g;
         mirrorRoot_ = mirror_ >= 0;
         mirrorOpen_ = mirrorRoot_;
@@ -232,44 +236,6 @@ private:
 
     void Walk(int from) { WalkAt(FirstFree(from)); }
 
-    // The symmetries a walk may keep one of each covering and its image under: those
-    // of order two, and of them only the one that keeps every line in place unless any
-    // may. A covering and its image are compared square by square, a square in the
-    // group of the later line of it and its image (the group is known once that line is
-    // finished), the groups in the order of their lines and the squares of a group in
-    // the walk's order; a symmetry costs the sum of its squares' groups (the earlier the
-    // comparisons are known, the sooner a branch ends).
-    void MakeMirrors(bool any) {
-        const Layout& l = *t_.layout;
-        mirrorCost_.assign(l.symmetries.size(), -1);
-        mirrorGroups_.assign(l.symmetries.size(), {});
-        mirrorSquares_.assign(l.symmetries.size(), {});
-        for (size_t g = 1; g < l.symmetries.size(); ++g) {
-            const std::vector<int>& image = l.symmetries[g].square;
-            bool involution = true, keepsLines = true;
-            std::vector<std::vector<int>> groups(static_cast<size_t>(l.lines));
-            int64_t cost = 0;
-            for (int b = 0; b < l.bits; ++b) {
-                if (l.square[static_cast<size_t>(b)] == 0) continue;
-                const int i = image[static_cast<size_t>(b)];
-                involution = involution && image[static_cast<size_t>(i)] == b;
-                keepsLines = keepsLines && l.At(i).y == l.At(b).y;
-                const int ready = std::max(l.At(i).y, l.At(b).y);
-                groups[static_cast<size_t>(ready)].push_back(b);
-                cost += ready;
-            }
-            if (!involution || (!keepsLines && !any)) continue;
-            mirrorCost_[g] = cost;
-            std::vector<int>& starts = mirrorGroups_[g];
-            for (const std::vector<int>& group : groups) {
-                starts.push_back(static_cast<int>(mirrorSquares_[g].size()));
-                mirrorSquares_[g].insert(mirrorSquares_[g].end(), group.begin(), group.end());
-            }
-            starts.push_back(static_cast<int>(mirrorSquares_[g].size()));
-            owner_.resize(static_cast<size_t>(bits_));
-        }
-    }
-
     // Notes the placement (or the empty square, orientation -1) on its squares.
     void NoteOwner(int bit, int orientation) {
         if (orientation < 0) {
@@ -297,9 +263,9 @@ private:
     int CompareGroup(int y) const {
         const size_t g = static_cast<size_t>(mirror_);
         const std::vector<int>& image = t_.layout->symmetries[g].square;
-        const int* squares = mirrorSquares_[g].data();
-        for (int i = mirrorGroups_[g][static_cast<size_t>(y)], end = mirrorGroups_[g][static_cast<size_t>(y) + 1]; i < end;
-             ++i) {
+        const int* squares = mirrors_.squares[g].data();
+        for (int i = mirrors_.starts[g][static_cast<size_t>(y)], end = mirrors_.starts[g][static_cast<size_t>(y) + 1];
+             i < end; ++i) {
             const int b = squares[i];
             const uint64_t mine = owner_[static_cast<size_t>(b)];
             const uint64_t its = MirrorOwner(image[static_cast<size_t>(b)]);
@@ -593,8 +559,7 @@ private:
     // branch whose mirror image comes first ends (pruned_ counts them).
     static constexpr uint64_t EmptyOwner = ~uint64_t{0};
     int mirror_ = -1;                         // the root's mirror, or -1
-    std::vector<int64_t> mirrorCost_;         // per symmetry: its cost, -1 when not used
-    std::vector<std::vector<int>> mirrorGroups_, mirrorSquares_;  // per symmetry: the squares by group
+    Mirrors mirrors_;
     std::vector<uint64_t> twin_;
     bool mirrorRoot_ = false, mirrorOpen_ = false;
     int mirrorLine_ = 0;
