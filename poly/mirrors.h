@@ -28,27 +28,36 @@ inline Mirrors MakeMirrors(const Layout& l, bool any) {
     m.cost.assign(l.symmetries.size(), -1);
     m.squares.assign(l.symmetries.size(), {});
     m.starts.assign(l.symmetries.size(), {});
+    std::vector<int> line(static_cast<size_t>(l.bits));  // per bit: its line
+    for (int b = 0; b < l.bits; ++b) line[static_cast<size_t>(b)] = b / l.stride;
     for (size_t g = 1; g < l.symmetries.size(); ++g) {
         const std::vector<int>& image = l.symmetries[g].square;
         bool involution = true, keepsLines = true;
-        std::vector<std::vector<int>> groups(static_cast<size_t>(l.lines));
-        int64_t cost = 0;
-        for (int b = 0; b < l.bits; ++b) {
+        for (int b = 0; b < l.bits && involution; ++b) {
             if (l.square[static_cast<size_t>(b)] == 0) continue;
             const int i = image[static_cast<size_t>(b)];
-            involution = involution && image[static_cast<size_t>(i)] == b;
-            keepsLines = keepsLines && l.At(i).y == l.At(b).y;
-            const int ready = std::max(l.At(i).y, l.At(b).y);
-            groups[static_cast<size_t>(ready)].push_back(b);
-            cost += ready;
+            involution = image[static_cast<size_t>(i)] == b;
+            keepsLines = keepsLines && line[static_cast<size_t>(i)] == line[static_cast<size_t>(b)];
         }
         if (!involution || (!keepsLines && !any)) continue;
+        // The squares sorted by group, in the walk's order within a group.
+        auto ready = [&](int b) {
+            return std::max(line[static_cast<size_t>(image[static_cast<size_t>(b)])], line[static_cast<size_t>(b)]);
+        };
+        std::vector<int>& starts = m.starts[g];
+        starts.assign(static_cast<size_t>(l.lines) + 1, 0);
+        int64_t cost = 0;
+        for (int b = 0; b < l.bits; ++b)
+            if (l.square[static_cast<size_t>(b)] != 0) {
+                ++starts[static_cast<size_t>(ready(b)) + 1];
+                cost += ready(b);
+            }
+        for (size_t y = 1; y < starts.size(); ++y) starts[y] += starts[y - 1];
+        std::vector<int> next(starts.begin(), starts.end() - 1);
+        m.squares[g].resize(static_cast<size_t>(starts.back()));
+        for (int b = 0; b < l.bits; ++b)
+            if (l.square[static_cast<size_t>(b)] != 0) m.squares[g][static_cast<size_t>(next[static_cast<size_t>(ready(b))]++)] = b;
         m.cost[g] = cost;
-        for (const std::vector<int>& group : groups) {
-            m.starts[g].push_back(static_cast<int>(m.squares[g].size()));
-            m.squares[g].insert(m.squares[g].end(), group.begin(), group.end());
-        }
-        m.starts[g].push_back(static_cast<int>(m.squares[g].size()));
     }
     return m;
 }

@@ -46,6 +46,7 @@ public:
         if (t.mirrors) {
             mirrors_ = MakeMirrors(*t.layout, shared_.sink == nullptr || shared_.sink->covering == nullptr);
             owner_.resize(static_cast<size_t>(bits_));
+            ownerImage_.resize(static_cast<size_t>(bits_));
         }
     }
 
@@ -236,26 +237,21 @@ private:
 
     void Walk(int from) { WalkAt(FirstFree(from)); }
 
-    // Notes the placement (or the empty square, orientation -1) on its squares.
+    // Notes the placement (or the empty square, orientation -1) on its squares, and
+    // its image under the root's mirror.
     void NoteOwner(int bit, int orientation) {
         if (orientation < 0) {
-            owner_[static_cast<size_t>(bit)] = EmptyOwner;
+            owner_[static_cast<size_t>(bit)] = ownerImage_[static_cast<size_t>(bit)] = EmptyOwner;
             return;
         }
         const uint64_t key = Key(bit, orientation);
-        for (int off : t_.layout->orientations[static_cast<size_t>(orientation)].offsets)
-            owner_[static_cast<size_t>(bit + off)] = key;
-    }
-
-    // The key of the mirror image of the placement on square b (or EmptyOwner).
-    uint64_t MirrorOwner(int b) const {
-        const uint64_t key = owner_[static_cast<size_t>(b)];
-        if (key == EmptyOwner) return key;
-        const uint64_t orients = t_.layout->orientations.size();
         const Symmetry& s = t_.layout->symmetries[static_cast<size_t>(mirror_)];
-        const int bit = static_cast<int>(key / orients);
-        const size_t o = static_cast<size_t>(key % orients);
-        return Key(s.square[static_cast<size_t>(bit)] + s.shift[o], s.orientation[o]);
+        const size_t o = static_cast<size_t>(orientation);
+        const uint64_t image = Key(s.square[static_cast<size_t>(bit)] + s.shift[o], s.orientation[o]);
+        for (int off : t_.layout->orientations[o].offsets) {
+            owner_[static_cast<size_t>(bit + off)] = key;
+            ownerImage_[static_cast<size_t>(bit + off)] = image;
+        }
     }
 
     // The covering on the squares of group y (known once line y is finished) against
@@ -268,7 +264,7 @@ private:
              i < end; ++i) {
             const int b = squares[i];
             const uint64_t mine = owner_[static_cast<size_t>(b)];
-            const uint64_t its = MirrorOwner(image[static_cast<size_t>(b)]);
+            const uint64_t its = ownerImage_[static_cast<size_t>(image[static_cast<size_t>(b)])];
             if (mine != its) return mine < its ? -1 : 1;
         }
         return 0;
@@ -335,7 +331,7 @@ private:
         const Layout& l = *t_.layout;
         const Bits<M> w = Load(c);
         if (square_[c] == 2) {
-            if (mirrorOpen_) owner_[static_cast<size_t>(c)] = EmptyOwner;
+            if (mirrorOpen_) NoteOwner(c, -1);
             occ_[static_cast<size_t>(c / 64)] |= uint64_t{1} << (c % 64);
             stack_[static_cast<size_t>(depth_++)] = {c, -1};
             Walk(c + 1);
@@ -563,7 +559,7 @@ private:
     std::vector<uint64_t> twin_;
     bool mirrorRoot_ = false, mirrorOpen_ = false;
     int mirrorLine_ = 0;
-    std::vector<uint64_t> owner_;
+    std::vector<uint64_t> owner_, ownerImage_;  // per square: the placement's key, its image's
     uint64_t pruned_ = 0;
 };
 
