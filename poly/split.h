@@ -320,6 +320,9 @@ double BeamProbe(const SplitState<M>& s, Walker<M>& walker, Tables<M>& probe, co
     std::vector<Node> level{{subtree.steps, 1.0}}, next;
     std::vector<Subtree> children;
     double found = 0;
+    // The probe's root is the subtree's own (its weight and symmetries), its steps set
+    // for each node.
+    probe.roots[0] = s.tables.roots[static_cast<size_t>(subtree.root)];
     while (!level.empty()) {
         next.clear();
         for (const Node& node : level) {
@@ -327,7 +330,8 @@ double BeamProbe(const SplitState<M>& s, Walker<M>& walker, Tables<M>& probe, co
             children.clear();
             walker.Collect(0, 1, &children);
             if (children.size() == 1 && children[0].steps.size() == node.steps.size()) {
-                if (EnoughCopies(s, node.steps)) found += node.paths;
+                if (EnoughCopies(s, node.steps))
+                    found += node.paths * static_cast<double>(walker.CoveringWeight({0, node.steps}));
                 continue;
             }
             for (Subtree& c : children) next.push_back({std::move(c.steps), node.paths});
@@ -342,7 +346,7 @@ double BeamProbe(const SplitState<M>& s, Walker<M>& walker, Tables<M>& probe, co
         }
         std::swap(level, next);
     }
-    return found * static_cast<double>(s.tables.roots[static_cast<size_t>(subtree.root)].weight);
+    return found;
 }
 
 // The estimate: beams through the walk itself from subtrees spread evenly over the

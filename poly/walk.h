@@ -59,6 +59,20 @@ public:
         dead_ = nullptr;
     }
 
+    // The coverings that a complete covering's steps stand for in a count: the root's
+    // weight, twice when the root is walked for one of each covering and its mirror
+    // image and this one's image is another covering (none when the walk would not
+    // keep it).
+    uint64_t CoveringWeight(const Subtree& covering) {
+        Reset(covering);
+        uint64_t twins = 1;
+        if (mirrorRoot_) {
+            const int order = MirrorOrder(bits_);
+            twins = order < 0 ? 2 : order > 0 ? 0 : 1;
+        }
+        return root_->weight * twins;
+    }
+
     // Lists the subtrees at depth extra below the root's steps, in the walk's order.
     void Collect(int root, int extra, std::vector<Subtree>* out) {
         Subtree s{root, t_.roots[static_cast<size_t>(root)].steps};
