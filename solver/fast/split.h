@@ -284,6 +284,26 @@ inline void ReportSubtreeDone(size_t i) {
 // one of this problem (a prefix names a placement the problem does not have).
 bool TakeSubset(const SearchSubset& subset);
 
+// A subset over images: a search over images walks one of each set of symmetric
+// coverings of the whole shape and makes the others, so it finds the coverings of a
+// subset for the cost of the whole search over images; it is chosen when the
+// subset's weight left to search is at least SubsetImagesShare over the number of
+// symmetries of the whole split's (the whole search over images costs about that
+// share of the literal one). Its coverings, merged into the literal order, are then
+// sorted into the subset's subtrees, each reported done after its last one.
+constexpr double SubsetImagesShare = 1;
+inline std::vector<Subtree> SubsetTrees;  // the subset's subtrees, while the images are searched
+
+// With the running problem prepared over images: true when its subset is searched
+// over images (its subtrees then kept in SubsetTrees), false when it is searched
+// without them.
+bool SubsetOverImages();
+
+// Reports the coverings of a search over images (SortedRuns) that lie in the subset's
+// subtrees, in the literal order, each subtree's end after its last covering; false
+// when the search must stop.
+bool ReportSubsetRuns();
+
 // True when the search must stop after counts were added: at the limit, or after a
 // poll asked to stop after the next covering.
 inline bool StopAfterCounts() {
