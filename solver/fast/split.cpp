@@ -219,7 +219,9 @@ using namespace fast;
 
 void SplitRunning(SearchSplit& split) {
     split = SearchSplit{};
-    WithOrders([&split](const auto& rows, const Order<1>& cols) { MakeSplit(rows, cols, split); });
+    const int wanted = Running.problem->threads;
+    const int threads = wanted > 0 ? wanted : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    WithOrders([&split, threads](const auto& rows, const Order<1>& cols) { MakeSplit(rows, cols, split, threads); });
 }
 
 SearchEstimate EstimateRunning(const SearchSplit& split, std::chrono::milliseconds budget) {
