@@ -553,6 +553,11 @@ int SolveMain(int argc, char** argv) {
     if (IsPolyProblem(Opt)) return SolvePoly(Opt, from);
     const bool longRun = WantsRecordLongRun(Opt);
     if (const std::string why = longRun ? RecordLongRefusal(Opt) : ""; !why.empty()) Fail(why);
+    // A count on a terminal goes through the split as well, for the share done and the
+    // time left on its progress line, where the split can search it; elsewhere the
+    // count keeps the whole search's path.
+    const bool terminalCount = !longRun && Opt.count && Opt.dumpPath.empty() && isatty(STDERR_FILENO) != 0 &&
+                               RecordLongRefusal(Opt).empty();
     IgnoreSymmetric = !Opt.bothImages;  // a checkpoint's, read after the command line
     longRun ? CatchStopSignals() : CatchInterrupt();
     Run.showProgress = Opt.count && isatty(STDERR_FILENO) != 0;
@@ -577,6 +582,10 @@ int SolveMain(int argc, char** argv) {
                      "starts at the first line of one repeated character; the lines before it are comments)\n",
                      ShapeBox.squareCount, ShapeBox.squareCount == 1 ? "" : "s");
     if (longRun) return SolveOnBoardLong(Opt, from);
+    if (terminalCount && ShapeFitsRecord()) {
+        CatchStopSignals();
+        return SolveOnBoardLong(Opt, from);
+    }
     Run.start = Clock::now();
     Run.nextProgress = Run.start + ProgressDelay;
     Solve();
