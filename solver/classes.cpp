@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "model/board.h"
@@ -35,6 +38,21 @@ struct ClassTables {
     std::vector<int16_t> squares;                        // the shape's squares in scan order
     int16_t squareIndex[BoardCells];                     // a square's place in squares
     bool partial;                                        // coverings leave squares free
+    // By slot of a placement on the shape (as Dense numbers it), on a shape of at most
+    // MaskedSquares squares: its squares as bits by their place in squares, in
+    // maskWords words; empty on a larger shape, whose coverings are painted instead.
+    std::vector<uint64_t> slotMask;
+    int maskWords;
+    // With the bits: by Dense number, the Dense number of its image under each
+    // symmetry. Dense numbers keep the literal order, so a covering is judged in them
+    // alone.
+    std::array<std::vector<uint16_t>, BoxMoves> denseImage;
+    // The bits are made once a search has judged MaskAfter coverings by painting them
+    // (a few cost less than making them), by the thread that judged the last of those;
+    // the others go on painting until they are made.
+    std::atomic<uint64_t> painted;
+    std::atomic<bool> masked;
+    std::mutex making;
     uint8_t codes[BoardCells];  // the bare shape
     SearchProblem problem;      // its filter decides which images the search reports
     unsigned prepared;          // how many times the tables were prepared
@@ -158,6 +176,63 @@ void FindSlotImages() {
     }
 }
 
+// The squares of every placement on a shape of up to MaskedSquares squares, as bits:
+// a covering is then judged from its placements alone, without painting it.
+constexpr size_t MaskedSquares = 256;
+constexpr int MaskBits = 64;
+constexpr uint64_t MaskAfter = 4096;
+void FindSlotMasks() {
+    const int words = static_cast<int>((Classes.squares.size() + MaskBits - 1) / MaskBits);
+    Classes.maskWords = words;
+    Classes.slotMask.assign(Classes.squares.size() * SlotsPerAnchor * static_cast<size_t>(words), 0);
+    for (int anchor : Classes.squares)
+        for (int piece = 0; piece < PieceCount; ++piece)
+            for (int o = 0; o < PieceOrientationCount[piece]; ++o) {
+                int cells[CellsPerPiece];
+                CellsOf(anchor, piece, o, cells);
+                if (!std::all_of(cells, cells + CellsPerPiece, OnShape)) continue;
+                uint64_t* mask = &Classes.slotMask[Dense(SlotOf(anchor, piece, o)) * static_cast<size_t>(words)];
+                for (int cell : cells) {
+                    const int bit = Classes.squareIndex[cell];
+                    mask[bit / MaskBits] |= uint64_t{1} << (bit % MaskBits);
+                }
+            }
+    for (int g = 0; g < Classes.moves; ++g) {
+        const std::vector<uint16_t>& slots = Classes.slotImage[static_cast<size_t>(g)];
+        std::vector<uint16_t>& dense = Classes.denseImage[static_cast<size_t>(g)];
+        dense.assign(slots.size(), NoSlot);
+        for (size_t d = 0; d < slots.size(); ++d)
+            if (slots[d] != NoSlot) dense[d] = static_cast<uint16_t>(Dense(slots[d]));
+    }
+}
+
+// The squares of a placement, by its Dense number, as bits.
+const uint64_t* MaskOf(int dense) { return &Classes.slotMask[static_cast<size_t>(dense) * static_cast<size_t>(Classes.maskWords)]; }
+
+// The code on a board position with the covering of the given Dense numbers on the
+// shape: its piece's letter, or the bare shape's.
+uint8_t CodeAt(const uint16_t* own, int n, int pos) {
+    if (!OnShape(pos)) return Classes.codes[pos];
+    const int bit = Classes.squareIndex[pos];
+    for (int i = 0; i < n; ++i)
+        if ((MaskOf(own[i])[bit / MaskBits] >> (bit % MaskBits) & 1) != 0)
+            return static_cast<uint8_t>(PieceTable[own[i] / OrientationSlots % PieceCount].letter);
+    return Classes.codes[pos];
+}
+
+// True when the covering of the given Dense numbers covers the shape's squares before
+// the given number of them.
+bool CoversBefore(const uint16_t* slots, int n, int before) {
+    for (int w = 0; w * MaskBits < before; ++w) {
+        uint64_t covered = 0;
+        for (int i = 0; i < n; ++i) covered |= MaskOf(slots[i])[w];
+        const int bits = std::min(MaskBits, before - w * MaskBits);
+        const uint64_t wanted = bits == MaskBits ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
+        if ((covered & wanted) != wanted) return false;
+    }
+    return true;
+}
+
 // Puts a covering's slots into ascending order (a dozen at most: insertion).
 void SortSlots(uint16_t* slots, int n) {
     for (int i = 1; i < n; ++i) {
@@ -196,14 +271,54 @@ void PrepareClasses(const SearchProblem& problem) {
     Classes.partial = static_cast<int>(Classes.squares.size()) > CellsPerPiece * problem.pieces;
     FindMoves();
     FindSlotImages();
+    Classes.slotMask.clear();
+    Classes.painted = 0;
+    Classes.masked = false;
     ++Classes.prepared;
 }
 
 // The number of symmetries of the prepared shape.
 int ShapeSymmetryCount() { return Classes.moves; }
 
+namespace {
+
+// FirstOfClass from the placements' squares as bits: no board is painted, and the
+// squares left free are looked at only for an image that comes first.
+bool FirstByMasks(const uint16_t* words, int n) {
+    uint16_t own[PieceCount];
+    for (int i = 0; i < n; ++i) {
+        const int anchor = words[i] % WordAnchors, piece = words[i] / WordAnchors % WordPieces;
+        own[i] = static_cast<uint16_t>(Dense(SlotOf(anchor, piece, words[i] / WordOrientation)));
+    }
+    SortSlots(own, n);
+    for (int g = 1; g < Classes.moves; ++g) {
+        const uint16_t* image = Classes.denseImage[static_cast<size_t>(g)].data();
+        uint16_t moved[PieceCount];
+        for (int i = 0; i < n; ++i) moved[i] = image[own[i]];
+        if (!SortsBefore(moved, own, n)) continue;
+        // An earlier image; the search reports it when no square it leaves free comes
+        // before its last anchor...
+        if (Classes.partial && !CoversBefore(moved, n, *std::max_element(moved, moved + n) / SlotsPerAnchor)) continue;
+        // ...and the filter accepts it: its reference squares hold what their preimages hold here.
+        const auto& preimage = Classes.preimage[static_cast<size_t>(g)];
+        const SearchProblem& problem = Classes.problem;
+        if (FilterAcceptsCodes(problem, CodeAt(own, n, preimage[problem.symmetryPair[0]]), CodeAt(own, n, preimage[problem.symmetryPair[1]])))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 // Whether no reported image of the covering comes before it in the literal order.
 bool FirstOfClass(const uint16_t* words, int n) {
+    if (Classes.masked.load(std::memory_order_acquire)) return FirstByMasks(words, n);
+    if (Classes.squares.size() <= MaskedSquares && Classes.painted.fetch_add(1, std::memory_order_relaxed) == MaskAfter) {
+        std::lock_guard<std::mutex> hold(Classes.making);
+        FindSlotMasks();
+        Classes.masked.store(true, std::memory_order_release);
+        return FirstByMasks(words, n);
+    }
     uint8_t* codes = CanvasCodes();
     uint16_t own[PieceCount];
     for (int i = 0; i < n; ++i) {

@@ -127,6 +127,14 @@ Picture Boxed(const std::vector<std::string>& rows) {
     return out;
 }
 
+// A row of top squares centred over a block of the given width and rows.
+std::vector<std::string> TopOn(int top, int width, int rows) {
+    const std::string side(static_cast<size_t>((width - top) / 2), ' ');
+    std::vector<std::string> out{side + std::string(static_cast<size_t>(top), '.') + side};
+    out.insert(out.end(), static_cast<size_t>(rows), std::string(static_cast<size_t>(width), '.'));
+    return out;
+}
+
 TEST_F(ClassesTest, TheFirstOfEachClassIsWhatCanonicalPicturesFind) {
     const struct {
         const char* name;
@@ -146,6 +154,11 @@ TEST_F(ClassesTest, TheFirstOfEachClassIsWhatCanonicalPicturesFind) {
         {"rectangle, X and I prohibited", {"......", "......", "......", "......", "......"}, 12, "XI", 4},
         {"half turn, L prohibited", {"...   ", "......", "......", "......", "......", "   ..."}, 12, "L", 2},
         {"rectangle, Num 5 (partial)", {"......", "......", "......", "......", "......"}, 5, "", 4},
+        // More coverings than are judged by painting them; squares beyond one word of
+        // bits, and a shape too large for bits at all.
+        {"rectangle 6 x 10", std::vector<std::string>(10, std::string(6, '.')), 12, "", 4},
+        {"13 x 10, Num 3 (partial)", std::vector<std::string>(10, std::string(13, '.')), 3, "", 4},
+        {"a T of 264 squares, Num 2 (partial)", TopOn(8, 16, 16), 2, "", 2},
     };
     for (const auto& c : cases) {
         for (bool filter : {false, true}) {

@@ -353,6 +353,35 @@ TEST(FastSearch, SearchesBackToBackOnFewerThreadsMatch) {
     }
 }
 
+TEST(FastSearch, HandOversInsideASubtreeAndInANewProcessMatch) {
+    // Over images the main thread stops its walk of an X placement at the hand-over and
+    // keeps the parts it walked to the end; with no threads kept (a new process) a search
+    // is cut into few subtrees at first and the rest finer at the hand-over, which may
+    // come inside a subtree. Tall and wide over images, the holed square; streamed,
+    // sorted back and a complete cover without symmetries in a new process.
+    const struct {
+        Problem p;
+        bool cold;  // the threads are ended before each search
+    } cases[] = {
+        {FromPicture(Rectangle(5, 12), 12, 0, false), false},
+        {FromPicture(Rectangle(12, 5), 12, 0, true), false},
+        {FromPicture({"########", "########", "########", "###..###", "###..###", "########", "########", "########"}, 12, 0, false), false},
+        {FromPicture(Rectangle(8, 5), 5, 0, false), true},
+        {FromPicture(Rectangle(5, 8), 6, 0, true), true},
+        {FromPicture(Rectangle(10, 4), 6, 0, false), true},
+        {FromPicture({"######", "######", "######", "#####.", "######.", "####"}, 6, 0, false), true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Words once = RunSearch(cases[i].p, false, 1);
+        ASSERT_FALSE(once.empty()) << "case " << i;
+        for (int alone : {0, 20, 100, 400, 1000, 2500}) {
+            if (cases[i].cold) StopSearchWorkers();
+            EXPECT_EQ(RunSearch(cases[i].p, false, 4, std::chrono::microseconds(alone)), once)
+                << "case " << i << ", handed over after " << alone << " us";
+        }
+    }
+}
+
 TEST(FastSearch, GeneratedShapesWithHolesProhibitionsAndLimitsMatch) {
     std::mt19937 rng(20261223);
     for (int i = 0; i < 180; ++i) {

@@ -149,18 +149,26 @@ DeadEnds<J>* NewTable(int bits, bool own) {
 // search share; made on first use, and tried again at the next walk while the
 // system has no room for it (null meanwhile).
 inline bool ShareDeadEnds;  // the search runs on several threads; set before any thread walks
+// The threads of a search share a small table or a large one. In a process whose
+// large table has yet to serve a search, a search starts with the small one, which a
+// short search fills with few pages to fault in, and its walks take the large one
+// from when it has run for a while on several threads (schedule.h). A walk keeps the
+// table it was given; what the small one learnt is not carried over.
+inline std::atomic<bool> ShareSmallTable;
+inline bool LargeTableUsed;  // the large shared table has served a search in this process
 template <int J, bool Columns>
 DeadEnds<J>* TableFor(bool narrow) {
     if (ShareDeadEnds) {
-        static std::atomic<DeadEnds<J>*> shared{nullptr};
-        DeadEnds<J>* table = shared.load(std::memory_order_acquire);
+        const int size = ShareSmallTable.load(std::memory_order_relaxed) ? 0 : 1;
+        static std::atomic<DeadEnds<J>*> shared[2] = {nullptr, nullptr};  // [large]
+        DeadEnds<J>* table = shared[size].load(std::memory_order_acquire);
         if (table != nullptr) return table;
         static std::mutex making;
         std::lock_guard<std::mutex> hold(making);
-        table = shared.load(std::memory_order_relaxed);
+        table = shared[size].load(std::memory_order_relaxed);
         if (table == nullptr) {
-            table = NewTable<J>(DeadSharedBits, false);
-            shared.store(table, std::memory_order_release);
+            table = NewTable<J>(size == 0 ? DeadSharedFirstBits : DeadSharedBits, false);
+            shared[size].store(table, std::memory_order_release);
         }
         return table;
     }

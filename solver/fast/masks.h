@@ -38,6 +38,16 @@ inline Mask<K> Union(const Mask<K>& a, const Mask<K>& b) {
     return r;
 }
 
+// The number of squares in one word of a set. For the baseline processor the
+// compiler makes a popcount a call into its support library, which a walk that
+// counts at every placement waits for; this is a few steps in place.
+inline int SquareCount(uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+}
+
 // The first square not in the set.
 template <int K>
 inline int FirstZero(const Mask<K>& a) {

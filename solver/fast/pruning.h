@@ -75,7 +75,7 @@ inline bool CutOff(const Order<1>& o, uint64_t covered) {
         if (grown == reached) break;
         reached = grown;
     }
-    return std::popcount(free & ~reached) % CellsPerPiece != 0;
+    return SquareCount(free & ~reached) % CellsPerPiece != 0;
 }
 
 // The key of a position besides its squares: never 0.

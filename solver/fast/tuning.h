@@ -17,6 +17,11 @@ constexpr size_t StreamBatch = 64;          // coverings a worker hands over at 
 // subtrees keep cheaper.
 constexpr int SubtreesPerThread[2] = {24, 40};  // partial, complete
 constexpr int MaxSubtreeDepth[2] = {3, 4};
+// In a process whose threads are yet to start, the search is cut into
+// ColdSubtreesPerThread subtrees per thread at first, enough to judge the work left,
+// and the subtrees not yet searched are cut finer only at the hand-over: a search
+// that ends first does not pay for the finer cut.
+constexpr int ColdSubtreesPerThread = 4;
 // A subtree over images is a placement of the chosen piece and, once the search is
 // handed over and when that gives fewer than ImageSubtreesPerThread for each thread, the
 // next placements in scan order, up to ImageTaskExtra of them: each subtree costs its
@@ -40,6 +45,13 @@ constexpr size_t Samples = 32;  // how many of them
 constexpr int DeadFrom = 2, DeadLeft = 2, DeadLeftShared = 5;
 constexpr uint64_t DeadNodes = 8;
 constexpr int DeadSlotBits = 14, DeadSharedBits = 16;
+// In a process whose large shared table is new, a search that at the hand-over
+// looks to take one thread less than SmallTableLeft times the hand-over time more
+// shares one of 2^DeadSharedFirstBits entries until it has run SharedWidenAfter
+// times the hand-over time on several threads.
+constexpr int DeadSharedFirstBits = 14;
+constexpr int SmallTableLeft = 16;
+constexpr int SharedWidenAfter = 4;
 // A search of an order whose sets are made on first use (a shape at most NarrowLines
 // across) is short and meets few positions: its own table is smaller, so that a new
 // process faults fewer of its pages in.

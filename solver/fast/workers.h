@@ -291,8 +291,13 @@ struct WorkerRamp {
 };
 inline WorkerRamp Ramp;
 
-// Wakes more workers when the ramp says so. Main thread only.
+// Wakes more workers when the ramp says so, and lets the search use the whole shared
+// table once it has run long enough on several threads. Main thread only.
 inline void RampUp() {
+    if (ShareSmallTable.load(std::memory_order_relaxed) && Clock::now() - Ramp.start >= SharedWidenAfter * Running.problem->handOver) {
+        ShareSmallTable = false;
+        LargeTableUsed = true;
+    }
     if (PoolRuns() >= Ramp.wanted || NextTask.load() >= Subtrees.size() || Clock::now() - Ramp.last < Running.problem->handOver) return;
     const int more = std::min(std::max(PoolRuns(), 1), Ramp.wanted - PoolRuns());
     const size_t next = NextTask.load(), left = Subtrees.size() - next;
