@@ -553,11 +553,6 @@ int SolveMain(int argc, char** argv) {
     if (IsPolyProblem(Opt)) return SolvePoly(Opt, from);
     const bool longRun = WantsRecordLongRun(Opt);
     if (const std::string why = longRun ? RecordLongRefusal(Opt) : ""; !why.empty()) Fail(why);
-    // A count on a terminal goes through the split as well, for the share done and the
-    // time left on its progress line, where the split can search it; elsewhere the
-    // count keeps the whole search's path.
-    const bool terminalCount = !longRun && Opt.count && Opt.dumpPath.empty() && isatty(STDERR_FILENO) != 0 &&
-                               RecordLongRefusal(Opt).empty();
     IgnoreSymmetric = !Opt.bothImages;  // a checkpoint's, read after the command line
     longRun ? CatchStopSignals() : CatchInterrupt();
     Run.showProgress = Opt.count && isatty(STDERR_FILENO) != 0;
@@ -581,11 +576,7 @@ int SolveMain(int argc, char** argv) {
                      "quadr-solve: the shape has %d square%s, too few for a piece (in a .pdt file the shape "
                      "starts at the first line of one repeated character; the lines before it are comments)\n",
                      ShapeBox.squareCount, ShapeBox.squareCount == 1 ? "" : "s");
-    if (longRun) return SolveOnBoardLong(Opt, from);
-    if (terminalCount && ShapeFitsRecord()) {
-        CatchStopSignals();
-        return SolveOnBoardLong(Opt, from);
-    }
+    if (longRun || (CountsOnTerminalLong(Opt, isatty(STDERR_FILENO) != 0) && ShapeFitsRecord())) return SolveOnBoardLong(Opt, from);
     Run.start = Clock::now();
     Run.nextProgress = Run.start + ProgressDelay;
     Solve();
