@@ -139,6 +139,7 @@ void Prepare(Tables<M>& tables, const Problem& problem, const Layout& layout, bo
              bool longWalk) {
     tables.Build(layout, problem, withSlots, longWalk);
     tables.roots = MakeRoots(layout, problem, share);
+    tables.mirrors = share;
 }
 
 template <int M>

@@ -60,6 +60,9 @@ struct Tables {
     std::vector<uint8_t> extra;  // per kind: an extra kind
     int floodSteps = 0;
     std::vector<Root> roots;
+    // Whether a covering's mirror image may stand in for it: when the coverings are
+    // counted (or only their classes handed on), not each one listed.
+    bool mirrors = false;
     // The dead-end table: the copies placed as one number (a weight per kind, all 0
     // when it does not fit), and whether positions fit the table's keys.
     std::vector<uint64_t> usedRadix;

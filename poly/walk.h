@@ -14,6 +14,7 @@
 #include "poly/bits.h"
 #include "poly/deadends.h"
 #include "poly/layout.h"
+#include "poly/mirrors.h"
 #include "poly/region.h"
 #include "poly/subtree.h"
 #include "poly/tables.h"
@@ -39,6 +40,14 @@ public:
         stack_.resize(static_cast<size_t>(t.layout->bits) + 1);
         keys_.reserve(64);
         images_.reserve(64);
+        // Counting, or listing the classes, a root that a mirror keeps in place walks
+        // one of each covering and its mirror image: under the mirror that keeps every
+        // line in place, or, when only counted, under any symmetry of order two.
+        if (t.mirrors) {
+            mirrors_ = MakeMirrors(*t.layout, shared_.sink == nullptr || shared_.sink->covering == nullptr);
+            owner_.resize(static_cast<size_t>(bits_));
+            ownerImage_.resize(static_cast<size_t>(bits_));
+        }
     }
 
     // Walks one subtree to its end (or a stop).
@@ -86,6 +95,8 @@ public:
             int from = 0;
             for (;;) {
                 const int c = FirstFree(from);
+                // a path whose mirror image comes first ends, as the walk's branch does
+                if (mirrorOpen_ && MirrorOrder(c) > 0) break;
                 if (c >= t_.layout->bits) break;
                 choices.clear();
                 Children(c, &choices);
@@ -95,6 +106,7 @@ public:
                 nodes += paths;
                 seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
                 const auto [bit, o] = choices[static_cast<size_t>((seed >> 33) % choices.size())];
+                if (mirrorOpen_) NoteOwner(bit, o);
                 if (o < 0) {
                     occ_[static_cast<size_t>(bit / 64)] |= uint64_t{1} << (bit % 64);
                 } else {
@@ -143,7 +155,16 @@ private:
         for (size_t k = 0; k < t_.maxCopies.size(); ++k) avail_[k] = t_.maxCopies[k] > 0;
         depth_ = 0;
         root_ = &t_.roots[static_cast<size_t>(subtree.root)];
+        mirror_ = -1;
+        for (int g : root_->symmetries)
+            if (!mirrors_.cost.empty() && mirrors_.cost[static_cast<size_t>(g)] >= 0 &&
+                (mirror_ < 0 || mirrors_.cost[static_cast<size_t>(g)] < mirrors_.cost[static_cast<size_t>(mirror_)]))
+                mirror_ = g;
+        mirrorRoot_ = mirror_ >= 0;
+        mirrorOpen_ = mirrorRoot_;
+        mirrorLine_ = 0;
         for (const Choice& c : subtree.steps) {
+            if (mirrorRoot_) NoteOwner(c.bit, c.orientation);
             if (c.orientation < 0) {
                 occ_[static_cast<size_t>(c.bit / 64)] |= uint64_t{1} << (c.bit % 64);
             } else {
@@ -216,9 +237,71 @@ private:
 
     void Walk(int from) { WalkAt(FirstFree(from)); }
 
+    // Notes the placement (or the empty square, orientation -1) on its squares, and
+    // its image under the root's mirror.
+    void NoteOwner(int bit, int orientation) {
+        if (orientation < 0) {
+            owner_[static_cast<size_t>(bit)] = ownerImage_[static_cast<size_t>(bit)] = EmptyOwner;
+            return;
+        }
+        const uint64_t key = Key(bit, orientation);
+        const Symmetry& s = t_.layout->symmetries[static_cast<size_t>(mirror_)];
+        const size_t o = static_cast<size_t>(orientation);
+        const uint64_t image = Key(s.square[static_cast<size_t>(bit)] + s.shift[o], s.orientation[o]);
+        for (int off : t_.layout->orientations[o].offsets) {
+            owner_[static_cast<size_t>(bit + off)] = key;
+            ownerImage_[static_cast<size_t>(bit + off)] = image;
+        }
+    }
+
+    // The covering on the squares of group y (known once line y is finished) against
+    // its mirror image's: -1 first, 1 after, 0 alike.
+    int CompareGroup(int y) const {
+        const size_t g = static_cast<size_t>(mirror_);
+        const std::vector<int>& image = t_.layout->symmetries[g].square;
+        const int* squares = mirrors_.squares[g].data();
+        for (int i = mirrors_.starts[g][static_cast<size_t>(y)], end = mirrors_.starts[g][static_cast<size_t>(y) + 1];
+             i < end; ++i) {
+            const int b = squares[i];
+            const uint64_t mine = owner_[static_cast<size_t>(b)];
+            const uint64_t its = ownerImage_[static_cast<size_t>(image[static_cast<size_t>(b)])];
+            if (mine != its) return mine < its ? -1 : 1;
+        }
+        return 0;
+    }
+
+    // Compares the lines finished before c, the first free square, with their mirror
+    // images: 1 when the mirror image comes first (the branch ends), else -1 when the
+    // covering comes first (mirrorOpen_ cleared, nothing more to compare) or 0 when all
+    // are alike so far (mirrorLine_ moved on).
+    int MirrorOrder(int c) {
+        const int upto = c >= bits_ ? t_.layout->lines : c / t_.stride;
+        int order = 0;
+        for (int y = mirrorLine_; y < upto && order == 0; ++y) order = CompareGroup(y);
+        if (order < 0) mirrorOpen_ = false;
+        else if (order == 0) mirrorLine_ = std::max(mirrorLine_, upto);
+        return order;
+    }
+
+    // WalkAt with the lines finished before c compared with their mirror images.
+    [[gnu::noinline]] void MirrorWalkAt(int c) {
+        const int line = mirrorLine_;
+        if (MirrorOrder(c) > 0) {
+            ++pruned_;
+            return;
+        }
+        WalkAt(c);
+        mirrorOpen_ = true;
+        mirrorLine_ = line;
+    }
+
     // The walk on from c, the first free square (or the end).
     void WalkAt(int c) {
         if (shared_.stop.load(std::memory_order_relaxed)) return;
+        if (mirrorOpen_ && (c >= bits_ ? t_.layout->lines : c / t_.stride) > mirrorLine_) {
+            MirrorWalkAt(c);
+            return;
+        }
         if (c >= bits_ || depth_ >= depthLimit_) {
             if (collect_ != nullptr) {
                 collect_->push_back({static_cast<int>(root_ - t_.roots.data()),
@@ -230,9 +313,12 @@ private:
         }
         if (dead_ != nullptr && depth_ >= DeadEndFrom) {
             if (dead_->Has(occ_.data(), usedCode_)) return;
-            const uint64_t found = found_, tried = tried_;
+            const uint64_t found = found_, tried = tried_, pruned = pruned_;
             Branch(c);
-            if (found_ == found && tried_ - tried >= DeadEndTries && !shared_.stop.load(std::memory_order_relaxed))
+            // A position below which a covering was left for its mirror image holds
+            // coverings another path to it may keep.
+            if (found_ == found && tried_ - tried >= DeadEndTries && pruned_ == pruned &&
+                !shared_.stop.load(std::memory_order_relaxed))
                 dead_->Note(occ_.data(), usedCode_);
             return;
         }
@@ -245,6 +331,7 @@ private:
         const Layout& l = *t_.layout;
         const Bits<M> w = Load(c);
         if (square_[c] == 2) {
+            if (mirrorOpen_) NoteOwner(c, -1);
             occ_[static_cast<size_t>(c / 64)] |= uint64_t{1} << (c % 64);
             stack_[static_cast<size_t>(depth_++)] = {c, -1};
             Walk(c + 1);
@@ -324,6 +411,7 @@ private:
         const uint64_t codeBefore = usedCode_;
         usedCode_ += usedRadix_[kind];
         ++tried_;
+        if (mirrorOpen_) NoteOwner(c, orientation);
         stack_[static_cast<size_t>(depth_++)] = {c, orientation};
         if (~filled != 0) WalkAt(c + __builtin_ctzll(~filled));
         else Walk(c + 64);
@@ -351,6 +439,7 @@ private:
             if (c.orientation >= 0) keys_.push_back(Key(c.bit, c.orientation));
         }
         std::sort(keys_.begin(), keys_.end());
+        if (mirrorRoot_) return LeastOfPair();
         for (int g : root_->symmetries) {
             const Symmetry& s = l.symmetries[static_cast<size_t>(g)];
             images_.clear();
@@ -366,12 +455,42 @@ private:
         return true;
     }
 
+    // The sorted keys of the covering on the stack under the symmetry g.
+    void ImageKeys(int g, std::vector<uint64_t>* out) const {
+        const Symmetry& s = t_.layout->symmetries[static_cast<size_t>(g)];
+        out->clear();
+        for (int i = 0; i < depth_; ++i) {
+            const Choice& c = stack_[static_cast<size_t>(i)];
+            if (c.orientation < 0) continue;
+            const size_t o = static_cast<size_t>(c.orientation);
+            out->push_back(Key(s.square[static_cast<size_t>(c.bit)] + s.shift[o], s.orientation[o]));
+        }
+        std::sort(out->begin(), out->end());
+    }
+
+    // With one of each covering and its mirror image walked (keys_ the covering's
+    // sorted keys): whether the least of its images under the root's symmetries is the
+    // covering or its mirror image. The mirror pairs a class's coverings and one of each
+    // pair is walked, so exactly one walked covering of a class says yes.
+    bool LeastOfPair() {
+        ImageKeys(mirror_, &twin_);
+        const std::vector<uint64_t>& least = std::min(keys_, twin_);
+        for (int g : root_->symmetries) {
+            if (g == mirror_) continue;
+            ImageKeys(g, &images_);
+            if (images_ < least) return false;
+        }
+        return true;
+    }
+
     void Leaf() {
         const std::vector<PieceKind>& kinds = t_.problem->kinds;
         for (size_t k = 0; k < kinds.size(); ++k)
             if (used_[k] < kinds[k].minCopies) return;
         ++found_;
-        shared_.coverings.fetch_add(root_->weight, std::memory_order_relaxed);
+        // A covering kept for its mirror image stands for both, unless it is its own.
+        const uint64_t twins = mirrorRoot_ && !mirrorOpen_ ? 2 : 1;
+        shared_.coverings.fetch_add(root_->weight * twins, std::memory_order_relaxed);
         if (shared_.wantClasses) {
             if (!FirstOfClass()) return;
             shared_.classes.fetch_add(1, std::memory_order_relaxed);
@@ -428,6 +547,20 @@ private:
     DeadEnds* dead_ = nullptr;
     uint64_t usedCode_ = 0;
     uint64_t found_ = 0, tried_ = 0;
+    // One of each covering and its mirror image, when a symmetry of order two keeps
+    // the root in place (mirror_): the walk keeps the one whose placements, read square
+    // by square in the order of the mirror's groups, come first. The groups are compared
+    // as their lines are finished, mirrorLine_ the first not compared; while all are
+    // alike (mirrorOpen_) owner_ holds the key of the placement on each square. A
+    // branch whose mirror image comes first ends (pruned_ counts them).
+    static constexpr uint64_t EmptyOwner = ~uint64_t{0};
+    int mirror_ = -1;                         // the root's mirror, or -1
+    Mirrors mirrors_;
+    std::vector<uint64_t> twin_;
+    bool mirrorRoot_ = false, mirrorOpen_ = false;
+    int mirrorLine_ = 0;
+    std::vector<uint64_t> owner_, ownerImage_;  // per square: the placement's key, its image's
+    uint64_t pruned_ = 0;
 };
 
 }  // namespace poly

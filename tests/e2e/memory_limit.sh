@@ -42,9 +42,16 @@ limited_outcome() {
     fail "$what: exit code $code: $(head -c 300 "$work/err")"
   fi
 }
+# The sweep starts at the first limit under which the loader can map the program
+# at all (exit 127 below it), which moves as the program grows.
+low=5000
+until prlimit --as=$((low << 10)) "$solve" --version > /dev/null 2>&1; do
+  low=$((low + 500))
+  [ "$low" -le 12000 ] || fail "quadr-solve --version does not start under 12000 KB"
+done
 for threads in 1 15; do
   "$solve" --example 3 --count --threads "$threads" > "$work/free"
-  for kb in $(seq 5000 500 12000); do
+  for kb in $(seq "$low" 500 12000); do
     code=0
     prlimit --as=$((kb << 10)) "$solve" --example 3 --count --threads "$threads" > "$work/limited" 2> "$work/err" || code=$?
     limited_outcome "quadr-solve --example 3 --count --threads $threads under $kb KB"

@@ -132,6 +132,62 @@ TEST(PolySearch, GeneratedProblemsGiveTheCoveringsAndClassesOfThePlainSearch) {
     EXPECT_GT(withCoverings, GeneratedRounds / 6);  // the generator makes problems that have coverings
 }
 
+// A random problem on a board with a mirror symmetry (left to right, top to bottom, or
+// both; a square board may also keep its diagonals): one copy of a first piece, so that
+// the search shares its placements out and walks one of each covering and its mirror
+// image where that piece lies on a mirror, and a few other pieces with random copies.
+Problem MirrorGenerated(std::mt19937& rng) {
+    std::uniform_int_distribution<int> side(2, 5), percent(0, 99), orderOf(1, 5);
+    Problem p;
+    p.oneSided = percent(rng) < 30;
+    p.rows = side(rng);
+    p.cols = percent(rng) < 30 ? p.rows : side(rng) + (percent(rng) < 30 ? 1 : 0);
+    const int mode = percent(rng) % 4;  // 0 left to right, 1 top to bottom, 2 both, 3 all (square)
+    p.squares.assign(static_cast<size_t>(p.rows * p.cols), Square::Required);
+    for (int r = 0; r < p.rows; ++r)
+        for (int c = 0; c < p.cols; ++c) {
+            const int roll = percent(rng);
+            p.squares[static_cast<size_t>(r * p.cols + c)] =
+                roll < 6 ? Square::None : roll < 14 ? Square::Optional : Square::Required;
+        }
+    auto at = [&](int r, int c) -> Square& { return p.squares[static_cast<size_t>(r * p.cols + c)]; };
+    for (int r = 0; r < p.rows; ++r)
+        for (int c = 0; c < p.cols; ++c) {
+            if (mode != 1) at(r, p.cols - 1 - c) = at(r, c);
+            if (mode != 0) at(p.rows - 1 - r, c) = at(r, c);
+            if (mode == 3 && p.rows == p.cols && r < c) at(c, r) = at(r, c);
+        }
+    at(0, 0) = at(0, p.cols - 1) = at(p.rows - 1, 0) = at(p.rows - 1, p.cols - 1) = Square::Required;
+    std::set<std::string> taken;
+    const int kinds = 2 + percent(rng) % 3;
+    for (int i = 0; i < kinds; ++i) {
+        // The others small and with many copies, so that most boards can be covered.
+        const std::vector<NamedPiece> set = PiecesOfOrder(i == 0 ? orderOf(rng) : 1 + orderOf(rng) % 3, p.oneSided);
+        const NamedPiece& piece = set[static_cast<size_t>(percent(rng)) % set.size()];
+        if (!taken.insert(piece.name).second) continue;
+        const int lo = i == 0 ? 1 : percent(rng) % 2, hi = i == 0 ? 1 : lo + 1 + percent(rng) % 5;
+        p.kinds.push_back(MakeKind(piece.name, piece.shape, p.oneSided, lo, std::max(hi, 1)));
+    }
+    return p;
+}
+
+TEST(PolySearch, MirrorBoardsGiveTheCoveringsAndClassesOfThePlainSearch) {
+    std::mt19937 rng(3535);
+    int withCoverings = 0;
+    for (int round = 0; round < GeneratedRounds; ++round) {
+        const Problem p = MirrorGenerated(rng);
+        const brute::Result expected = brute::Solve(p);
+        if (expected.classes > 1) ++withCoverings;
+        for (int threads : {1, 3}) {
+            const SearchResult all = Count(p, true, threads);
+            ASSERT_EQ(all.coverings, expected.coverings.size()) << "round " << round << " threads " << threads;
+            ASSERT_EQ(all.classes, expected.classes) << "round " << round << " threads " << threads;
+            ASSERT_EQ(Count(p, false, threads).coverings, expected.coverings.size()) << "round " << round;
+        }
+    }
+    EXPECT_GT(withCoverings, GeneratedRounds / 8);  // the generator makes problems with several classes
+}
+
 TEST(PolySearch, PublishedCountsOfPentominoAndOneSidedProblems) {
     const struct {
         const char* name;
