@@ -576,7 +576,7 @@ int SolveMain(int argc, char** argv) {
                      "quadr-solve: the shape has %d square%s, too few for a piece (in a .pdt file the shape "
                      "starts at the first line of one repeated character; the lines before it are comments)\n",
                      ShapeBox.squareCount, ShapeBox.squareCount == 1 ? "" : "s");
-    if (longRun) return SolveOnBoardLong(Opt, from);
+    if (longRun || (CountsOnTerminalLong(Opt, isatty(STDERR_FILENO) != 0) && ShapeFitsRecord())) return SolveOnBoardLong(Opt, from);
     Run.start = Clock::now();
     Run.nextProgress = Run.start + ProgressDelay;
     Solve();

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include "print/pages.h"
 
 namespace {
@@ -21,6 +24,17 @@ constexpr size_t NearBlocks = 8;
 // subtrees done do not swing it.
 constexpr double BlockPrior = 0.25;
 constexpr double MinuteSeconds = 60, HourSeconds = 3600, DaySeconds = 86400;
+constexpr int DefaultColumns = 80;  // a terminal that does not say its width
+
+// The columns of the terminal on stderr. A line drawn in place is cut to leave
+// EchoRoom of them free: a line that wraps, or the "^C" the terminal echoes after it
+// wrapping, is not wiped by the carriage return and the erase after it.
+constexpr int EchoRoom = 3;
+int TerminalColumns() {
+    winsize size{};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return DefaultColumns;
+}
 
 }  // namespace
 
@@ -155,7 +169,8 @@ void ShowProgress(ProgressLine& line, double share, uint64_t coverings, bool wit
     else if (share >= 1) left = 0;
     const std::string text = ProgressText(share, coverings, withClasses, classes, secondsBefore + seconds, left);
     if (line.terminal) {
-        std::fprintf(stderr, "\r%s\033[K", text.c_str());
+        const size_t room = static_cast<size_t>(std::max(1, TerminalColumns() - EchoRoom));
+        std::fprintf(stderr, "\r%s\033[K", text.substr(0, room).c_str());
         line.shown = true;
     } else {
         std::fprintf(stderr, "%s\n", text.c_str());

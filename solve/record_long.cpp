@@ -170,6 +170,10 @@ bool WantsRecordLongRun(const SolveOptions& o) {
     return o.part != 0 || !o.checkpointPath.empty() || !o.resumePath.empty() || o.estimate || o.progressSeconds != 0;
 }
 
+bool CountsOnTerminalLong(const SolveOptions& o, bool stderrTerminal) {
+    return stderrTerminal && o.count && o.dumpPath.empty() && RecordLongRefusal(o).empty();
+}
+
 int ResumeFrom(SolveOptions& options, Checkpoint& resumed) {
     if (options.resumePath.empty()) return 0;
     std::string message;
@@ -180,6 +184,7 @@ int ResumeFrom(SolveOptions& options, Checkpoint& resumed) {
 }
 
 int SolveOnBoardLong(const SolveOptions& options, const Checkpoint* resumed) {
+    CatchStopSignals();  // a count on a terminal comes here with Ctrl-C caught as a whole search's
     const int squares = ShapeBox.squareCount;
     BoardToRecord();
     const std::string record = WorkingRecordHex();

@@ -24,6 +24,12 @@ int ResumeFrom(SolveOptions& options, Checkpoint& resumed);
 // status; a problem given with --resume that is not the checkpoint's is a usage error.
 int SolveOnBoardLong(const SolveOptions& options, const Checkpoint* resumed);
 
+// Whether a count with stderr a terminal (or not) goes through the split as well, for
+// the share done and the time left on its progress line: where the split can search it
+// (see RecordLongRefusal; the shape must fit a record too). Elsewhere a count keeps the
+// whole search's path.
+bool CountsOnTerminalLong(const SolveOptions& options, bool stderrTerminal);
+
 // Why the options cannot run through the split (the literal search, pages), or empty.
 std::string RecordLongRefusal(const SolveOptions& options);
 

@@ -78,7 +78,7 @@ bool RunSearch(int threads) {
     if (!columnsOnly && !built) BuildOrder(rows, Prepared.rowIndex, Prepared.boxWidth);
     if (Prepared.sorted && !built) BuildOrder(cols, Prepared.colIndex, Prepared.boxHeight);
     if (!built) WalkStarted = Clock::now();
-    if (Running.problem->subset != nullptr) return SearchSubsetWith(rows, cols, threads);
+    if (Running.problem->subset != nullptr && !Prepared.images) return SearchSubsetWith(rows, cols, threads);
 
     if (Prepared.images) {
         MakeImageTasks();
@@ -89,6 +89,7 @@ bool RunSearch(int threads) {
             return true;
         })
                                         : RunWorkers(rows, cols, threads, false);
+        if (Running.problem->subset != nullptr) return whole && ReportSubsetRuns();
         return whole && ReportRuns();
     }
 
@@ -163,9 +164,17 @@ bool FastSearch(SearchView& end) {
     // from an earlier search wake while the tables are built.
     PoolPrimed = threads > 1 && Running.problem->pieces >= PrimeFrom && PrimePool(threads - 1);
     CountByWorkers = Running.problem->countOnly && Running.sink->covering == nullptr;
-    ImagesBarred = Running.problem->subset != nullptr;
     BuildProblem();
-    ImagesBarred = false;
+    if (Running.problem->subset != nullptr && Prepared.images) {
+        // A subset is searched over images only where that costs less than without.
+        if (SubsetOverImages()) {
+            CountByWorkers = false;
+        } else {
+            ImagesBarred = true;
+            BuildProblem();
+            ImagesBarred = false;
+        }
+    }
     Running.result.fast.sorted = Prepared.sorted;
     Running.result.fast.images = Prepared.images;
     Running.result.fast.words = Prepared.words;
@@ -184,6 +193,7 @@ bool FastSearch(SearchView& end) {
         break;
     }
     Subtrees.clear();
+    SubsetTrees.clear();
     std::vector<std::vector<uint16_t>>().swap(SortedRuns);
     // Stopped: the view shows the placements last shown, whose pieces stay on the board.
     endAt.count = whole ? 0 : ShownCount;

@@ -41,6 +41,9 @@ const std::vector<Case>& Cases() {
         {"8 x 4 wide, 6 pieces, by columns leaving 2 free", 0, std::vector<std::string>(4, "........"), 6, true},
         {"example 87", 87, {}, 12, true},
         {"example 122", 122, {}, 12, false},
+        {"5 x 12 tall, X on the mirror", 0, std::vector<std::string>(12, "....."), 12, false},
+        {"8 x 8 holed, on the diagonal, filter on", 0,
+         {"........", "........", "........", "...##...", "...##...", "........", "........", "........"}, 12, true},
     };
     return cases;
 }
@@ -226,6 +229,47 @@ TEST(Split, PartsCountsAndClassesAddUp) {
                 EXPECT_EQ(classes, all.classes);
             }
         }
+}
+
+// A subset is searched over images when it is a large share of the split, else
+// without them: each subtree holds the same coverings and counts either way.
+TEST(Split, OverImagesEachSubtreeHoldsWhatItHoldsWithout) {
+    constexpr int Parts = 64;
+    for (const Case& c : Cases())
+        for (const int threads : Threads)
+            for (const bool list : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads) + (list ? ", listing" : ", count"));
+                SearchProblem p = Load(c, threads);
+                p.countOnly = !list;
+                p.classJudge = list ? nullptr : FirstOfClass;
+                const SearchSplit split = SplitSearch(p);
+                Seen whole;
+                const SearchResult all = Subset(p, split, {0, split.subtrees.size()}, whole, list);
+                Seen parts;
+                for (int k = 1; k <= Parts; ++k) {
+                    const SearchResult part = Subset(p, split, PartOfSplit(split, k, Parts), parts, list);
+                    EXPECT_FALSE(part.fast.images);
+                }
+                const bool symmetric = c.num == 12 && c.example == 0;
+                if (symmetric) {
+                    EXPECT_TRUE(all.fast.images);
+                }
+                EXPECT_EQ(whole.coverings, parts.coverings);
+                auto byIndex = [](std::vector<Done> d) {
+                    std::sort(d.begin(), d.end(), [](const Done& a, const Done& b) { return a.index < b.index; });
+                    return d;
+                };
+                const std::vector<Done> a = byIndex(whole.done), b = byIndex(parts.done);
+                ASSERT_EQ(a.size(), b.size());
+                for (size_t i = 0; i < a.size(); ++i) {
+                    EXPECT_EQ(a[i].index, b[i].index);
+                    EXPECT_EQ(a[i].coverings, b[i].coverings);
+                    EXPECT_EQ(a[i].classes, b[i].classes);
+                    if (list) {
+                        EXPECT_EQ(a[i].listedBefore, b[i].listedBefore);
+                    }
+                }
+            }
 }
 
 // The coverings of each subtree, from a listing of the whole split.

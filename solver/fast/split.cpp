@@ -50,6 +50,45 @@ bool TakeSubset(const SearchSubset& subset) {
     return true;
 }
 
+bool SubsetOverImages() {
+    SubsetTrees.clear();
+    const SearchSubset& subset = *Running.problem->subset;
+    if (!TakeSubset(subset) || Subtrees.empty()) return false;
+    const SearchSplit& split = *subset.split;
+    double left = 0;
+    for (const size_t i : SubsetIndex) left += split.subtrees[i].weight;
+    if (left * static_cast<double>(Prepared.maps.size()) < SubsetImagesShare * split.weight) return false;
+    SubsetTrees.swap(Subtrees);
+    return true;
+}
+
+bool ReportSubsetRuns() {
+    const int n = Prepared.n;
+    CountAtDone = ClassesAtDone = 0;
+    size_t at = 0;
+    uint64_t skip = Running.problem->subset->skip;
+    // A covering lies below a prefix when its first placements (in placement order)
+    // are the prefix's; the prefixes and the coverings both come in the literal order.
+    const bool going = EachInRuns([&](const uint16_t* ids) {
+        for (; at < SubsetTrees.size(); ++at) {
+            const Subtree& t = SubsetTrees[at];
+            if (!std::lexicographical_compare(t.prefix, t.prefix + t.length, ids, ids + std::min(t.length, n))) break;
+            ReportSubtreeDone(at);
+        }
+        if (at == SubsetTrees.size()) return true;
+        const Subtree& t = SubsetTrees[at];
+        if (!std::equal(t.prefix, t.prefix + t.length, ids)) return true;
+        if (at == 0 && skip > 0) {
+            --skip;
+            return true;
+        }
+        return DeliverChecked(ids);
+    });
+    if (!going) return false;
+    for (; at < SubsetTrees.size(); ++at) ReportSubtreeDone(at);
+    return true;
+}
+
 namespace {
 
 // The orders of the split's own walks, kept from one split to the next.
@@ -180,7 +219,9 @@ using namespace fast;
 
 void SplitRunning(SearchSplit& split) {
     split = SearchSplit{};
-    WithOrders([&split](const auto& rows, const Order<1>& cols) { MakeSplit(rows, cols, split); });
+    const int wanted = Running.problem->threads;
+    const int threads = wanted > 0 ? wanted : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    WithOrders([&split, threads](const auto& rows, const Order<1>& cols) { MakeSplit(rows, cols, split, threads); });
 }
 
 SearchEstimate EstimateRunning(const SearchSplit& split, std::chrono::milliseconds budget) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "solver/engine.h"
+#include "solver/fast/pool.h"
 #include "solver/fast/schedule.h"
 
 namespace fast {
@@ -157,16 +159,49 @@ struct Piece {
     Probed probed;
 };
 
+// Probes the listed pieces in the order the search walks them (columns or rows), on
+// the calling thread and up to threads - 1 of the pool's: a piece's probes depend on
+// its prefix alone, so that the weights are the same on any thread count. A thread
+// takes ProbeChunk pieces at a time, and one more is asked for each ProbesPerThread
+// pieces.
+constexpr size_t ProbeChunk = 16, ProbesPerThread = 256;
+template <int K>
+void ProbePieces(const Order<K>& rows, const Order<1>& cols, std::vector<Piece>& pieces, const std::vector<size_t>& todo,
+                 bool columns, uint64_t probes, int threads) {
+    std::atomic<size_t> next{0};
+    auto body = [&] {
+        for (size_t from; (from = next.fetch_add(ProbeChunk)) < todo.size();)
+            for (size_t j = from; j < std::min(from + ProbeChunk, todo.size()); ++j) {
+                Piece& piece = pieces[todo[j]];
+                SplitMix random = ProbeRandom(piece.prefix, piece.length);
+                piece.probed = columns ? ProbeSubtree(cols, piece.prefix, piece.length, probes, random)
+                                       : ProbeSubtree(rows, piece.prefix, piece.length, probes, random);
+            }
+    };
+    const int helpers = std::min<int>(threads - 1, static_cast<int>(todo.size() / ProbesPerThread));
+    const bool shared = helpers > 0 && StartPool(helpers, body) > 0;
+    body();
+    if (shared) JoinPool(false);
+}
+
+// Every index of n things.
+inline std::vector<size_t> AllOf(size_t n) {
+    std::vector<size_t> all(n);
+    for (size_t i = 0; i < n; ++i) all[i] = i;
+    return all;
+}
+
 // Makes the split of the prepared problem: prefixes in the rows order, probed in the
 // order the search walks a subtree (columns for a wide complete cover, else rows).
 // First the prefixes of the least depth that gives SplitTarget of them; then each
 // one estimated heavier than a HeavyShare-th of the whole is replaced by its
 // children in place (in the literal order), as long as it has some and is shorter
-// than RefineMaxDepth, so that a part is not held up by one subtree.
+// than RefineMaxDepth, so that a part is not held up by one subtree. The probes run
+// on threads (at least one).
 constexpr double HeavyShare = 1024;
 constexpr int RefineMaxDepth = 9;
 template <int K>
-void MakeSplit(const Order<K>& rows, const Order<1>& cols, SearchSplit& split) {
+void MakeSplit(const Order<K>& rows, const Order<1>& cols, SearchSplit& split, int threads) {
     const int n = Prepared.n;
     std::vector<uint16_t> prefixes;
     int length = 0;
@@ -179,34 +214,29 @@ void MakeSplit(const Order<K>& rows, const Order<1>& cols, SearchSplit& split) {
     const uint64_t probes = std::clamp<uint64_t>(count == 0 ? 0 : ProbeBudget / count, MinProbes, MaxProbes);
     bool byColumns = Prepared.sorted && Prepared.leftOver == 0;
     uint64_t probed = 0;
-    auto probeAs = [&](Piece& piece, bool columns) {
-        SplitMix random = ProbeRandom(piece.prefix, piece.length);
-        piece.probed = columns ? ProbeSubtree(cols, piece.prefix, piece.length, probes, random)
-                               : ProbeSubtree(rows, piece.prefix, piece.length, probes, random);
-        probed += probes;
+    auto probeAs = [&](std::vector<Piece>& some, const std::vector<size_t>& todo, bool columns) {
+        ProbePieces(rows, cols, some, todo, columns, probes, threads);
+        probed += todo.size() * probes;
     };
-    auto probe = [&](Piece& piece) { probeAs(piece, byColumns); };
     std::vector<Piece> pieces(count);
-    double whole = 0;
     for (size_t i = 0; i < count; ++i) {
         Piece& piece = pieces[i];
         piece.length = length;
         std::copy(prefixes.begin() + static_cast<ptrdiff_t>(i) * length, prefixes.begin() + static_cast<ptrdiff_t>(i + 1) * length,
                   piece.prefix);
-        probe(piece);
-        whole += piece.probed.placements;
     }
+    probeAs(pieces, AllOf(count), byColumns);
+    double whole = 0;
+    for (const Piece& piece : pieces) whole += piece.probed.placements;
     // A complete cover is searched by rows or by columns, whichever a timed sample
     // finds faster: here, whichever the probes find the smaller tree, so that the
     // weights stand for the walk the search is likely to make.
     if constexpr (K == 1) {
         if (Prepared.complete && Prepared.n > SampleDepth) {
             std::vector<Piece> other = pieces;
+            probeAs(other, AllOf(count), !byColumns);
             double otherWhole = 0;
-            for (Piece& piece : other) {
-                probeAs(piece, !byColumns);
-                otherWhole += piece.probed.placements;
-            }
+            for (const Piece& piece : other) otherWhole += piece.probed.placements;
             if (otherWhole < whole) {
                 pieces.swap(other);
                 whole = otherWhole;
@@ -219,6 +249,7 @@ void MakeSplit(const Order<K>& rows, const Order<1>& cols, SearchSplit& split) {
     for (bool refined = true; refined;) {
         refined = false;
         std::vector<Piece> next;
+        std::vector<size_t> todo;
         next.reserve(pieces.size());
         for (const Piece& piece : pieces) {
             if (piece.probed.placements <= heavy || piece.length >= std::min(n, RefineMaxDepth)) {
@@ -246,10 +277,11 @@ void MakeSplit(const Order<K>& rows, const Order<1>& cols, SearchSplit& split) {
             for (const uint16_t id : children) {
                 Piece child = piece;
                 child.prefix[child.length++] = id;
-                probe(child);
+                todo.push_back(next.size());
                 next.push_back(child);
             }
         }
+        probeAs(next, todo, byColumns);
         pieces.swap(next);
     }
     split.subtrees.resize(pieces.size());
@@ -283,6 +315,26 @@ inline void ReportSubtreeDone(size_t i) {
 // Makes the subtrees of the running problem's subset; false when its split is not
 // one of this problem (a prefix names a placement the problem does not have).
 bool TakeSubset(const SearchSubset& subset);
+
+// A subset over images: a search over images walks one of each set of symmetric
+// coverings of the whole shape and makes the others, so it finds the coverings of a
+// subset for the cost of the whole search over images; it is chosen when the
+// subset's weight left to search is at least SubsetImagesShare over the number of
+// symmetries of the whole split's (the whole search over images costs about that
+// share of the literal one). Its coverings, merged into the literal order, are then
+// sorted into the subset's subtrees, each reported done after its last one.
+constexpr double SubsetImagesShare = 1;
+inline std::vector<Subtree> SubsetTrees;  // the subset's subtrees, while the images are searched
+
+// With the running problem prepared over images: true when its subset is searched
+// over images (its subtrees then kept in SubsetTrees), false when it is searched
+// without them.
+bool SubsetOverImages();
+
+// Reports the coverings of a search over images (SortedRuns) that lie in the subset's
+// subtrees, in the literal order, each subtree's end after its last covering; false
+// when the search must stop.
+bool ReportSubsetRuns();
 
 // True when the search must stop after counts were added: at the limit, or after a
 // poll asked to stop after the next covering.

@@ -126,29 +126,7 @@ void AddRun(std::vector<uint16_t>& found) {
 
 // Reports the coverings of the runs merged into the literal order; false when the
 // search must stop.
-bool ReportRuns() {
-    const int n = Prepared.n;
-    struct Head {
-        const uint16_t* at;
-        const uint16_t* end;
-    };
-    // A heap of the runs' next coverings, the least on top.
-    std::vector<Head> heads;
-    for (const std::vector<uint16_t>& run : SortedRuns)
-        if (!run.empty()) heads.push_back({run.data(), run.data() + run.size()});
-    auto later = [n](const Head& a, const Head& b) { return std::lexicographical_compare(b.at, b.at + n, a.at, a.at + n); };
-    std::make_heap(heads.begin(), heads.end(), later);
-    bool going = true;
-    while (going && !heads.empty()) {
-        std::pop_heap(heads.begin(), heads.end(), later);
-        Head& h = heads.back();
-        going = DeliverChecked(h.at);
-        h.at += n;
-        if (h.at == h.end) heads.pop_back();
-        else std::push_heap(heads.begin(), heads.end(), later);
-    }
-    return going;
-}
+bool ReportRuns() { return EachInRuns(DeliverChecked); }
 
 // Walks the subtree below a prefix column by column: the whole shape, or a partial
 // cover with squares left free; false when it was stopped.

@@ -1,6 +1,7 @@
 // Subtrees of the literal order: what each holds, how they are walked, sorted back and merged.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -45,6 +46,32 @@ void SortSubtree(std::vector<uint16_t>& found);
 extern std::vector<std::vector<uint16_t>> SortedRuns;
 // Adds a subtree's coverings, in the literal order, to the merged runs; leaves it empty.
 void AddRun(std::vector<uint16_t>& found);
+// Hands each covering of the runs to each, merged into the literal order, until each
+// returns false; false then.
+template <typename Each>
+bool EachInRuns(Each each) {
+    const int n = Prepared.n;
+    struct Head {
+        const uint16_t* at;
+        const uint16_t* end;
+    };
+    // A heap of the runs' next coverings, the least on top.
+    std::vector<Head> heads;
+    for (const std::vector<uint16_t>& run : SortedRuns)
+        if (!run.empty()) heads.push_back({run.data(), run.data() + run.size()});
+    auto later = [n](const Head& a, const Head& b) { return std::lexicographical_compare(b.at, b.at + n, a.at, a.at + n); };
+    std::make_heap(heads.begin(), heads.end(), later);
+    bool going = true;
+    while (going && !heads.empty()) {
+        std::pop_heap(heads.begin(), heads.end(), later);
+        Head& h = heads.back();
+        going = each(h.at);
+        h.at += n;
+        if (h.at == h.end) heads.pop_back();
+        else std::push_heap(heads.begin(), heads.end(), later);
+    }
+    return going;
+}
 // Reports the coverings of the runs merged into the literal order; false when the
 // search must stop.
 bool ReportRuns();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # quadr-solve --count in a real terminal: a count that runs longer than a second shows
-# a progress line on stderr, Ctrl-C ends it with the partial count and exit code 130
+# a progress line on stderr with the share done, Ctrl-C ends it with the partial count and exit code 130
 # and leaves no progress text behind; a short count shows none.
 set -euo pipefail
 solve=$2
@@ -16,24 +16,28 @@ cat > "$work/run.sh" <<RUN
 '$solve' --count --distinct '$work/square.pdt'
 echo \$? > '$work/exit'
 '$solve' --count --example 1
-echo done
+echo "runs ended"
 sleep 60
 RUN
 
 tm -f /dev/null new-session -d -s t -x 80 -y 25 "bash '$work/run.sh'"
 wait_for "coverings,"
-line=$(tm capture-pane -t t -p | grep -F "coverings,")
-[[ "$line" =~ ^quadr-solve:\ [0-9]+\ coverings,\ [0-9]+\ distinct,\ [0-9]+\ s$ ]] || fail "progress line: '$line'"
+line=$(tm capture-pane -t t -p -J | grep -F "coverings,")
+# The share done, the coverings and classes so far, the time (and once known the time
+# left), cut to leave three columns free, so that neither it nor the "^C" after it wraps.
+[[ "$line" =~ ^quadr-solve:\ [0-9]+\.[0-9]\ %\ done,\ [0-9,]+\ coverings,\ [0-9,]+\ distinct,\ [0-9]+ ]] ||
+    fail "progress line: '$line'"
+[ "${#line}" -le 77 ] || fail "the progress line wraps: '$line'"
 # The line moves on as the count goes on.
 moved() {
-  later=$(tm capture-pane -t t -p | grep -F "coverings,")
+  later=$(tm capture-pane -t t -p -J | grep -F "coverings,")
   [ "$later" != "$line" ]
 }
 poll moved
 [ "$later" != "$line" ] || fail "the progress line does not move: '$later'"
 
 tm send-keys -t t C-c
-wait_for "done"
+wait_for "runs ended"
 [ "$(cat "$work/exit")" = 130 ] || fail "exit code $(cat "$work/exit") after Ctrl-C"
 screen=$(tm capture-pane -t t -p)
 grep -qE "^solutions: [0-9]+ \(partial: interrupted\)$" <<<"$screen" || fail "no partial count"
