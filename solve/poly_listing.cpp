@@ -2,6 +2,8 @@
 #include "solve/poly_listing.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -75,4 +77,23 @@ std::string PolySummaryText(const SolveOptions& options, unsigned long long cove
 void PrintPolySummary(FILE* out, const SolveOptions& options, unsigned long long coverings, unsigned long long classes,
                       const char* stopped, double seconds, const std::string& extraFields) {
     std::fputs(PolySummaryText(options, coverings, classes, stopped, seconds, extraFields).c_str(), out);
+}
+
+int FinishLongRun(const LongRun& run, const SolveOptions& options, const LongRunResult& result) {
+    constexpr int ExitWriteError = 101;  // a write of standard output failed, as for every problem
+    if (result.engineStop == EngineStop::Error) {
+        std::fprintf(stderr, "quadr-solve: %s\n", result.error.c_str());
+        return ExitDataErrorStatus;
+    }
+    const unsigned long long coverings = result.limited && !options.distinct ? result.listed : result.coverings;
+    const unsigned long long classes = result.limited && options.distinct ? result.listed : result.classes;
+    PrintPolySummary(stdout, options, coverings, classes, result.stopped, result.seconds, SummaryPartFields(run));
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "quadr-solve: Runtime error %d: cannot write standard output: %s\n", ExitWriteError,
+                     std::strerror(errno != 0 ? errno : EIO));
+        return ExitWriteError;
+    }
+    if (result.stopped != nullptr && result.engineStop == EngineStop::Stopped && !result.limited) return StopSignalStatus();
+    return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "poly/problem.h"
 #include "poly/search.h"
+#include "solve/longrun.h"
 #include "solve/options.h"
 
 // The covering as one JSON object on one line; extraFields (",\"part\":K") come
@@ -26,3 +27,8 @@ std::string PolySummaryText(const SolveOptions& options, unsigned long long cove
                             const char* stopped, double seconds, const std::string& extraFields);
 void PrintPolySummary(FILE* out, const SolveOptions& options, unsigned long long coverings, unsigned long long classes,
                       const char* stopped, double seconds, const std::string& extraFields);
+
+// The end of a long run, the same for every engine: an engine's error (65), else the
+// summary (with a limit, the counts of the coverings listed), standard output written
+// out (101 and its message when a write failed), and the status of a stop by a signal.
+int FinishLongRun(const LongRun& run, const SolveOptions& options, const LongRunResult& result);

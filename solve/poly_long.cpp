@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int ExitDataError = 65;
-constexpr int ExitWriteError = 101;
 // The polls of the search, when the checkpoints come no more often.
 constexpr double PollSeconds = 0.25;
 // The estimate's sampling: at most about this long.
@@ -137,23 +136,7 @@ int SolvePolyLong(const SolveOptions& options, const poly::Problem& problem, con
     plug.weights = &split.weights;
     plug.run = RunPoly;
     Printer printer{&options, &problem, CoveringPartFields(run)};
-    const LongRunResult result = RunLongSearch(run, plug, CoveringPrinter{&printer, PrintCovering});
-    if (result.engineStop == EngineStop::Error) {
-        std::fprintf(stderr, "quadr-solve: %s\n", result.error.c_str());
-        return ExitDataError;
-    }
-    // With a limit the counts are those of the coverings listed.
-    const unsigned long long coverings = result.limited && !options.distinct ? result.listed : result.coverings;
-    const unsigned long long classes = result.limited && options.distinct ? result.listed : result.classes;
-    PrintPolySummary(stdout, options, coverings, classes, result.stopped, result.seconds, SummaryPartFields(run));
-    errno = 0;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::fprintf(stderr, "quadr-solve: Runtime error %d: cannot write standard output: %s\n", ExitWriteError,
-                     std::strerror(errno != 0 ? errno : EIO));
-        return ExitWriteError;
-    }
-    if (result.stopped != nullptr && result.engineStop == EngineStop::Stopped && !result.limited) return StopSignalStatus();
-    return 0;
+    return FinishLongRun(run, options, RunLongSearch(run, plug, CoveringPrinter{&printer, PrintCovering}));
 }
 
 int EstimatePoly(const SolveOptions& options, const poly::Problem& problem) {

@@ -251,18 +251,7 @@ int SolveRecordLong(const SolveOptions& options, const SearchProblem& problem, c
     plug.weights = &weights;
     plug.run = RunRecord;
     Printer printer{&options, CoveringPartFields(run)};
-    const LongRunResult result = RunLongSearch(run, plug, CoveringPrinter{&printer, PrintCovering});
-    if (result.engineStop == EngineStop::Error) {
-        std::fprintf(stderr, "quadr-solve: %s\n", result.error.c_str());
-        return ExitDataError;
-    }
-    // With a limit the counts are those of the coverings listed.
-    const unsigned long long coverings = result.limited && !options.distinct ? result.listed : result.coverings;
-    const unsigned long long classes = result.limited && options.distinct ? result.listed : result.classes;
-    PrintPolySummary(stdout, options, coverings, classes, result.stopped, result.seconds, SummaryPartFields(run));
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) return ExitWriteFailed;
-    if (result.stopped != nullptr && result.engineStop == EngineStop::Stopped && !result.limited) return StopSignalStatus();
-    return 0;
+    return FinishLongRun(run, options, RunLongSearch(run, plug, CoveringPrinter{&printer, PrintCovering}));
 }
 
 int EstimateRecord(const SolveOptions& options, const SearchProblem& problem) {
